@@ -59,4 +59,15 @@ bool CdxCursor::find(std::string_view key, uint32_t recno) {
     return settle(this->key() == key && this->recno() == recno);
 }
 
+CdxSeekResult CdxCursor::findOrNext(std::string_view key, uint32_t recno) {
+    const bool at = tag_->lowerBound(CdxTag::Match::Entry, key, recno, pos_);
+    if (at && this->key() == key && this->recno() == recno) {
+        settle(true);
+        return CdxSeekResult::Found;
+    }
+    // A descending tag reads the tree backwards: what follows is the entry before.
+    const bool placed = !tag_->descending() ? at : at ? tag_->prior(pos_) : tag_->last(pos_);
+    return settle(placed) ? CdxSeekResult::After : CdxSeekResult::End;
+}
+
 }  // namespace vv::db

@@ -37,6 +37,9 @@ public:
     CdxSeekResult seek(std::string_view key);
     // Positions on exactly (key, recno); false when the tag has no such entry.
     bool find(std::string_view key, uint32_t recno);
+    // Positions on (key, recno) (Found) or, when the tag no longer has that
+    // entry, on the one that follows where it was, in the tag's order (After).
+    CdxSeekResult findOrNext(std::string_view key, uint32_t recno);
 
     bool valid() const { return valid_; }
     // The current entry; only while valid(). The key is keyLength() bytes,

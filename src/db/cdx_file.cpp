@@ -76,9 +76,6 @@ std::unique_ptr<CdxFile> CdxFile::open(std::unique_ptr<File> file, std::shared_p
     cdx->pager_.readHeader(0, header);
     if ((header[kHeaderOptions] & (kOptionCompact | kOptionCompound)) != (kOptionCompact | kOptionCompound))
         throw Error(ErrorKind::CorruptFile, cdx->path() + ": not a compact compound index");
-    if (CdxPager::halfWritten(header))
-        throw Error(ErrorKind::CorruptFile,
-                    cdx->path() + ": the program stopped before it had written all its changes to the index");
     cdx->directory_ = std::make_unique<CdxTag>(cdx->pager_, 0);
     cdx->loadDirectory();
     return cdx;
@@ -167,11 +164,18 @@ void CdxFile::loadDirectory() {
     for (auto& entry : found) {
         const auto offset = entry.first;
         const auto& name = entry.second;
+        // A tag keeps its object by name: after the file was built again in
+        // place (crash repair) its header may lie elsewhere, and the table's
+        // order and cursors must go on with it.
         auto known = std::find_if(allTags_.begin(), allTags_.end(),
-                                  [&](const auto& tag) { return tag->headerOffset() == offset; });
+                                  [&](const auto& tag) { return upper(tag->name()) == upper(name); });
+        if (known == allTags_.end())
+            known = std::find_if(allTags_.begin(), allTags_.end(),
+                                 [&](const auto& tag) { return tag->headerOffset() == offset; });
         CdxTag* tag;
         if (known != allTags_.end()) {
             tag = known->get();
+            tag->moveHeader(offset);
             tag->load();
         } else {
             allTags_.push_back(std::make_unique<CdxTag>(pager_, offset));

@@ -36,7 +36,8 @@ struct CdxTagBuild {
 class CdxFile {
 public:
     // Opens an existing index; CorruptFile when its header or tag directory is
-    // unusable. Every page goes through `codec` when one is given.
+    // unusable. Every page goes through `codec` when one is given. A file
+    // whose last writer stopped half-way opens too: headerOnDisk() tells.
     static std::unique_ptr<CdxFile> open(std::unique_ptr<File> file,
                                          std::shared_ptr<const CdxPageCodec> codec = nullptr);
     // Empties `file` and writes a new index holding `tags` in that order.
@@ -75,6 +76,9 @@ public:
     // remove and new tag adds one (other xBase engines keep it the same way).
     // A caller that remembers it can skip invalidate() while it stays put.
     uint32_t changeCounter() { return pager_.changeCounterOnDisk(); }
+    // The counter and whether a writer stopped half-way (the file header's
+    // mark; see CdxPager::beginBatch), as they are on disk now.
+    CdxPager::HeaderState headerOnDisk() { return pager_.headerOnDisk(); }
     // The same as left by this object's own writes, without reading the disk.
     uint32_t ownChangeCounter() { return pager_.changeCounterWritten(); }
     // See CdxPager: pages not in memory throw CdxCacheMiss instead of being read.
@@ -94,6 +98,9 @@ public:
     void endBatch() { pager_.endBatch(); }
     bool inBatch() const { return pager_.inBatch(); }
     void flushPending() { pager_.flushPending(); }
+    void abandonBatch() { pager_.abandonBatch(); }
+    // Moves the change counter (once per batch) without changing a tag.
+    void noteChange() { pager_.noteChange(); }
 
     CdxFile(std::unique_ptr<File> file, std::shared_ptr<const CdxPageCodec> codec);
     CdxFile(const CdxFile&) = delete;

@@ -218,9 +218,26 @@ void CdxPager::storeFreeList(uint32_t head) {
 }
 
 void CdxPager::beginBatch() {
-    if (writeBehind_ && !marked_) markHalfWritten();
+    // The mark goes to disk before anything the batch speaks for (the
+    // caller's record included), so a writer that dies half-way leaves an
+    // index that says so and the next user rebuilds it.
+    if (!marked_) markHalfWritten();
     batch_ = true;
     counted_ = false;
+}
+
+void CdxPager::abandonBatch() {
+    // Nothing of the batch reaches the file; the mark stays on disk until
+    // the caller has rebuilt the index, since held-back pages go too.
+    batch_ = false;
+    counted_ = false;
+    dirty_.clear();
+    marked_ = false;
+    cache_.clear();
+    size_ = file_.size();
+    end_ = roundUpToPage(size_);
+    freeLoaded_ = false;
+    ++generation_;
 }
 
 void CdxPager::endBatch() {
@@ -308,11 +325,13 @@ void CdxPager::noteChange() {
 
 uint32_t CdxPager::changeCounterWritten() { return readLe32(fetch(0, true).page.data() + kHeaderCounter); }
 
-uint32_t CdxPager::changeCounterOnDisk() {
+uint32_t CdxPager::changeCounterOnDisk() { return headerOnDisk().counter; }
+
+CdxPager::HeaderState CdxPager::headerOnDisk() {
     Page unit;
     file_.readExact(0, unit.data(), kPageSize);
     decode(0, unit.data());
-    return readLe32(unit.data() + kHeaderCounter);
+    return {readLe32(unit.data() + kHeaderCounter), halfWritten(unit.data())};
 }
 
 uint32_t CdxPager::allocate() {

@@ -80,13 +80,17 @@ public:
     // if any, stays open.
     void flushPending();
     bool inBatch() const { return batch_; }
+    // Drops the open batch and every page held in memory without writing
+    // them; the half-written mark stays on disk.
+    void abandonBatch();
 
-    // Write-behind, for a user who has the file to itself: batches stay in
-    // memory after endBatch() until about kWriteBehindPages pages are held,
-    // flushPending() or invalidate(). Meanwhile the file header carries
-    // kHalfWrittenMark on disk, so a program that stops before writing them
+    // Every batch first puts kHalfWrittenMark into the file header on disk
+    // and clears it with its last write, so a program that stops half-way
     // leaves an index that says it is incomplete instead of one that is
-    // silently stale.
+    // silently stale or torn. Write-behind, for a user who has the file to
+    // itself: batches stay in memory after endBatch() until about
+    // kWriteBehindPages pages are held, flushPending() or invalidate(), and
+    // the mark stays on disk meanwhile.
     void setWriteBehind(bool on);
     static bool halfWritten(const unsigned char* headerUnit);
 
@@ -95,6 +99,12 @@ public:
     void noteChange();
     // The change counter as it is on disk now (never from the cache).
     uint32_t changeCounterOnDisk();
+    struct HeaderState {
+        uint32_t counter = 0;
+        bool halfWritten = false;
+    };
+    // The counter and the half-written mark as they are on disk now.
+    HeaderState headerOnDisk();
     // The counter as this file object last set it: what the disk says once
     // the batch is written, while the caller still holds the lock.
     uint32_t changeCounterWritten();

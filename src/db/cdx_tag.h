@@ -77,6 +77,7 @@ public:
     static void writeHeader(CdxPager& pager, uint32_t offset, const CdxTagDef& def, uint32_t root);
 
     void setName(std::string name) { name_ = std::move(name); }
+    void moveHeader(uint32_t headerOffset) { headerOffset_ = headerOffset; }
     void setPresent(bool present) { present_ = present; }
     // Throws InvalidState when the tag was dropped from the file by someone else.
     void checkPresent() const;

@@ -93,18 +93,11 @@ uint32_t MemoFile::write(uint32_t oldBlock, std::string_view data) {
     writeBe32(bytes.data() + 4, static_cast<uint32_t>(data.size()));
     std::memcpy(bytes.data() + kBlockHeaderSize, data.data(), data.size());
 
-    if (oldBlock != 0) {
-        // Rewrite in place when the new text needs no more blocks than the old one had.
-        const uint64_t start = uint64_t{oldBlock} * blockSize_;
-        unsigned char h[kBlockHeaderSize];
-        if (start >= kFptHeaderSize && file_->readAt(start, h, sizeof h) == sizeof h) {
-            const uint32_t oldLength = readBe32(h + 4);
-            if (oldLength <= kMaxMemoLength && blocksFor(data.size()) <= blocksFor(oldLength)) {
-                file_->writeAt(start, bytes.data(), bytes.size());
-                return oldBlock;
-            }
-        }
-    }
+    // A changed memo always goes to new blocks and the record is pointed at
+    // them: a reader holding the old record still reads the old text whole,
+    // and a crash half-way through the write leaves the old memo intact.
+    // The old blocks stay unused until the table is packed.
+    (void)oldBlock;
 
     // Append under the allocation lock, so two users never get the same blocks.
     file_->lock(lock_layout::kMemoAllocation, 1, LockType::Exclusive);

@@ -26,9 +26,9 @@ public:
     // The bytes of the memo starting at `block`; block 0 is the empty memo.
     // A pointer outside the file or a length running past it is CorruptFile.
     std::string read(uint32_t block);
-    // Stores `data`, reusing the blocks of `oldBlock` when it fits there,
-    // otherwise appending; returns the block to store in the record (0 for an
-    // empty memo). Takes the memo file's allocation lock while appending.
+    // Stores `data` in new blocks at the end of the file, never over
+    // `oldBlock` (see memo_file.cpp); returns the block to store in the
+    // record (0 for an empty memo). Takes the memo file's allocation lock.
     uint32_t write(uint32_t oldBlock, std::string_view data);
 
     uint16_t blockSize() const { return blockSize_; }

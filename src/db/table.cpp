@@ -321,6 +321,7 @@ void Table::setCurrent(uint32_t recno, const unsigned char* loaded) {
 
 void Table::leaveEmpty() {
     recno_ = 0;
+    entryRecno_ = 0;
     eof_ = bof_ = true;
     record_ = blank_;
 }
@@ -330,6 +331,7 @@ void Table::first() {
     if (state_ != State::Browse) post();
     if (orderCdx_) return orderedFirst();
     reloadRecordCount();
+    invalidateWindow();  // a new pass reads what other users posted meanwhile
     const uint32_t r = seekVisible(1, +1);
     if (r == 0) return leaveEmpty();
     setCurrent(r);
@@ -342,6 +344,7 @@ void Table::last() {
     if (state_ != State::Browse) post();
     if (orderCdx_) return orderedLast();
     reloadRecordCount();
+    invalidateWindow();
     const uint32_t r = seekVisible(count_, -1);
     if (r == 0) return leaveEmpty();
     setCurrent(r);
@@ -401,6 +404,7 @@ void Table::go(uint32_t recno) {
                     name_ + " has no record " + std::to_string(recno) + " (it has " + std::to_string(count_) + ")");
     invalidateWindow();
     setCurrent(recno);
+    entryRecno_ = 0;
     eof_ = bof_ = false;
 }
 
@@ -452,18 +456,23 @@ void Table::setFilter(std::string_view expression) {
 
 // ---------------------------------------------------------------- memo access
 
-std::string Table::readMemo(const FieldDef& f, const unsigned char* record) const {
+std::string Table::readMemo(const FieldDef& f, const unsigned char* record, uint32_t recno) const {
+    const std::string where = name_ + ": the memo " + f.name + (recno ? " of record " + std::to_string(recno) : "");
     const auto block = field_codec::memoBlock(f, record);
-    if (!block)
-        throw Error(ErrorKind::CorruptFile, name_ + ": the memo pointer of field " + f.name + " is damaged");
+    if (!block) throw Error(ErrorKind::CorruptFile, where + " has a damaged pointer");
     if (*block == 0 || !memo_) return {};
-    std::string data = memo_->read(*block);
-    if (cipher_ && !data.empty()) data = cipher_->openMemo(data);
-    return data;
+    try {
+        std::string data = memo_->read(*block);
+        if (cipher_ && !data.empty()) data = cipher_->openMemo(data);
+        return data;
+    } catch (const Error& e) {
+        throw Error(e.kind(), where + " cannot be read (" + e.what() + ")");
+    }
 }
 
 std::string Table::memoText(const FieldDef& field, const unsigned char* record) const {
-    return readMemo(field, record);
+    // A record a scan hands out is not the current one: its number is not known here.
+    return readMemo(field, record, record == record_.data() ? recno_ : 0);
 }
 
 }  // namespace vv::db

@@ -246,7 +246,7 @@ private:
     void leaveEmpty();
 
     std::vector<unsigned char> blankRecord() const;
-    std::string readMemo(const FieldDef& f, const unsigned char* record) const;
+    std::string readMemo(const FieldDef& f, const unsigned char* record, uint32_t recno) const;
     std::string memoText(const FieldDef& field, const unsigned char* record) const override;
     void storePendingMemos();
     void releaseRecordLock();
@@ -299,7 +299,15 @@ private:
     bool orderedEmpty();
     bool ordersBeyondRecords() const;
     void checkIndexBeforePost();
-    void indexAfterPost(uint32_t recno, bool inserted);
+    void storeRecord(uint32_t recno, bool inserted);
+    // Builds the index again in place after a writer stopped half-way (see
+    // TableIndex::rebuildInPlace); the caller holds the index lock
+    // exclusively or has the table to itself.
+    void recoverIndex();
+    void abandonIndexChange();
+    // Remembers the index entry a move in a tag's order landed on, so the
+    // next move goes on from that entry whatever the record now holds.
+    void noteEntry();
     void rebuildSameIndex(const std::vector<IndexTagSpec>& specs);
     void restoreOrder();
     void setStructuralFlag(bool on);
@@ -315,6 +323,8 @@ private:
     std::vector<unsigned char> original_;  // the record as it was when edit() began
     std::vector<unsigned char> scratch_;   // one record read for ordered moves
     std::string keyBuffer_;
+    std::string entryKey_;      // the entry of the current record in the current order (noteEntry)
+    uint32_t entryRecno_ = 0;   // its record; 0 when the record was not reached through the order
 
     std::string indexName_;
     std::string filterText_;

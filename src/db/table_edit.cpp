@@ -8,6 +8,7 @@
 #include "db/field_codec.h"
 #include "db/lock_layout.h"
 #include "db/table.h"
+#include "db/table_index_lock.h"
 
 namespace vv::db {
 namespace {
@@ -77,39 +78,77 @@ void Table::post() {
     if (state_ == State::Browse) return;
     checkIndexBeforePost();
     storePendingMemos();
-    if (state_ == State::Insert) {
+    const bool inserted = state_ == State::Insert;
+    {
+        // The index lock is taken before the record is written and let go
+        // only when every tag holds it: nobody can reach the record, edit it
+        // and post before its keys are in.
+        IndexLock indexLock(*this, LockType::Exclusive);
         // The count is re-read under the header lock: another user may have
         // appended meanwhile. The record goes to disk before the count that
         // makes it visible, so a crash between the two leaves no torn record.
-        const bool lockHeader = !options_.exclusive;
+        const bool lockHeader = inserted && !options_.exclusive;
         if (lockHeader) dbf_->lock(lock_layout::kTableHeader, 1, LockType::Exclusive);
         try {
             // With exclusive use nobody else appends: the count we hold is current.
-            const uint32_t recno = (options_.exclusive ? count_ : readStoredCount()) + 1;
-            writeRecord(recno, record_, true);
-            writeRecordCount(recno);
-            count_ = recno;
-            recno_ = recno;
+            const uint32_t recno = inserted ? (options_.exclusive ? count_ : readStoredCount()) + 1 : recno_;
+            storeRecord(recno, inserted);
         } catch (...) {
             if (lockHeader) dbf_->unlock(lock_layout::kTableHeader, 1);
             throw;
         }
         if (lockHeader) dbf_->unlock(lock_layout::kTableHeader, 1);
-    } else {
-        writeRecord(recno_, record_, false);
+        if (index_) {
+            index_->commitChange();
+            if (!options_.exclusive) index_->noteOwnWrites();  // nobody else writes to an exclusive user's file
+        }
     }
-    const bool inserted = state_ == State::Insert;
-    // The record is stored: from here on the table is browsing it, whatever
-    // the index says.
+    // The record is stored: from here on the table is browsing it.
     state_ = State::Browse;
     eof_ = bof_ = false;
+    entryRecno_ = 0;
+    // The record may have moved in the order: find it again on the next move.
+    if (orderCdx_) cursor_ = std::make_unique<CdxCursor>(*orderCdx_);
+    releaseRecordLock();
+}
+
+void Table::storeRecord(uint32_t recno, bool inserted) {
+    if (index_) {
+        // The index change is worked out in memory and marked on disk
+        // before the record is written; its pages follow the record.
+        index_->beginChange();
+        try {
+            index_->update(recno, inserted ? nullptr : original_.data(), record_.data(), this);
+        } catch (...) {
+            abandonIndexChange();
+            throw;
+        }
+    }
     try {
-        indexAfterPost(recno_, inserted);
+        writeRecord(recno, record_, inserted);
+        if (inserted) {
+            writeRecordCount(recno);
+            count_ = recno;
+        }
     } catch (...) {
-        releaseRecordLock();
+        // What reached the disk is unknown: the index is rebuilt from the records.
+        if (index_) abandonIndexChange();
         throw;
     }
-    releaseRecordLock();
+    recno_ = recno;
+}
+
+void Table::abandonIndexChange() {
+    index_->abandonChange();
+    try {
+        recoverIndex();
+    } catch (const Error& e) {
+        // The mark stays on disk, so the next user repairs it; this table
+        // object no longer trusts what it holds.
+        closeIndex();
+        indexProblem_ = "The index of " + name_ + " could not be brought up to date (" + e.what() +
+                        "); \"Index Files\" rebuilds it";
+    }
 }
 
 void Table::cancel() {
@@ -189,7 +228,7 @@ std::string Table::getText(int index) const {
     const unsigned char* r = record_.data();
     if (f.isMemoLike()) {
         if (auto it = pendingMemos_.find(index); it != pendingMemos_.end()) return codePage_->toUtf8(it->second);
-        return f.type == FieldType::Memo ? codePage_->toUtf8(readMemo(f, r)) : readMemo(f, r);
+        return f.type == FieldType::Memo ? codePage_->toUtf8(readMemo(f, r, recno_)) : readMemo(f, r, recno_);
     }
     switch (f.type) {
     case FieldType::Character: return codePage_->toUtf8(field_codec::text(f, r));

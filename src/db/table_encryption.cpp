@@ -7,6 +7,7 @@
 #include "db/error.h"
 #include "db/field_codec.h"
 #include "db/table.h"
+#include "db/table_index.h"
 #include "db/table_rewrite.h"
 
 namespace vv::db {
@@ -91,7 +92,7 @@ void Table::rewriteWith(const std::optional<TableCipher>& newCipher) {
             loadRecord(r, rec);
             for (const auto& f : header_.fields) {
                 if (!f.isMemoLike() || field_codec::isBlank(f, rec.data())) continue;
-                const std::string plain = readMemo(f, rec.data());
+                const std::string plain = readMemo(f, rec.data(), r);
                 const std::string stored = newCipher && !plain.empty() ? newCipher->sealMemo(plain) : plain;
                 field_codec::setMemoBlock(f, rec.data(), newMemo->write(0, stored));
             }
@@ -113,13 +114,27 @@ void Table::rewriteWith(const std::optional<TableCipher>& newCipher) {
         throw;
     }
     newMemo.reset();
-    // The index is written anew with the new cipher (or none): an encrypted
-    // table's keys must not stay readable in its index.
+    // The new index is built beside the new table with the new cipher (or
+    // none) and swapped in with it, so an encrypted table's keys are never
+    // left readable in a plain index, whatever moment the program stops.
     const std::vector<IndexTagSpec> tags = index_ ? index_->specs() : std::vector<IndexTagSpec>{};
+    if (!tags.empty()) {
+        const std::string cdxPath = index_->path();
+        const std::string staged = table_rewrite::stagedPath(cdxPath);
+        try {
+            auto built = TableIndex::build(fs_->open(staged, OpenMode::CreateTruncate), header_.fields, *codePage_,
+                                           newCipher ? &*newCipher : nullptr, tags, physicalScan(), this);
+            built->sync();
+        } catch (...) {
+            for (const auto& f : files) fs_->remove(f.staged);
+            if (fs_->exists(staged)) fs_->remove(staged);
+            throw;
+        }
+        files.insert(files.end() - 1, {cdxPath, staged});  // the DBF stays last
+    }
     closeIndex();
     table_rewrite::commit(*fs_, folder_, path_, files);
     reopenAfterRewrite();
-    rebuildSameIndex(tags);
 }
 
 void Table::reopenAfterRewrite() {

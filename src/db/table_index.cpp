@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "db/byte_order.h"
 #include "db/cdx_tree_build.h"
 #include "db/error.h"
 #include "db/flat_keys.h"
@@ -74,15 +75,19 @@ void computeKey(const Expression& key, CdxKeyType type, std::size_t length, cons
 
 }  // namespace
 
-TableIndex::TableIndex(std::unique_ptr<CdxFile> cdx, const FieldList& fields, const CodePage& codePage)
-    : cdx_(std::move(cdx)), fields_(fields), codePage_(codePage) {}
+TableIndex::TableIndex(std::unique_ptr<CdxFile> cdx, const FieldList& fields, const CodePage& codePage,
+                       std::shared_ptr<const CdxPageCodec> codec)
+    : cdx_(std::move(cdx)), fields_(fields), codePage_(codePage), codec_(std::move(codec)) {}
 
 std::unique_ptr<TableIndex> TableIndex::open(std::unique_ptr<File> file, const FieldList& fields,
                                              const CodePage& codePage, const TableCipher* cipher) {
-    auto cdx = CdxFile::open(std::move(file), codecFor(cipher));
-    std::unique_ptr<TableIndex> index(new TableIndex(std::move(cdx), fields, codePage));
+    auto codec = codecFor(cipher);
+    auto cdx = CdxFile::open(std::move(file), codec);
+    std::unique_ptr<TableIndex> index(new TableIndex(std::move(cdx), fields, codePage, codec));
     index->compileTags();
-    index->counter_ = index->cdx_->changeCounter();
+    const auto disk = index->cdx_->headerOnDisk();
+    index->counter_ = disk.counter;
+    index->openedHalfWritten_ = disk.halfWritten;
     return index;
 }
 
@@ -188,29 +193,60 @@ TableIndex::~TableIndex() {
 
 void TableIndex::update(uint32_t recno, const unsigned char* oldRecord, const unsigned char* newRecord,
                         const MemoSource* memos) {
-    // All tags' pages go out together, each written once, with one change
-    // of the counter for the whole post.
-    cdx_->beginBatch();
+    // All tags' pages go out together at commitChange(), each written once,
+    // with one change of the counter for the whole post.
     std::string oldKey, newKey;
-    try {
-        for (Tag& tag : tags_) {
-            const bool hadKey = oldRecord && keyOf(tag, RecordView{oldRecord, recno, memos}, oldKey);
-            const bool hasKey = keyOf(tag, RecordView{newRecord, recno, memos}, newKey);
-            if (hadKey && hasKey && oldKey == newKey) continue;
-            if (hadKey) tag.cdx->remove(oldKey, recno);
-            if (hasKey) tag.cdx->insert(newKey, recno);
-        }
-    } catch (...) {
-        cdx_->endBatch();
-        throw;
+    for (Tag& tag : tags_) {
+        const bool hadKey = oldRecord && keyOf(tag, RecordView{oldRecord, recno, memos}, oldKey);
+        const bool hasKey = keyOf(tag, RecordView{newRecord, recno, memos}, newKey);
+        if (hadKey && hasKey && oldKey == newKey) continue;
+        if (hadKey) tag.cdx->remove(oldKey, recno);
+        if (hasKey) tag.cdx->insert(newKey, recno);
     }
-    cdx_->endBatch();
+    cdx_->noteChange();
+}
+
+void TableIndex::rebuildInPlace(std::unique_ptr<File> scratch, const RecordScan& scan, const MemoSource* memos) {
+    const std::vector<IndexTagSpec> wanted = specs();
+    const uint32_t counter = cdx_->headerOnDisk().counter;
+    cdx_->abandonBatch();  // whatever we held is as suspect as the file
+    auto fresh = buildWith(std::move(scratch), fields_, codePage_, codec_, wanted, scan, memos);
+    File& from = fresh->cdx_->file();
+    File& to = cdx_->file();
+    const uint64_t size = from.size();
+    std::vector<unsigned char> chunk(1 << 20);
+    for (uint64_t at = cdx::kPageSize; at < size; at += chunk.size()) {
+        const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(chunk.size(), size - at));
+        from.readExact(at, chunk.data(), n);
+        to.writeAt(at, chunk.data(), n);
+    }
+    to.truncate(size);
+    // The file header last: until it is written the old mark stands.
+    unsigned char unit[cdx::kPageSize];
+    from.readExact(0, unit, sizeof unit);
+    if (codec_) codec_->decode(0, unit, sizeof unit);
+    writeLe32(unit + cdx::kHeaderCounter, counter + 1);
+    writeLe32(unit + cdx::kHeaderHalfWritten, 0);
+    if (codec_) codec_->encode(0, unit, sizeof unit);
+    to.writeAt(0, unit, sizeof unit);
+    fresh.reset();
+    cdx_->invalidate();
+    compileTags();
+    counter_ = cdx_->changeCounter();
+    openedHalfWritten_ = false;
 }
 
 std::unique_ptr<TableIndex> TableIndex::build(std::unique_ptr<File> file, const FieldList& fields,
                                               const CodePage& codePage, const TableCipher* cipher,
                                               const std::vector<IndexTagSpec>& specs, const RecordScan& scan,
                                               const MemoSource* memos) {
+    return buildWith(std::move(file), fields, codePage, codecFor(cipher), specs, scan, memos);
+}
+
+std::unique_ptr<TableIndex> TableIndex::buildWith(std::unique_ptr<File> file, const FieldList& fields,
+                                                  const CodePage& codePage, std::shared_ptr<const CdxPageCodec> codec,
+                                                  const std::vector<IndexTagSpec>& specs, const RecordScan& scan,
+                                                  const MemoSource* memos) {
     // Compile everything before the old file is touched.
     struct Plan {
         Expression key, condition;
@@ -283,8 +319,8 @@ std::unique_ptr<TableIndex> TableIndex::build(std::unique_ptr<File> file, const 
             ready[i].get();
             return leaves[i];
         },
-        codecFor(cipher));
-    std::unique_ptr<TableIndex> index(new TableIndex(std::move(cdx), fields, codePage));
+        codec);
+    std::unique_ptr<TableIndex> index(new TableIndex(std::move(cdx), fields, codePage, codec));
     index->compileTags();
     index->counter_ = index->cdx_->changeCounter();
     return index;
@@ -370,13 +406,16 @@ std::vector<std::string> TableIndex::verify(const RecordScan& scan, const MemoSo
     return problems;
 }
 
-void TableIndex::catchUp() {
-    const uint32_t now = cdx_->changeCounter();
-    if (now == counter_) return;
+TableIndex::DiskState TableIndex::catchUp() {
+    const auto disk = cdx_->headerOnDisk();
+    // Under the lock nobody is writing: a mark on disk is a writer that died.
+    if (disk.halfWritten) return DiskState::HalfWritten;
+    if (disk.counter == counter_) return DiskState::Unchanged;
     cdx_->invalidate();
     // A tag added by someone else (an exclusive user) needs its key compiled.
     if (cdx_->tags().size() != tags_.size()) compileTags();
-    counter_ = now;
+    counter_ = disk.counter;
+    return DiskState::Changed;
 }
 
 void TableIndex::noteOwnWrites() { counter_ = cdx_->ownChangeCounter(); }

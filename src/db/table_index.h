@@ -65,9 +65,27 @@ public:
 
     // Throws (naming the tag) when some tag could not be kept up to date.
     void requireMaintainable() const;
-    // Moves a record's entries from its old keys (null: a new record) to its new ones.
+    // A change is one post: beginChange() puts the half-written mark on
+    // disk, update() works in memory, commitChange() writes the pages and
+    // clears the mark (the caller writes its record in between, so a crash
+    // at any moment leaves either a settled index or a marked one, which
+    // rebuildInPlace() repairs). abandonChange() drops an unfinished change
+    // and leaves the mark. The caller holds the index lock exclusively or
+    // has the file to itself.
+    void beginChange() { cdx_->beginBatch(); }
+    void commitChange() { cdx_->endBatch(); }
+    void abandonChange() { cdx_->abandonBatch(); }
+    // Moves a record's entries from its old keys (null: a new record) to its
+    // new ones; the change counter moves even when no key did, so other
+    // users know to read the record again.
     void update(uint32_t recno, const unsigned char* oldRecord, const unsigned char* newRecord,
                 const MemoSource* memos);
+    // Builds the same tags again from the records of `scan` in `scratch`,
+    // then copies it over this file with the file header last, so a crash
+    // meanwhile leaves the mark for the next try. The change counter goes
+    // on from the old one, so every other user drops what it cached. Needs
+    // the index lock exclusively (or the file to oneself).
+    void rebuildInPlace(std::unique_ptr<File> scratch, const RecordScan& scan, const MemoSource* memos);
     // Adds one tag built over the records of `scan`.
     void addTag(const IndexTagSpec& spec, const RecordScan& scan, const MemoSource* memos);
     // Checks each tag against the records of `scan`: one line per problem.
@@ -81,7 +99,10 @@ public:
 
     // Drops cached pages when another process changed the file since we last
     // looked (cheap when nothing changed); call holding the index lock.
-    void catchUp();
+    enum class DiskState { Unchanged, Changed, HalfWritten };
+    DiskState catchUp();
+    // Whether the file header carried the half-written mark when opened.
+    bool openedHalfWritten() const { return openedHalfWritten_; }
     // After our own writes: remembers the file's state as ours.
     void noteOwnWrites();
     // Whether the file's change counter is still the one we caught up with,
@@ -94,7 +115,12 @@ public:
     void setWriteBehind(bool on) { cdx_->setWriteBehind(on); }
 
 private:
-    TableIndex(std::unique_ptr<CdxFile> cdx, const FieldList& fields, const CodePage& codePage);
+    TableIndex(std::unique_ptr<CdxFile> cdx, const FieldList& fields, const CodePage& codePage,
+               std::shared_ptr<const CdxPageCodec> codec);
+    static std::unique_ptr<TableIndex> buildWith(std::unique_ptr<File> file, const FieldList& fields,
+                                                 const CodePage& codePage, std::shared_ptr<const CdxPageCodec> codec,
+                                                 const std::vector<IndexTagSpec>& specs, const RecordScan& scan,
+                                                 const MemoSource* memos);
     void compileTags();
     Tag compileTag(CdxTag& cdx) const;
 
@@ -102,7 +128,9 @@ private:
     FieldList fields_;
     const CodePage& codePage_;  // code pages live for the whole program
     std::vector<Tag> tags_;
+    std::shared_ptr<const CdxPageCodec> codec_;
     uint32_t counter_ = 0;
+    bool openedHalfWritten_ = false;
 };
 
 }  // namespace vv::db

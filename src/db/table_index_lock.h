@@ -19,13 +19,25 @@ public:
         if (!table_.index_) return;
         // An exclusive user has the file to itself: nothing to wait for or catch up with.
         if (table_.options_.exclusive) return;
-        table_.dbf_->lock(lock_layout::kIndexUpdate, 1, type);
-        locked_ = true;
-        try {
-            table_.index_->catchUp();
-        } catch (...) {
-            release();
-            throw;
+        for (;;) {
+            table_.dbf_->lock(lock_layout::kIndexUpdate, 1, type);
+            locked_ = true;
+            try {
+                const auto state = table_.index_->catchUp();
+                if (state == TableIndex::DiskState::Changed) table_.invalidateWindow();
+                if (state != TableIndex::DiskState::HalfWritten) return;
+                // A writer died half-way. Repairing needs the lock to
+                // ourselves; a reader lets go, repairs, and comes back.
+                if (type == LockType::Exclusive) {
+                    table_.recoverIndex();
+                    return;
+                }
+                release();
+                IndexLock repair(table_, LockType::Exclusive);
+            } catch (...) {
+                release();
+                throw;
+            }
         }
     }
     ~IndexLock() { release(); }

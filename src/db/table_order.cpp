@@ -52,18 +52,33 @@ void Table::openIndex() {
     const auto path = fs_->findIgnoringCase(folder_, replaceExtension(name_, ".CDX"));
     if (!path) return;
     if (header_.encrypted && !cipher_) return;  // opened once the password is given
-    // A writer in another process may be half-way through a change: wait for it.
+    // A writer in another process may be half-way through a change: wait
+    // for it; one that died half-way left the mark, and the index is
+    // repaired before anyone uses it.
     const bool lock = !options_.exclusive;
     if (lock) dbf_->lock(lock_layout::kIndexUpdate, 1, LockType::Shared);
     try {
         index_ = TableIndex::open(fs_->open(*path, options_.readOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite),
                                   header_.fields, *codePage_, cipher_ ? &*cipher_ : nullptr);
-        if (options_.exclusive && !options_.readOnly) index_->setWriteBehind(true);
     } catch (const Error& e) {
         indexProblem_ = "The index file " + path->substr(path->find_last_of('/') + 1) + " of " + name_ +
                         " is damaged (" + e.what() + ")" + kRebuildHint;
     }
     if (lock) dbf_->unlock(lock_layout::kIndexUpdate, 1);
+    if (!index_) return;
+    try {
+        if (index_->openedHalfWritten()) {
+            if (lock) IndexLock repair(*this, LockType::Exclusive);  // repairs it unless someone just did
+            else recoverIndex();
+        }
+    } catch (const Error& e) {
+        index_.reset();
+        indexProblem_ = e.kind() == ErrorKind::CorruptFile
+                            ? std::string(e.what())
+                            : "The index of " + name_ + " could not be repaired (" + e.what() + ")" + kRebuildHint;
+        return;
+    }
+    if (options_.exclusive && !options_.readOnly) index_->setWriteBehind(true);
 }
 
 void Table::closeIndex() {
@@ -90,6 +105,7 @@ TableIndex::Tag& Table::orderTag() {
 void Table::restoreOrder() {
     orderCdx_ = nullptr;
     cursor_.reset();
+    entryRecno_ = 0;
     if (indexName_.empty() || !index_) return;
     if (TableIndex::Tag* tag = index_->find(indexName_)) {
         orderCdx_ = tag->cdx;
@@ -257,8 +273,23 @@ uint32_t Table::orderedVisible(bool forward, bool advance, const unsigned char**
     return 0;
 }
 
+void Table::noteEntry() {
+    entryKey_.assign(cursor_->key());
+    entryRecno_ = cursor_->recno();
+}
+
 Table::CursorPlace Table::positionCursor() {
     if (cursor_->valid() && cursor_->recno() == recno_) return CursorPlace::OnCurrent;
+    if (recno_ != 0 && entryRecno_ == recno_) {
+        // Go on from the entry we came by, not from the record's key now:
+        // another user may have changed the record, and a stale entry must
+        // not send the walk back to where it has been.
+        switch (cursor_->findOrNext(entryKey_, entryRecno_)) {
+        case CdxSeekResult::Found: return CursorPlace::OnCurrent;
+        case CdxSeekResult::After: return CursorPlace::Beyond;
+        case CdxSeekResult::End: return CursorPlace::Nowhere;
+        }
+    }
     if (!orderTag().key.valid()) throw Error(ErrorKind::InvalidState, index_->path() + ": " + orderTag().problem);
     if (!index_->keyOf(orderTag(), RecordView{record_.data(), recno_, this}, keyBuffer_)) {
         // The current record is left out by the tag's condition: start over.
@@ -277,6 +308,7 @@ void Table::orderedFirst() {
     const uint32_t r = found ? orderedVisible(true, false, &rec) : 0;
     if (r == 0) return leaveEmpty();
     setCurrent(r, rec);
+    noteEntry();
     bof_ = true;
     eof_ = false;
 }
@@ -304,6 +336,7 @@ void Table::orderedLast() {
     const uint32_t r = found ? orderedVisible(false, false, &rec) : 0;
     if (r == 0) return leaveEmpty();
     setCurrent(r, rec);
+    noteEntry();
     eof_ = true;
     bof_ = false;
 }
@@ -330,6 +363,7 @@ void Table::orderedStep(bool forward) {
         return;
     }
     setCurrent(r, rec);
+    noteEntry();
 }
 
 uint32_t Table::orderedNeighbour() {
@@ -394,6 +428,7 @@ bool Table::seek(const std::vector<std::string>& valuesUtf8) {
             // Nothing changes before the record is found: the search can start over.
             *cursor_ = probe;
             setCurrent(r, rec);
+            noteEntry();
             eof_ = bof_ = false;
             return true;
         }
@@ -448,6 +483,7 @@ bool Table::locate(std::string_view fieldName, std::string_view prefixUtf8) {
             if (!rec || !visible(r, rec)) continue;
             *cursor_ = probe;
             setCurrent(r);
+            noteEntry();
             eof_ = bof_ = false;
             return true;
         }
@@ -494,15 +530,16 @@ void Table::checkIndexBeforePost() {
     if (index_) index_->requireMaintainable();
 }
 
-void Table::indexAfterPost(uint32_t recno, bool inserted) {
-    if (!index_) return;
-    {
-        IndexLock lock(*this, LockType::Exclusive);
-        index_->update(recno, inserted ? nullptr : original_.data(), record_.data(), this);
-        if (!options_.exclusive) index_->noteOwnWrites();  // nobody else writes to an exclusive user's file
-    }
-    // The record may have moved in the order: find it again on the next move.
-    if (orderCdx_) cursor_ = std::make_unique<CdxCursor>(*orderCdx_);
+void Table::recoverIndex() {
+    if (options_.readOnly)
+        throw Error(ErrorKind::CorruptFile, "The index of " + name_ +
+                                                " was left half written by a program that stopped" + kRebuildHint);
+    invalidateWindow();
+    const std::string scratch = index_->path() + ".vvfix";
+    index_->rebuildInPlace(fs_->open(scratch, OpenMode::CreateTruncate), physicalScan(), this);
+    fs_->remove(scratch);
+    restoreOrder();
+    entryRecno_ = 0;
 }
 
 std::vector<std::string> Table::verifyIndex() {

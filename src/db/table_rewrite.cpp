@@ -1,5 +1,11 @@
 #include "db/table_rewrite.h"
 
+#include <map>
+
+#include "db/error.h"
+#include "db/file_name.h"
+#include "db/lock_layout.h"
+
 namespace vv::db::table_rewrite {
 
 std::string stagedPath(const std::string& target) { return target + ".vvnew"; }
@@ -43,6 +49,46 @@ bool recover(FileSystem& fs, const std::string& folder, const std::string& dbfPa
     }
     fs.syncFolder(folder);
     return true;
+}
+
+namespace {
+
+bool endsWithIgnoringCase(const std::string& s, std::string_view suffix) {
+    return s.size() >= suffix.size() && upperAscii(s.substr(s.size() - suffix.size())) == upperAscii(suffix);
+}
+
+std::vector<std::string> companionsOf(FileSystem& fs, const std::string& folder, const std::string& dbfName) {
+    std::vector<std::string> out;
+    for (const char* ext : {".FPT", ".DBT", ".CDX"})
+        if (auto p = fs.findIgnoringCase(folder, replaceExtension(dbfName, ext))) out.push_back(*p);
+    return out;
+}
+
+}  // namespace
+
+int recoverFolder(FileSystem& fs, const std::string& folder) {
+    // Upper-case base name of a table -> the staged files and markers it has.
+    std::map<std::string, std::vector<std::string>> tables;
+    for (const std::string& name : fs.list(folder)) {
+        for (const std::string_view suffix : {std::string_view(".vvnew"), std::string_view(".vvcommit")})
+            if (endsWithIgnoringCase(name, suffix))
+                tables[upperAscii(replaceExtension(name.substr(0, name.size() - suffix.size()), ""))].push_back(name);
+    }
+    int repaired = 0;
+    for (const auto& [base, leftovers] : tables) {
+        const auto dbf = fs.findIgnoringCase(folder, base + ".DBF");
+        if (!dbf) {
+            // Nothing to finish: leftovers of a table that is gone.
+            for (const std::string& name : leftovers) fs.remove(joinPath(folder, name));
+            continue;
+        }
+        // A conversion may be running right now: only a table nobody has open is touched.
+        auto probe = fs.open(*dbf, OpenMode::ReadWrite);
+        if (!probe->tryLock(lock_layout::kTableOpen, 1, LockType::Exclusive)) continue;
+        const std::string dbfName = dbf->substr(dbf->find_last_of('/') + 1);
+        if (recover(fs, folder, *dbf, companionsOf(fs, folder, dbfName))) ++repaired;
+    }
+    return repaired;
 }
 
 }  // namespace vv::db::table_rewrite

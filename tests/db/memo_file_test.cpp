@@ -34,7 +34,9 @@ TEST(MemoFile, DecodesTheWorkedExample) {
     EXPECT_THROW(m->read(100), Error);
 }
 
-TEST(MemoFile, RewriteInPlaceOnlyWhenItFits) {
+// A changed memo never overwrites the blocks a record may still point at:
+// a reader holding the old record reads the old text whole.
+TEST(MemoFile, ARewriteGoesToNewBlocksAndLeavesTheOldTextWhole) {
     vv::test::TempDir dir;
     MemoFile::create(FileSystem::local(), dir.file("M.FPT"));
     auto m = openMemo(dir.file("M.FPT"));
@@ -42,10 +44,12 @@ TEST(MemoFile, RewriteInPlaceOnlyWhenItFits) {
     const uint32_t b = m->write(0, std::string(100, 'b'));  // two blocks
     EXPECT_EQ(a, 8u);
     EXPECT_EQ(b, 9u);
-    EXPECT_EQ(m->write(a, std::string(56, 'c')), a);         // still one block
-    EXPECT_EQ(m->write(a, std::string(57, 'd')), 11u);       // needs two: moves to the end
-    EXPECT_EQ(m->read(b), std::string(100, 'b'));            // the neighbour is untouched
-    EXPECT_EQ(m->read(11), std::string(57, 'd'));
+    EXPECT_EQ(m->write(a, std::string(56, 'c')), 11u);  // would fit, still goes to the end
+    EXPECT_EQ(m->write(a, std::string(57, 'd')), 12u);
+    EXPECT_EQ(m->read(a), std::string(50, 'a'));
+    EXPECT_EQ(m->read(b), std::string(100, 'b'));
+    EXPECT_EQ(m->read(11), std::string(56, 'c'));
+    EXPECT_EQ(m->read(12), std::string(57, 'd'));
     EXPECT_EQ(m->write(b, ""), 0u);
 }
 

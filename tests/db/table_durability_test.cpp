@@ -4,6 +4,7 @@
 
 #include "db/error.h"
 #include "db/table.h"
+#include "db/table_rewrite.h"
 #include "support/fault_injection_file_system.h"
 #include "support/memory_file_system.h"
 
@@ -76,31 +77,69 @@ TEST(TableDurability, AFailedWriteDuringPostLeavesEveryEarlierRecordIntact) {
     }
 }
 
-TEST(TableDurability, EncryptionInterruptedAtAnyWriteLeavesOldOrNewTable) {
-    uint64_t total = 0;
-    {
-        Folder f;
-        const uint64_t before = f.faults.writeCount();
-        auto t = f.open(true);
-        t->encryptTable("pw");
-        total = f.faults.writeCount() - before;
+// Whether any file of the folder, staged copies included, holds `text` in clear.
+bool anyFileHolds(FileSystem& fs, const std::string& text) {
+    for (const std::string& name : fs.list(kFolder)) {
+        auto file = fs.open(joinPath(kFolder, name), OpenMode::ReadOnly);
+        std::string bytes(file->size(), '\0');
+        file->readAt(0, bytes.data(), bytes.size());
+        if (bytes.find(text) != std::string::npos) return true;
     }
-    ASSERT_GT(total, 3u);
-    for (uint64_t n = 1; n <= total; ++n) {
-        Folder f;
-        {
+    return false;
+}
+
+// Encryption and decryption stopped at every write, then the machine stops:
+// the next open of the folder finds the old table or the new one whole, and
+// an encrypted table has no readable copy of its records, memos or keys in
+// any file beside it.
+TEST(TableDurability, ConversionInterruptedAtAnyWriteLeavesOldOrNewTableAndNoPlainText) {
+    for (const bool encrypting : {true, false}) {
+        SCOPED_TRACE(encrypting ? "encrypt" : "decrypt");
+        auto prepare = [&](Folder& f) {
             auto t = f.open(true);
-            f.faults.failNthWrite(n, true);
-            EXPECT_THROW(t->encryptTable("pw"), Error) << "write " << n;
-        }
-        f.faults.clearFaults();
-        f.faults.crash();
-        bool encrypted;
+            t->rebuildIndex({{"CODE", "UPPER(CODE)", false, {}}});
+            if (!encrypting) t->encryptTable("pw");
+        };
+        auto convert = [&](Table& t) {
+            if (encrypting) return t.encryptTable("pw");
+            t.enableEncryption("pw");
+            t.decryptTable();
+        };
+        uint64_t total = 0;
         {
-            auto probe = f.open();
-            encrypted = probe->isEncrypted();
+            Folder f;
+            prepare(f);
+            const uint64_t before = f.faults.writeCount();
+            auto t = f.open(true);
+            convert(*t);
+            total = f.faults.writeCount() - before;
         }
-        EXPECT_EQ(f.expectIntact(5, encrypted ? "pw" : nullptr), 5u) << "write " << n;
+        ASSERT_GT(total, 3u);
+        for (uint64_t n = 1; n <= total; ++n) {
+            Folder f;
+            prepare(f);
+            {
+                auto t = f.open(true);
+                f.faults.failNthWrite(n, true);
+                EXPECT_THROW(convert(*t), Error) << "write " << n;
+            }
+            f.faults.clearFaults();
+            f.faults.crash();
+            table_rewrite::recoverFolder(f.faults, kFolder);  // the next open of the folder
+            bool encrypted;
+            {
+                auto probe = f.open();
+                encrypted = probe->isEncrypted();
+            }
+            if (encrypted) {
+                EXPECT_FALSE(anyFileHolds(f.memory, "record 3")) << "write " << n;
+                EXPECT_FALSE(anyFileHolds(f.memory, "RECORD 3")) << "write " << n;  // the upper-cased key
+            }
+            EXPECT_EQ(f.expectIntact(5, encrypted ? "pw" : nullptr), 5u) << "write " << n;
+            auto t = f.open();
+            if (encrypted) t->enableEncryption("pw");
+            EXPECT_TRUE(t->verifyIndex().empty()) << "write " << n;
+        }
     }
 }
 

@@ -195,9 +195,9 @@ TEST_F(MultiProcessTest, ExclusiveOpenWaitsForEveryoneElse) {
 }  // namespace
 
 // An exclusive user keeps index pages in memory between posts. One that is
-// killed before writing them must leave an index that says so, never one
-// that silently lacks its last records; one that closes leaves a whole index.
-TEST_F(MultiProcessTest, ExclusiveWriterKilledLeavesAnIndexThatSaysSo) {
+// killed before writing them leaves a marked index, which the next user
+// repairs before using it; one that closes leaves a whole index.
+TEST_F(MultiProcessTest, ExclusiveWriterKilledLeavesAnIndexTheNextUserRepairs) {
     {
         auto t = Table::open(dir.str(), "LOG.DBF", {.exclusive = true});
         t->rebuildIndex({{"SEQ", "SEQ", false, {}}});
@@ -224,20 +224,8 @@ TEST_F(MultiProcessTest, ExclusiveWriterKilledLeavesAnIndexThatSaysSo) {
             EXPECT_EQ(waitFor(child), 0);
         }
         auto t = Table::open(dir.str(), "LOG.DBF");
-        if (killed) {
-            try {
-                t->setIndexName("SEQ");
-                FAIL() << "the half-written index was used";
-            } catch (const Error& e) {
-                EXPECT_NE(std::string(e.what()).find("\"Index Files\""), std::string::npos) << e.what();
-            }
-            t->close();
-            t = Table::open(dir.str(), "LOG.DBF", {.exclusive = true});
-            t->rebuildIndex({{"SEQ", "SEQ", false, {}}});
-        } else {
-            EXPECT_TRUE(t->verifyIndex().empty());
-            t->setIndexName("SEQ");
-            EXPECT_EQ(t->recordCount(), 401u);
-        }
+        EXPECT_TRUE(t->verifyIndex().empty());
+        t->setIndexName("SEQ");
+        EXPECT_EQ(t->count(), killed ? 201u : 401u);
     }
 }

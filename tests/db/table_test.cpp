@@ -137,14 +137,19 @@ TEST_F(TableTest, BadValuesAreRefusedAndLeaveTheRecordUnchanged) {
     EXPECT_THROW(t->setText("ACCT_NAME", "x"), Error);
 }
 
-TEST_F(TableTest, MemoRewriteReusesBlocksWhenItFitsAndGrowsOtherwise) {
+TEST_F(TableTest, AMemoRewriteLeavesWhatAnotherUserStillReadsIntact) {
     auto t = open();
     addCall(*t, "A", Date::fromYmd(2024, 1, 2), "x", std::string(100, 'a'));
+    auto other = open();
+    other->go(1);
     const auto sizeAfterFirst = std::filesystem::file_size(dir.file("CALLS.FPT"));
     t->edit();
     t->setText("MEMO", "short");
     t->post();
-    EXPECT_EQ(std::filesystem::file_size(dir.file("CALLS.FPT")), sizeAfterFirst);
+    // The other user's copy of the record still points at the old, whole text.
+    EXPECT_EQ(other->getText("MEMO"), std::string(100, 'a'));
+    other->refresh();
+    EXPECT_EQ(other->getText("MEMO"), "short");
     t->edit();
     t->setText("MEMO", std::string(1000, 'b'));
     t->post();

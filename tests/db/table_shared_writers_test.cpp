@@ -1,0 +1,358 @@
+// Several users changing one table with its tags at once, and users that
+// die half-way: no interleaving and no kill leaves an index that disagrees
+// with the table, and a walk in a tag's order always ends.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "db/error.h"
+#include "db/lock_layout.h"
+#include "db/table.h"
+#include "support/temp_dir.h"
+
+using namespace vv::db;
+using vv::test::TempDir;
+
+namespace {
+
+// ---------------------------------------------------------------- a file system that pauses
+
+// Passes everything to the real file system and lets a test see two moments:
+// a write has just reached a file, and a user is about to wait for a lock.
+class WatchedFileSystem final : public FileSystem {
+public:
+    std::function<void(const std::string& path, uint64_t offset)> afterWrite;
+    // `granted`: the lock was free; otherwise the caller is about to wait for it.
+    std::function<void(uint64_t offset, bool granted)> beforeWait;
+
+    std::unique_ptr<File> open(const std::string& path, OpenMode mode) override {
+        return std::make_unique<Watched>(*this, local().open(path, mode));
+    }
+    bool exists(const std::string& path) override { return local().exists(path); }
+    void remove(const std::string& path) override { local().remove(path); }
+    void rename(const std::string& from, const std::string& to) override { local().rename(from, to); }
+    std::vector<std::string> list(const std::string& folder) override { return local().list(folder); }
+    void syncFolder(const std::string& folder) override { local().syncFolder(folder); }
+
+private:
+    static FileSystem& local() { return FileSystem::local(); }
+    class Watched final : public File {
+    public:
+        Watched(WatchedFileSystem& fs, std::unique_ptr<File> file) : fs_(fs), file_(std::move(file)) {}
+        std::size_t readAt(uint64_t offset, void* buffer, std::size_t size) override {
+            return file_->readAt(offset, buffer, size);
+        }
+        void writeAt(uint64_t offset, const void* data, std::size_t size) override {
+            file_->writeAt(offset, data, size);
+            if (fs_.afterWrite) fs_.afterWrite(path(), offset);
+        }
+        uint64_t size() override { return file_->size(); }
+        void truncate(uint64_t size) override { file_->truncate(size); }
+        void sync() override { file_->sync(); }
+        bool tryLock(uint64_t offset, uint64_t length, LockType type) override {
+            return file_->tryLock(offset, length, type);
+        }
+        void lock(uint64_t offset, uint64_t length, LockType type) override {
+            const bool granted = file_->tryLock(offset, length, type);
+            if (fs_.beforeWait) fs_.beforeWait(offset, granted);
+            if (!granted) file_->lock(offset, length, type);
+        }
+        void unlock(uint64_t offset, uint64_t length) override { file_->unlock(offset, length); }
+        const std::string& path() const override { return file_->path(); }
+
+    private:
+        WatchedFileSystem& fs_;
+        std::unique_ptr<File> file_;
+    };
+};
+
+const std::vector<IndexTagSpec> kTags = {{"SEQ", "SEQ", false, {}},
+                                         {"NAME", "UPPER(NAME)+STR(SEQ,8)", false, {}},
+                                         {"NEWEST", "STR(WRITER,3)+STR(SEQ,8)", true, {}}};
+
+void createLog(const std::string& folder) {
+    Table::create(folder, "LOG.DBF",
+                  {{"WRITER", FieldType::Numeric, 3, 0, 0, 0},
+                   {"SEQ", FieldType::Numeric, 8, 0, 0, 0},
+                   {"NAME", FieldType::Character, 20, 0, 0, 0},
+                   {"NOTE", FieldType::Memo, 10, 0, 0, 0}});
+    auto t = Table::open(folder, "LOG.DBF", {.exclusive = true});
+    t->rebuildIndex(kTags);
+}
+
+void add(Table& t, int writer, int seq, const std::string& name) {
+    t.append();
+    t.setInt("WRITER", writer);
+    t.setInt("SEQ", seq);
+    t.setText("NAME", name);
+    t.setText("NOTE", "note of " + std::to_string(writer) + "/" + std::to_string(seq));
+    t.post();
+}
+
+// ---------------------------------------------------------------- one race, step by step
+
+// User A appends; the moment its record count is on disk, user B goes to the
+// new record, changes its keys and posts. B must not get in before A's keys
+// are in every tag: it waits for A's index lock, and the index agrees after.
+TEST(SharedWriters, AnEditOfARecordJustAppendedWaitsForItsKeys) {
+    TempDir dir;
+    createLog(dir.str());
+    {
+        auto t = Table::open(dir.str(), "LOG.DBF");
+        add(*t, 1, 1, "FIRST");
+    }
+    WatchedFileSystem fs;
+    std::mutex m;
+    std::condition_variable cv;
+    enum class B { Idle, Go, Waiting, Done } b = B::Idle;
+    auto setB = [&](B to) {
+        std::lock_guard lock(m);
+        b = to;
+        cv.notify_all();
+    };
+    std::thread::id userB;
+    bool paused = false;
+    fs.afterWrite = [&](const std::string& path, uint64_t offset) {
+        // The record count of LOG.DBF sits at offset 1: A has just made record 2 visible.
+        if (std::this_thread::get_id() == userB || paused || offset != 1 || !path.ends_with("LOG.DBF")) return;
+        paused = true;
+        setB(B::Go);
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return b == B::Waiting || b == B::Done; });
+    };
+    fs.beforeWait = [&](uint64_t offset, bool granted) {
+        if (std::this_thread::get_id() == userB && offset == lock_layout::kIndexUpdate && !granted) setB(B::Waiting);
+    };
+
+    auto a = Table::open(dir.str(), "LOG.DBF", {.fileSystem = &fs});
+    auto other = Table::open(dir.str(), "LOG.DBF", {.fileSystem = &fs});
+    std::thread threadB([&] {
+        {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return b == B::Go; });
+        }
+        other->go(2);
+        other->edit();
+        other->setInt("SEQ", 99);
+        other->setText("NAME", "CHANGED BY B");
+        other->post();
+        setB(B::Done);
+    });
+    userB = threadB.get_id();
+    add(*a, 2, 2, "ADDED BY A");
+    threadB.join();
+
+    auto t = Table::open(dir.str(), "LOG.DBF");
+    EXPECT_TRUE(t->verifyIndex().empty());
+    t->setIndexName("SEQ");
+    EXPECT_FALSE(t->seek("2"));
+    ASSERT_TRUE(t->seek("99"));
+    EXPECT_EQ(t->getText("NAME"), "CHANGED BY B");
+}
+
+// ---------------------------------------------------------------- real processes
+
+pid_t spawn(const std::function<void()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int status = 0;
+        try {
+            body();
+        } catch (const std::exception& e) {
+            fprintf(stderr, "child %d: %s\n", getpid(), e.what());
+            status = 1;
+        }
+        _exit(status);
+    }
+    return pid;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Lines a child writes once a post has returned: "+W S" for a record that
+// is there, "-W S" for one it deleted.
+struct PostedLog {
+    int fds[2];
+    PostedLog() { EXPECT_EQ(pipe(fds), 0); }
+    ~PostedLog() {
+        close(fds[0]);
+        if (fds[1] >= 0) close(fds[1]);
+    }
+    void say(char what, int writer, int seq) const {
+        char line[32];
+        const int n = std::snprintf(line, sizeof line, "%c%d %d\n", what, writer, seq);
+        if (write(fds[1], line, static_cast<std::size_t>(n)) != n) _exit(3);
+    }
+    // Call in the parent once every child is gone: what survived, by (writer, seq).
+    std::set<std::pair<int, int>> read() {
+        close(fds[1]);
+        fds[1] = -1;
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+        std::set<std::pair<int, int>> present;
+        int writer = 0, seq = 0;
+        char what = 0;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find('\n', at);
+            if (end == std::string::npos) break;  // a child killed in the middle of its line
+            if (std::sscanf(text.c_str() + at, "%c%d %d", &what, &writer, &seq) == 3) {
+                if (what == '+') present.insert({writer, seq});
+                else present.erase({writer, seq});
+            }
+            at = end + 1;
+        }
+        return present;
+    }
+};
+
+// The NEWEST key of a record: its writer and number as STR() writes them.
+std::string newestKey(int writer, int seq) {
+    char key[16];
+    std::snprintf(key, sizeof key, "%3d%8d", writer, seq);
+    return key;
+}
+
+// A writer that appends, renames and deletes its own records until killed.
+void writeUntilKilled(const std::string& folder, int writer, const PostedLog& log, bool exclusive, unsigned seed) {
+    auto t = Table::open(folder, "LOG.DBF", {.exclusive = exclusive});
+    t->setIndexName("NEWEST");
+    std::mt19937 random(seed);
+    for (int seq = 1;; ++seq) {
+        add(*t, writer, seq, "W" + std::to_string(writer) + " " + std::to_string(random() % 1000));
+        log.say('+', writer, seq);
+        if (seq % 4 == 0) {
+            // Rename an earlier record of ours (its keys move in two tags).
+            const int earlier = 1 + static_cast<int>(random() % static_cast<unsigned>(seq));
+            if (t->seek(newestKey(writer, earlier))) {
+                t->edit();
+                t->setText("NAME", "RENAMED " + std::to_string(random() % 1000));
+                t->setText("NOTE", "renamed note");
+                t->post();
+            }
+        }
+        if (seq % 9 == 0 && t->seek(newestKey(writer, seq - 1))) {
+            t->deleteRecord();
+            log.say('-', writer, seq - 1);
+        }
+    }
+}
+
+// After the writers are gone: every tag lists exactly the table's records
+// under their current keys, and every record a writer saw posted is there.
+void expectEveryPostedRecordInEveryTag(const std::string& folder, const std::set<std::pair<int, int>>& posted) {
+    auto t = Table::open(folder, "LOG.DBF");
+    const auto problems = t->verifyIndex();
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    t->setIndexName("NEWEST");
+    for (const auto& [writer, seq] : posted)
+        EXPECT_TRUE(t->seek(newestKey(writer, seq)))
+            << "record " << writer << "/" << seq << " was posted but is gone";
+}
+
+// Writers killed at random moments, several sharing the folder or one with
+// the table to itself: the next user finds every posted record in every
+// tag without anybody rebuilding the index by hand.
+TEST(SharedWriters, WritersKilledAtRandomMomentsLeaveEveryPostedRecordInEveryTag) {
+    std::mt19937 random(20261212);
+    int kills = 0;
+    for (int round = 0; round < 12; ++round) {
+        const bool exclusive = round % 4 == 3;
+        SCOPED_TRACE("round " + std::to_string(round) + (exclusive ? " (exclusive)" : " (shared)"));
+        TempDir dir;
+        createLog(dir.str());
+        PostedLog log;
+        std::vector<pid_t> writers;
+        const int count = exclusive ? 1 : 3;
+        for (int w = 1; w <= count; ++w) {
+            const unsigned seed = random();
+            writers.push_back(spawn([&, w, seed] { writeUntilKilled(dir.str(), w, log, exclusive, seed); }));
+        }
+        for (pid_t writer : writers) {
+            usleep(20000 + random() % 120000);
+            kill(writer, SIGKILL);
+            EXPECT_EQ(waitFor(writer), 128 + SIGKILL);
+            ++kills;
+        }
+        const auto posted = log.read();
+        EXPECT_FALSE(posted.empty());
+        expectEveryPostedRecordInEveryTag(dir.str(), posted);
+    }
+    EXPECT_GE(kills, 30);
+}
+
+// Readers walk every tag while others append and change keys: each walk
+// ends, lists no record twice that nobody changed, and lists every such
+// record that was there when the walk began.
+TEST(SharedWriters, WalksInEveryTagOrderEndWithTheRecordsPresent) {
+    TempDir dir;
+    createLog(dir.str());
+    constexpr int kChanging = 40;  // records 1..40 get new keys all the time; the rest never do
+    {
+        auto t = Table::open(dir.str(), "LOG.DBF");
+        for (int i = 1; i <= kChanging; ++i) add(*t, 9, i, "CHANGING");
+    }
+    std::vector<pid_t> children;
+    for (int w = 1; w <= 2; ++w)
+        children.push_back(spawn([&, w] {
+            auto t = Table::open(dir.str(), "LOG.DBF");
+            for (int i = 1; i <= 150; ++i) add(*t, w, i, "STEADY " + std::to_string(i % 7));
+        }));
+    children.push_back(spawn([&] {
+        auto t = Table::open(dir.str(), "LOG.DBF");
+        std::mt19937 random(7);
+        for (int i = 0; i < 300; ++i) {
+            t->go(1 + random() % kChanging);
+            t->edit();
+            t->setInt("SEQ", 100000 + static_cast<int>(random() % 100000));
+            t->setText("NAME", std::string(1, static_cast<char>('A' + random() % 26)));
+            t->post();
+        }
+    }));
+    for (int r = 0; r < 2; ++r)
+        children.push_back(spawn([&] {
+            auto t = Table::open(dir.str(), "LOG.DBF");
+            for (int pass = 0; pass < 6; ++pass)
+                for (const auto& tag : kTags) {
+                    t->setIndexName(tag.name);
+                    const uint32_t before = t->recordCount();
+                    std::map<uint32_t, int> seen;
+                    uint64_t rows = 0;
+                    for (t->first(); !t->eof(); t->next()) {
+                        ++seen[t->recno()];
+                        if (++rows > 100000) throw std::runtime_error("the walk in " + tag.name + " does not end");
+                    }
+                    const uint32_t after = t->recordCount();
+                    for (uint32_t r = kChanging + 1; r <= after; ++r) {
+                        const int times = seen.count(r) ? seen[r] : 0;
+                        if (times > 1 || (r <= before && times == 0))
+                            throw std::runtime_error("the walk in " + tag.name + " listed record " + std::to_string(r) +
+                                                     " " + std::to_string(times) + " times");
+                    }
+                }
+        }));
+    for (pid_t c : children) EXPECT_EQ(waitFor(c), 0);
+    auto t = Table::open(dir.str(), "LOG.DBF");
+    EXPECT_TRUE(t->verifyIndex().empty());
+    for (const auto& tag : kTags) {
+        t->setIndexName(tag.name);
+        EXPECT_EQ(t->count(), kChanging + 300u) << tag.name;
+    }
+}
+
+}  // namespace
