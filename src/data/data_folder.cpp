@@ -6,6 +6,7 @@
 #include "db/error.h"
 #include "db/file_system.h"
 #include "db/table.h"
+#include "db/table_rewrite.h"
 
 namespace vv::data {
 
@@ -54,6 +55,12 @@ void createDataFolder(const std::string& dataFolder, const ProgressFn& progress,
         if (progress) progress("Creating " + t.fileName + "...");
         createTable(folderOf(t, dataFolder, {}), t, overwrite);
     }
+}
+
+void finishInterruptedConversions(const std::string& dataFolder) {
+    db::FileSystem& fs = db::FileSystem::local();
+    for (const std::string& folder : {dataFolder, exportFolder(dataFolder)})
+        if (fs.exists(folder)) db::table_rewrite::recoverFolder(fs, folder);
 }
 
 }  // namespace vv::data

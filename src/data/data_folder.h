@@ -31,6 +31,12 @@ void createTable(const std::string& folder, const TableDef& table, bool overwrit
 // created and vv::db::Error (InvalidArgument) names the tables found.
 void createDataFolder(const std::string& dataFolder, const ProgressFn& progress, bool overwrite = false);
 
+// Finishes or undoes the table conversions (encryption, decryption) that a
+// program stopped half-way in the data folder and its export folder, for
+// every table nobody has open, so no staged plain copy of an encrypted table
+// is left lying there. Called whenever the program takes up a data folder.
+void finishInterruptedConversions(const std::string& dataFolder);
+
 // Where the sample letter documents of a new data folder go: its "Letters"
 // subfolder (the letters folder of the settings points there).
 std::string sampleLettersFolder(const std::string& dataFolder);

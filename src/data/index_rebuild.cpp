@@ -5,6 +5,7 @@
 
 #include "data/catalogue.h"
 #include "data/data_folder.h"
+#include "data/data_folder.h"
 #include "db/error.h"
 #include "db/file_name.h"
 #include "db/file_system.h"
@@ -73,41 +74,53 @@ void indexNewDataFolder(const std::string& dataFolder, const ProgressFn& progres
         if (table.folder != TableFolder::Program && !table.tags.empty()) rebuildOne(dataFolder, table, progress);
 }
 
+namespace {
+
+// Every disagreement between a table and its index is mended the same way.
+std::string withRemedy(const std::string& problem) {
+    if (problem.find("\"Index Files\"") != std::string::npos) return problem;
+    return problem + "; \"Index Files\" rebuilds it";
+}
+
+}  // namespace
+
 std::vector<IndexProblem> checkIndexes(const std::string& dataFolder, const ProgressFn& progress) {
+    finishInterruptedConversions(dataFolder);
     std::vector<IndexProblem> problems;
     db::FileSystem& fs = db::FileSystem::local();
     for (const TableDef& table : allTables()) {
         if (table.folder == TableFolder::Program || table.tags.empty()) continue;
         const std::string folder = folderOf(table, dataFolder, {});
         if (!fs.findIgnoringCase(folder, table.fileName)) {
-            if (!table.optional) problems.push_back({table.fileName, {}, "the table is missing"});
+            if (!table.optional)
+                problems.push_back({table.fileName, {}, "the table is missing; restore it from a backup (Import Files brings the lookup tables)"});
             continue;
         }
         if (progress) progress("Checking " + table.fileName + "...");
         try {
-            db::OpenOptions options;
-            options.readOnly = true;
-            auto t = db::Table::open(folder, table.fileName, options);
+            // Opened for writing, so an index a stopped writer left half
+            // written is repaired on opening, as any user's open does.
+            auto t = db::Table::open(folder, table.fileName);
             if (t->isEncrypted()) t->enableEncryption(kTablePassword);
             if (!t->hasIndex()) {
                 t->tags();  // throws the reason when the file is there but damaged
-                problems.push_back({table.fileName, {}, "the index file is missing"});
+                problems.push_back({table.fileName, {}, withRemedy("the index file is missing")});
                 continue;
             }
             std::vector<std::string> have;
             for (const auto& tag : t->tags()) have.push_back(tag.name);
             for (const TagDef& tag : table.tags)
                 if (std::find(have.begin(), have.end(), db::upperAscii(tag.name)) == have.end())
-                    problems.push_back({table.fileName, tag.name, "the tag is missing"});
+                    problems.push_back({table.fileName, tag.name, withRemedy("the tag is missing")});
             for (const std::string& line : t->verifyIndex()) {
                 // "tag NAME: what" from the engine.
                 const auto colon = line.find(": ");
                 const bool tagged = line.starts_with("tag ") && colon != std::string::npos;
                 problems.push_back({table.fileName, tagged ? line.substr(4, colon - 4) : std::string(),
-                                    tagged ? line.substr(colon + 2) : line});
+                                    withRemedy(tagged ? line.substr(colon + 2) : line)});
             }
         } catch (const db::Error& e) {
-            problems.push_back({table.fileName, {}, e.what()});
+            problems.push_back({table.fileName, {}, withRemedy(e.what())});
         }
     }
     return problems;

@@ -1,6 +1,7 @@
 #include "data/table_encryption_commands.h"
 
 #include "data/catalogue.h"
+#include "data/data_folder.h"
 #include "db/table.h"
 
 namespace vv::data {
@@ -13,6 +14,7 @@ struct EncryptedTable {
 constexpr EncryptedTable kTables[] = {{"ACCOUNT.DBF", "Account"}, {"CONTACTS.DBF", "Contacts"}};
 
 void convert(const std::string& dataFolder, bool encrypt, const ProgressFn& progress) {
+    finishInterruptedConversions(dataFolder);
     for (const auto& table : kTables) {
         db::OpenOptions options;
         options.exclusive = true;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "data/data_folder.h"
 #include "data/system_tables.h"
 #include "db/table.h"
 #include "shared/paths.h"
@@ -45,6 +46,9 @@ void SettingsLoader::load() {
 
     readSystem();
     readLocInfo();
+    // A conversion a stopped program left half done is finished or undone
+    // before any window opens a table.
+    data::finishInterruptedConversions(settings_.DataFolder);
 }
 
 void SettingsLoader::locateData() {

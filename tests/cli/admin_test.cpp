@@ -125,7 +125,7 @@ TEST(AdminDataFolder, CreateDataWithDemoEncryptsIndexesAndChecks) {
     std::filesystem::remove(dir.str() + "/hotel/TRACES.CDX");
     const AdminRun broken = admin("check " + folder);
     EXPECT_EQ(broken.status, 1);
-    EXPECT_EQ(broken.out, "TRACES.DBF: the index file is missing\n");
+    EXPECT_EQ(broken.out, "TRACES.DBF: the index file is missing; \"Index Files\" rebuilds it\n");
     EXPECT_EQ(admin("reindex " + folder + " traces", true).out, "Indexing Traces...\nAll Finished...Click Close...\n");
     EXPECT_EQ(admin("check " + folder).status, 0);
 }

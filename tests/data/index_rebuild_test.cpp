@@ -118,8 +118,8 @@ TEST_F(IndexRebuild, CheckNamesEachDisagreement) {
     std::vector<std::string> lines;
     for (const auto& p : problems) lines.push_back(p.table + "|" + p.tag + "|" + p.message);
     const std::string newRecord = std::to_string(open("SALECALL")->recordCount());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "MASTPER.DBF||the index file is missing"), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "SALECALL.DBF|DATEDESC|record " + newRecord + " is missing"),
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "MASTPER.DBF||the index file is missing; \"Index Files\" rebuilds it"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "SALECALL.DBF|DATEDESC|record " + newRecord + " is missing; \"Index Files\" rebuilds it"),
               lines.end());
     EXPECT_EQ(lines.size(), 11u);  // MASTPER, and each of the ten call tags once
 }

@@ -1,0 +1,131 @@
+// A hotel's sales office on one data folder: several copies posting calls at
+// once, some of them killed, and the index check still finds every table in
+// agreement with its index, with nobody rebuilding anything by hand.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <random>
+
+#include "data/data_folder.h"
+#include "data/index_rebuild.h"
+#include "db/error.h"
+#include "db/table.h"
+#include "support/temp_dir.h"
+
+namespace vv::data {
+namespace {
+
+pid_t spawn(const std::function<void()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int status = 0;
+        try {
+            body();
+        } catch (const std::exception& e) {
+            fprintf(stderr, "child %d: %s\n", getpid(), e.what());
+            status = 1;
+        }
+        _exit(status);
+    }
+    return pid;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Logs calls and changes earlier ones, as a salesperson's copy would, for
+// `posts` posts (0: until killed).
+void salesperson(const std::string& dataFolder, int who, int posts, unsigned seed) {
+    auto t = db::Table::open(dataFolder, "SALECALL.DBF");
+    t->setIndexName("DATEDESC");
+    std::mt19937 random(seed);
+    const std::string id = "S" + std::to_string(who);
+    for (int n = 1; posts == 0 || n <= posts; ++n) {
+        t->append();
+        t->setText("FILE_CODE", "F" + std::to_string(random() % 500));
+        t->setDate("DATE", db::Date::fromYmd(2026, 1 + random() % 12, 1 + random() % 28));
+        t->setText("SALES_ID", id);
+        t->setText("C_LAST", "Contact " + std::to_string(random() % 1000));
+        t->setText("CALL_TYPE", "TEL");
+        t->setText("KEY", id + "-" + std::to_string(n));
+        t->setText("MEMO", "call " + std::to_string(n) + " of " + id);
+        t->post();
+        if (n % 3 == 0) {
+            // Another look at a call, with a new date and contact: it moves in most tags.
+            t->first();
+            for (unsigned skip = random() % 20; skip > 0 && !t->eof(); --skip) t->next();
+            if (t->eof() || t->recno() == 0) continue;
+            try {
+                t->edit();
+            } catch (const db::Error&) {
+                continue;  // another salesperson has it: try another one next time
+            }
+            t->setDate("DATE", db::Date::fromYmd(2025, 1 + random() % 12, 1 + random() % 28));
+            t->setText("C_LAST", "Changed " + std::to_string(random() % 1000));
+            t->post();
+        }
+    }
+}
+
+class SharedSalesCalls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        createDataFolder(dir.str(), {});
+        indexNewDataFolder(dir.str(), {});
+    }
+    void expectCheckPasses() {
+        for (const IndexProblem& p : checkIndexes(dir.str()))
+            ADD_FAILURE() << p.table << " " << p.tag << ": " << p.message;
+    }
+    test::TempDir dir;
+};
+
+// Eight copies posting at once; the soak runs longer with VV_SOAK_SECONDS set.
+TEST_F(SharedSalesCalls, EightCopiesPostingAtOnceLeaveTheCheckPassing) {
+    const char* soak = std::getenv("VV_SOAK_SECONDS");
+    const int seconds = soak ? std::atoi(soak) : 0;
+    std::vector<pid_t> copies;
+    for (int who = 1; who <= 8; ++who)
+        copies.push_back(spawn([&, who] { salesperson(dir.str(), who, seconds > 0 ? 0 : 60, 1000u + who); }));
+    if (seconds > 0) {
+        sleep(static_cast<unsigned>(seconds));
+        for (pid_t c : copies) kill(c, SIGTERM);
+        for (pid_t c : copies) waitFor(c);
+    } else {
+        for (pid_t c : copies) EXPECT_EQ(waitFor(c), 0);
+    }
+    expectCheckPasses();
+}
+
+// Copies killed at random moments while the others go on.
+TEST_F(SharedSalesCalls, CopiesKilledAtRandomMomentsLeaveTheCheckPassing) {
+    std::mt19937 random(4711);
+    std::vector<pid_t> copies;
+    for (int who = 1; who <= 3; ++who)
+        copies.push_back(spawn([&, who] { salesperson(dir.str(), who, 0, random()); }));
+    int kills = 0;
+    for (int who = 4; kills < 30; ++who) {
+        usleep(5000 + random() % 40000);
+        const std::size_t victim = random() % copies.size();
+        kill(copies[victim], SIGKILL);
+        EXPECT_EQ(waitFor(copies[victim]), 128 + SIGKILL);
+        ++kills;
+        const unsigned seed = random();
+        copies[victim] = spawn([&, who, seed] { salesperson(dir.str(), who, 0, seed); });
+    }
+    for (pid_t c : copies) kill(c, SIGKILL);
+    for (pid_t c : copies) waitFor(c);
+    expectCheckPasses();
+}
+
+}  // namespace
+}  // namespace vv::data
