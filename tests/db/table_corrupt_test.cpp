@@ -41,6 +41,7 @@ void makeTable(const TempDir& dir) {
 struct Damage {
     const char* what;
     std::function<void(std::string& dbf, std::string& fpt)> apply;
+    const char* names = nullptr;  // what the message must name besides the file
 };
 
 void readEverything(const TempDir& dir) {
@@ -64,12 +65,12 @@ TEST(CorruptTable, EveryDamageIsReportedAsCorruptFileNamingTheFile) {
         {"zero width field", [](std::string& d, std::string&) { d[32 + 32 + 16] = 0; }},
         {"memo pointer beyond memo file", [](std::string& d, std::string&) {
              d.replace(129 + 19, 10, "    999999");
-         }},
+         }, "memo NOTES of record 1"},
         {"memo pointer not a number", [](std::string& d, std::string&) { d.replace(129 + 19, 10, "  12ab  34"); }},
         {"memo length past end", [](std::string& d, std::string& f) {
              const uint32_t block = std::stoul(d.substr(129 + 19, 10));
              writeBe32(reinterpret_cast<unsigned char*>(&f[block * 64 + 4]), 0x7FFFFFF0);
-         }},
+         }, "memo NOTES of record 1"},
         {"memo block size zero", [](std::string&, std::string& f) { f[6] = f[7] = 0; }},
         {"memo file truncated", [](std::string&, std::string& f) { f.resize(100); }},
     };
@@ -89,6 +90,9 @@ TEST(CorruptTable, EveryDamageIsReportedAsCorruptFileNamingTheFile) {
             EXPECT_TRUE(std::string(e.what()).find("T.DBF") != std::string::npos ||
                         std::string(e.what()).find("T.FPT") != std::string::npos)
                 << damage.what << ": " << e.what();
+            if (damage.names) {
+                EXPECT_NE(std::string(e.what()).find(damage.names), std::string::npos) << e.what();
+            }
         }
     }
 }

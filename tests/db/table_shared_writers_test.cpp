@@ -161,6 +161,38 @@ TEST(SharedWriters, AnEditOfARecordJustAppendedWaitsForItsKeys) {
     EXPECT_EQ(t->getText("NAME"), "CHANGED BY B");
 }
 
+// ---------------------------------------------------------------- one version of a record
+
+// A user who read records ahead and then starts again from the top sees
+// another user's edit whole: the new fields with the new memo, never the old
+// fields with the new memo; in record order and in a tag's order alike.
+TEST(SharedWriters, StartingAgainShowsAnotherUsersEditWhole) {
+    for (const char* order : {"", "SEQ"}) {
+        SCOPED_TRACE(*order ? order : "record order");
+        TempDir dir;
+        createLog(dir.str());
+        {
+            auto t = Table::open(dir.str(), "LOG.DBF");
+            for (int i = 1; i <= 3; ++i) add(*t, 1, i, "OLD NAME");
+        }
+        auto reader = Table::open(dir.str(), "LOG.DBF");
+        reader->setIndexName(order);
+        for (reader->first(); !reader->eof(); reader->next()) EXPECT_EQ(reader->getText("NAME"), "OLD NAME");
+
+        auto writer = Table::open(dir.str(), "LOG.DBF");
+        writer->go(1);
+        writer->edit();
+        writer->setText("NAME", "NEW NAME");
+        writer->setText("NOTE", "new note");
+        writer->post();
+
+        reader->first();
+        ASSERT_EQ(reader->recno(), 1u);
+        EXPECT_EQ(reader->getText("NAME"), "NEW NAME");
+        EXPECT_EQ(reader->getText("NOTE"), "new note");
+    }
+}
+
 // ---------------------------------------------------------------- real processes
 
 pid_t spawn(const std::function<void()>& body) {
@@ -184,8 +216,8 @@ int waitFor(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Lines a child writes once a post has returned: "+W S" for a record that
-// is there, "-W S" for one it deleted.
+// Lines a child writes: "+W S" once a record's post has returned, "-W S"
+// before it deletes one.
 struct PostedLog {
     int fds[2];
     PostedLog() { EXPECT_EQ(pipe(fds), 0); }
@@ -247,8 +279,9 @@ void writeUntilKilled(const std::string& folder, int writer, const PostedLog& lo
             }
         }
         if (seq % 9 == 0 && t->seek(newestKey(writer, seq - 1))) {
-            t->deleteRecord();
+            // Said before: a writer killed meanwhile may or may not have deleted it.
             log.say('-', writer, seq - 1);
+            t->deleteRecord();
         }
     }
 }
@@ -353,6 +386,38 @@ TEST(SharedWriters, WalksInEveryTagOrderEndWithTheRecordsPresent) {
         t->setIndexName(tag.name);
         EXPECT_EQ(t->count(), kChanging + 300u) << tag.name;
     }
+}
+
+// A memo of an encrypted table read while another user keeps rewriting it
+// is always one whole text, never reported as damaged.
+TEST(SharedWriters, AnEncryptedMemoReadWhileRewrittenIsAlwaysWhole) {
+    TempDir dir;
+    createLog(dir.str());
+    {
+        auto t = Table::open(dir.str(), "LOG.DBF", {.exclusive = true});
+        add(*t, 1, 1, "ONE");
+        t->encryptTable("pw");
+    }
+    const pid_t writer = spawn([&] {
+        auto t = Table::open(dir.str(), "LOG.DBF");
+        t->enableEncryption("pw");
+        for (int i = 0; i < 300; ++i) {
+            t->go(1);
+            t->edit();
+            t->setText("NOTE", std::string(static_cast<std::size_t>(10 + i % 50), static_cast<char>('a' + i % 26)));
+            t->post();
+        }
+    });
+    auto reader = Table::open(dir.str(), "LOG.DBF");
+    reader->enableEncryption("pw");
+    for (int i = 0; i < 300; ++i) {
+        reader->refresh();
+        const std::string note = reader->getText("NOTE");
+        ASSERT_FALSE(note.empty());
+        const bool first = note == "note of 1/1";
+        EXPECT_TRUE(first || note.find_first_not_of(note[0]) == std::string::npos) << note;
+    }
+    EXPECT_EQ(waitFor(writer), 0);
 }
 
 }  // namespace
