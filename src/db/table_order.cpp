@@ -211,15 +211,22 @@ void Table::rebuildIndex(const std::vector<IndexTagSpec>& specs) {
     indexProblem_.clear();
     if (const auto old = fs_->findIgnoringCase(folder_, replaceExtension(name_, ".CDX"))) fs_->remove(*old);
     if (!specs.empty()) {
+        // Built beside the table and renamed into place when whole: a rebuild
+        // that stops half-way leaves no index (which says so) rather than a
+        // torn one.
         const std::string path = joinPath(folder_, replaceExtension(name_, ".CDX"));
+        const std::string staged = path + ".vvbuild";
         try {
-            index_ = TableIndex::build(fs_->open(path, OpenMode::CreateTruncate), header_.fields, *codePage_,
-                                       cipher_ ? &*cipher_ : nullptr, specs, physicalScan(), this);
-            index_->sync();
+            TableIndex::build(fs_->open(staged, OpenMode::CreateTruncate), header_.fields, *codePage_,
+                              cipher_ ? &*cipher_ : nullptr, specs, physicalScan(), this)
+                ->sync();
+            fs_->rename(staged, path);
+            index_ = TableIndex::open(fs_->open(path, OpenMode::ReadWrite), header_.fields, *codePage_,
+                                      cipher_ ? &*cipher_ : nullptr);
             if (!options_.readOnly) index_->setWriteBehind(true);  // the rebuild is exclusive
         } catch (...) {
             index_.reset();
-            if (fs_->exists(path)) fs_->remove(path);
+            if (fs_->exists(staged)) fs_->remove(staged);
             throw;
         }
     }

@@ -67,26 +67,33 @@ std::vector<std::string> companionsOf(FileSystem& fs, const std::string& folder,
 }  // namespace
 
 int recoverFolder(FileSystem& fs, const std::string& folder) {
-    // Upper-case base name of a table -> the staged files and markers it has.
-    std::map<std::string, std::vector<std::string>> tables;
+    struct Leftovers {
+        std::vector<std::string> staged;   // of a conversion (.vvnew, .vvcommit)
+        std::vector<std::string> scratch;  // of an index build or repair (.vvbuild, .vvfix)
+    };
+    std::map<std::string, Leftovers> tables;  // by upper-case base name
     for (const std::string& name : fs.list(folder)) {
-        for (const std::string_view suffix : {std::string_view(".vvnew"), std::string_view(".vvcommit")})
-            if (endsWithIgnoringCase(name, suffix))
-                tables[upperAscii(replaceExtension(name.substr(0, name.size() - suffix.size()), ""))].push_back(name);
+        for (const std::string_view suffix : {".vvnew", ".vvcommit", ".vvbuild", ".vvfix"}) {
+            if (!endsWithIgnoringCase(name, suffix)) continue;
+            Leftovers& found = tables[upperAscii(replaceExtension(name.substr(0, name.size() - suffix.size()), ""))];
+            (suffix == ".vvnew" || suffix == ".vvcommit" ? found.staged : found.scratch).push_back(name);
+        }
     }
     int repaired = 0;
-    for (const auto& [base, leftovers] : tables) {
+    for (const auto& [base, found] : tables) {
         const auto dbf = fs.findIgnoringCase(folder, base + ".DBF");
         if (!dbf) {
             // Nothing to finish: leftovers of a table that is gone.
-            for (const std::string& name : leftovers) fs.remove(joinPath(folder, name));
+            for (const auto* names : {&found.staged, &found.scratch})
+                for (const std::string& name : *names) fs.remove(joinPath(folder, name));
             continue;
         }
-        // A conversion may be running right now: only a table nobody has open is touched.
+        // A conversion or build may be running right now: only a table nobody has open is touched.
         auto probe = fs.open(*dbf, OpenMode::ReadWrite);
         if (!probe->tryLock(lock_layout::kTableOpen, 1, LockType::Exclusive)) continue;
         const std::string dbfName = dbf->substr(dbf->find_last_of('/') + 1);
-        if (recover(fs, folder, *dbf, companionsOf(fs, folder, dbfName))) ++repaired;
+        if (!found.staged.empty() && recover(fs, folder, *dbf, companionsOf(fs, folder, dbfName))) ++repaired;
+        for (const std::string& name : found.scratch) fs.remove(joinPath(folder, name));
     }
     return repaired;
 }

@@ -33,9 +33,10 @@ bool recover(FileSystem& fs, const std::string& folder, const std::string& dbfPa
              const std::vector<std::string>& companions);
 
 // Finishes or undoes every interrupted conversion in `folder` whose table
-// nobody has open, and removes staged files whose table is gone: staged
-// plain copies of an encrypted table must not outlive the run that made
-// them. Returns how many tables it put right.
+// nobody has open, removes staged files whose table is gone (staged plain
+// copies of an encrypted table must not outlive the run that made them) and
+// scratch files of index builds and repairs that stopped. Returns how many
+// conversions it put right.
 int recoverFolder(FileSystem& fs, const std::string& folder);
 
 // True when staged files or a marker of an interrupted conversion exist.

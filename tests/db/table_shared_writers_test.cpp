@@ -19,6 +19,7 @@
 #include "db/error.h"
 #include "db/lock_layout.h"
 #include "db/table.h"
+#include "db/table_rewrite.h"
 #include "support/temp_dir.h"
 
 using namespace vv::db;
@@ -418,6 +419,67 @@ TEST(SharedWriters, AnEncryptedMemoReadWhileRewrittenIsAlwaysWhole) {
         EXPECT_TRUE(first || note.find_first_not_of(note[0]) == std::string::npos) << note;
     }
     EXPECT_EQ(waitFor(writer), 0);
+}
+
+// Whether any file of the folder, staged and scratch copies included, holds `text`.
+bool anyFileHolds(const std::string& folder, const std::string& text) {
+    for (const std::string& name : FileSystem::local().list(folder)) {
+        auto file = FileSystem::local().open(joinPath(folder, name), OpenMode::ReadOnly);
+        std::string bytes(file->size(), '\0');
+        file->readAt(0, bytes.data(), bytes.size());
+        if (bytes.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The whole-table work of the maintenance windows, killed at random moments
+// in a child: after the next open of the folder the table opens with every
+// record in every tag, and an encrypted table has no readable copy beside it.
+TEST(SharedWriters, ConversionsAndRebuildsKilledHalfWayLeaveAWholeTable) {
+    enum class Work { Encrypt, Decrypt, Rebuild };
+    std::mt19937 random(99);
+    for (const Work work : {Work::Encrypt, Work::Decrypt, Work::Rebuild}) {
+        for (int round = 0; round < 8; ++round) {
+            SCOPED_TRACE("work " + std::to_string(static_cast<int>(work)) + " round " + std::to_string(round));
+            TempDir dir;
+            createLog(dir.str());
+            {
+                auto t = Table::open(dir.str(), "LOG.DBF", {.exclusive = true});
+                for (int i = 1; i <= 3000; ++i) add(*t, 1, i, "SECRET NAME " + std::to_string(i));
+                if (work == Work::Decrypt) t->encryptTable("pw");
+            }
+            const pid_t child = spawn([&] {
+                auto t = Table::open(dir.str(), "LOG.DBF", {.exclusive = true});
+                t->enableEncryption("pw");
+                if (work == Work::Encrypt) t->encryptTable("pw");
+                else if (work == Work::Decrypt) t->decryptTable();
+                else t->rebuildIndex(kTags);
+            });
+            usleep(random() % 60000);
+            kill(child, SIGKILL);
+            waitFor(child);
+            table_rewrite::recoverFolder(FileSystem::local(), dir.str());  // the next open of the folder
+            auto t = Table::open(dir.str(), "LOG.DBF");
+            if (t->isEncrypted()) {
+                EXPECT_FALSE(anyFileHolds(dir.str(), "SECRET NAME 1234"));
+                EXPECT_FALSE(anyFileHolds(dir.str(), "note of 1/1234"));
+                t->enableEncryption("pw");
+            }
+            EXPECT_EQ(t->recordCount(), 3000u);
+            if (t->hasIndex()) {
+                EXPECT_TRUE(t->verifyIndex().empty());
+            } else {
+                // A rebuild stopped after it threw the old index away: the table says how to mend it.
+                EXPECT_EQ(work, Work::Rebuild);
+                try {
+                    t->setIndexName("SEQ");
+                    ADD_FAILURE() << "ordered without an index";
+                } catch (const Error& e) {
+                    EXPECT_NE(std::string(e.what()).find("\"Index Files\""), std::string::npos) << e.what();
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
