@@ -16,31 +16,14 @@
 #include "data/index_rebuild.h"
 #include "db/error.h"
 #include "db/table.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace vv::data {
 namespace {
 
-pid_t spawn(const std::function<void()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int status = 0;
-        try {
-            body();
-        } catch (const std::exception& e) {
-            fprintf(stderr, "child %d: %s\n", getpid(), e.what());
-            status = 1;
-        }
-        _exit(status);
-    }
-    return pid;
-}
-
-int waitFor(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+using test::spawn;
+using test::waitFor;
 
 // Logs calls and changes earlier ones, as a salesperson's copy would, for
 // `posts` posts (0: until killed).

@@ -10,34 +10,15 @@
 
 #include "db/error.h"
 #include "db/table.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 using namespace vv::db;
+using vv::test::spawn;
 using vv::test::TempDir;
+using vv::test::waitFor;
 
 namespace {
-
-// Runs `body` in a child process; the child exits 0 when it returns normally.
-pid_t spawn(const std::function<void()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int status = 0;
-        try {
-            body();
-        } catch (const std::exception& e) {
-            fprintf(stderr, "child: %s\n", e.what());
-            status = 1;
-        }
-        _exit(status);
-    }
-    return pid;
-}
-
-int waitFor(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 // A pipe the parent waits on until the child says it is ready.
 struct Signal {

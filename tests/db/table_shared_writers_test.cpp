@@ -20,10 +20,13 @@
 #include "db/lock_layout.h"
 #include "db/table.h"
 #include "db/table_rewrite.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 using namespace vv::db;
+using vv::test::spawn;
 using vv::test::TempDir;
+using vv::test::waitFor;
 
 namespace {
 
@@ -195,27 +198,6 @@ TEST(SharedWriters, StartingAgainShowsAnotherUsersEditWhole) {
 }
 
 // ---------------------------------------------------------------- real processes
-
-pid_t spawn(const std::function<void()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int status = 0;
-        try {
-            body();
-        } catch (const std::exception& e) {
-            fprintf(stderr, "child %d: %s\n", getpid(), e.what());
-            status = 1;
-        }
-        _exit(status);
-    }
-    return pid;
-}
-
-int waitFor(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 // Lines a child writes: "+W S" once a record's post has returned, "-W S"
 // before it deletes one.
