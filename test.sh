@@ -34,4 +34,8 @@ if [ "$fuzz_seconds" -gt 0 ]; then
     done
 fi
 
+# The Debian package: built in Release, unpacked and checked.
+deb=$(scripts/package.sh)
+tests/packaging/package_test.sh "$deb"
+
 ctest --test-dir build/test --output-on-failure -j "$jobs"
