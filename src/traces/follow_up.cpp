@@ -1,0 +1,100 @@
+#include "traces/follow_up.h"
+
+#include <sstream>
+
+#include "traces/trace_rules.h"
+
+namespace vv::traces {
+namespace {
+
+constexpr const char* kWeekdayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+db::Date lastDayOfMonth(int year, int month) {
+    for (int day = 31; day >= 28; --day)
+        if (auto d = db::Date::tryYmd(year, month, day)) return *d;
+    return db::Date::fromYmd(year, month, 28);
+}
+
+}  // namespace
+
+bool OfficeDays::isOfficeDay(db::Date day) const {
+    return !closedWeekdays.contains(day.dayOfWeek()) && !closedDates.contains(day.julian());
+}
+
+db::Date OfficeDays::nextAfter(db::Date day) const {
+    for (int ahead = 1; ahead <= 2 * 366; ++ahead)
+        if (isOfficeDay(day.addDays(ahead))) return day.addDays(ahead);
+    return day.addDays(1);
+}
+
+std::string OfficeDays::toText() const {
+    std::string out;
+    for (const int weekday : closedWeekdays) {
+        if (weekday < 1 || weekday > 7) continue;
+        out += (out.empty() ? "" : " ") + std::string(kWeekdayNames[weekday - 1]);
+    }
+    out += ';';
+    bool first = true;
+    for (const int32_t julian : closedDates) {
+        out += (first ? "" : " ") + db::Date::fromJulian(julian).display();
+        first = false;
+    }
+    return out;
+}
+
+OfficeDays OfficeDays::fromText(const std::string& text, std::vector<std::string>* problems) {
+    OfficeDays days;
+    days.closedWeekdays.clear();
+    const auto semicolon = text.find(';');
+    std::istringstream weekdays(text.substr(0, semicolon));
+    for (std::string word; weekdays >> word;) {
+        int found = 0;
+        for (int i = 0; i < 7; ++i)
+            if (word.size() >= 3 && word.compare(0, 3, kWeekdayNames[i]) == 0) found = i + 1;
+        if (found) days.closedWeekdays.insert(found);
+        else if (problems) problems->push_back("\"" + word + "\" is not a weekday");
+    }
+    if (semicolon == std::string::npos) return days;
+    std::istringstream dates(text.substr(semicolon + 1));
+    for (std::string word; dates >> word;) {
+        const auto date = db::Date::fromDisplay(word);
+        if (date && !date->isEmpty()) days.closedDates.insert(date->julian());
+        else if (problems) problems->push_back("\"" + word + "\" is not a date (MM/DD/yy)");
+    }
+    return days;
+}
+
+std::optional<db::Date> followUpDate(FollowUp choice, db::Date today, const OfficeDays& days) {
+    switch (choice) {
+    case FollowUp::None: return std::nullopt;
+    case FollowUp::Tomorrow: return today.addDays(1);
+    case FollowUp::InThreeDays: return today.addDays(3);
+    case FollowUp::InAWeek: return today.addDays(7);
+    case FollowUp::InAMonth: {
+        const int month = today.month() % 12 + 1;
+        const int year = today.year() + (today.month() == 12 ? 1 : 0);
+        const db::Date last = lastDayOfMonth(year, month);
+        return today.day() > last.day() ? last : db::Date::fromYmd(year, month, today.day());
+    }
+    case FollowUp::NextOfficeDay: return days.nextAfter(today);
+    }
+    return std::nullopt;
+}
+
+int moveToNextOfficeDay(db::Table& traces, const std::vector<uint32_t>& recnos, db::Date today,
+                        const OfficeDays& days) {
+    const db::Date target = days.nextAfter(today);
+    int moved = 0;
+    for (const uint32_t recno : recnos) {
+        traces.go(recno);
+        if (traces.getText("STATUS") != kOpen || traces.getDate("TRACE_DATE") == target) continue;
+        traces.edit();
+        traces.setDate("TRACE_DATE", target);
+        traces.setDate("MODIFIED", today);
+        traces.post();
+        ++moved;
+    }
+    return moved;
+}
+
+}  // namespace vv::traces

@@ -1,0 +1,49 @@
+// The follow-up loop's dates: the hotel's office days (Monday to Friday
+// unless the hotel says otherwise, less its closed dates), the choices the
+// loop offers for the next trace, and moving traces to the next office day.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "db/date.h"
+#include "db/table.h"
+
+namespace vv::traces {
+
+class OfficeDays {
+public:
+    // Weekdays as db::Date::dayOfWeek counts them: 1 Sunday ... 7 Saturday.
+    std::set<int> closedWeekdays{1, 7};
+    std::set<int32_t> closedDates;  // julian days
+
+    bool isOfficeDay(db::Date day) const;
+    // The first office day after `day`; the day after it when the hotel
+    // (wrongly) closed every day of the next two years.
+    db::Date nextAfter(db::Date day) const;
+
+    // The settings' text: closed weekdays, then closed dates, e.g.
+    // "Sun Sat;12/25/26 01/01/27". fromText ignores what it cannot read and
+    // says so in `problems`.
+    std::string toText() const;
+    static OfficeDays fromText(const std::string& text, std::vector<std::string>* problems = nullptr);
+};
+
+enum class FollowUp { None, Tomorrow, InThreeDays, InAWeek, InAMonth, NextOfficeDay };
+
+// The date of the next trace for a choice made on `today`; none for None.
+// "In a month" is the same day next month, or that month's last day.
+std::optional<db::Date> followUpDate(FollowUp choice, db::Date today, const OfficeDays& days);
+
+// Moves the open traces among `recnos` (TRACES.DBF records) to the next
+// office day after `today` and stamps MODIFIED so the export sends them;
+// closed traces and traces already on that day are left alone. Returns how
+// many moved. A record another user holds stops the run with the engine's
+// error, the traces before it moved.
+int moveToNextOfficeDay(db::Table& traces, const std::vector<uint32_t>& recnos, db::Date today,
+                        const OfficeDays& days);
+
+}  // namespace vv::traces
