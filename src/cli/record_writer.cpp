@@ -9,16 +9,6 @@ namespace vv::cli {
 
 using db::FieldType;
 
-std::string csvQuote(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 std::string jsonQuote(const std::string& text) {
     std::string out = "\"";
     for (unsigned char c : text) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/list_csv.h"
 #include "db/table.h"
 
 namespace vv::cli {
@@ -30,7 +31,7 @@ private:
     bool first_ = true;
 };
 
-std::string csvQuote(const std::string& text);
+using data::csvQuote;
 std::string jsonQuote(const std::string& text);
 
 }  // namespace vv::cli

@@ -1,0 +1,89 @@
+#include "data/list_csv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "db/error.h"
+#include "db/table.h"
+#include "support/temp_dir.h"
+
+namespace vv::data {
+namespace {
+
+class ListCsvTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db::Table::create(dir.str(), "LIST.DBF",
+                          {{"NAME", db::FieldType::Character, 30, 0, 0, 0},
+                           {"DATE", db::FieldType::Date, 8, 0, 0, 0},
+                           {"RATE", db::FieldType::Numeric, 8, 2, 0, 0},
+                           {"NOTE", db::FieldType::Memo, 10, 0, 0, 0}});
+        auto t = db::Table::open(dir.str(), "LIST.DBF");
+        const struct {
+            const char *name, *date, *rate, *note;
+        } rows[] = {
+            {"Zeta, Inc.", "12/11/26", "99.5", "plain"},
+            {"Café \"Oscar\"", "01/02/27", "", "two\nlines"},
+            {"Alpha", "", "-3", ""},
+            {"Hidden", "12/11/26", "1", "left out by the filter"},
+        };
+        for (const auto& r : rows) {
+            t->append();
+            t->setText("NAME", r.name);
+            t->setText("DATE", r.date);
+            t->setText("RATE", r.rate);
+            t->setText("NOTE", r.note);
+            t->post();
+        }
+        t->close();
+        table = db::Table::open(dir.str(), "LIST.DBF", {.exclusive = true});
+        table->addTag("NAME", "UPPER(NAME)");
+        table->setIndexName("NAME");
+        table->setFilter("NAME <> 'Hidden'");
+    }
+    std::vector<ListColumn> columns() const {
+        return {{"Account", table->fieldIndex("NAME")}, {"Date", table->fieldIndex("DATE")},
+                {"Rate", table->fieldIndex("RATE")}, {"Notes", table->fieldIndex("NOTE")}};
+    }
+    test::TempDir dir;
+    std::unique_ptr<db::Table> table;
+};
+
+// The file is read back by Python's csv module, as a spreadsheet would read it.
+TEST_F(ListCsvTest, ASpreadsheetReadsTheListAsShownInItsOrder) {
+    const std::string path = dir.file("list.csv");
+    ASSERT_TRUE(saveListCsv(*table, columns(), path));
+    const std::string expected =
+        R"([["Account","Date","Rate","Notes"],["Alpha","","-3.00",""],)"
+        R"(["Café \"Oscar\"","2027-01-02","","two\nlines"],["Zeta, Inc.","2026-12-11","99.50","plain"]])";
+    const std::string script = dir.file("check.py");
+    std::ofstream(script) << "import csv, json, sys\n"
+                             "raw = open(sys.argv[1], 'rb').read()\n"
+                             "assert raw.startswith(b'\\xef\\xbb\\xbf'), 'no byte-order mark'\n"
+                             "assert b'\\r\\n' in raw, 'rows do not end in CRLF'\n"
+                             "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline='')))\n"
+                             "want = json.loads(open(sys.argv[2], encoding='utf-8').read())\n"
+                             "sys.exit(0 if rows == want else print(rows) or 1)\n";
+    std::ofstream(dir.file("want.json"), std::ios::binary) << expected;
+    const std::string command = "python3 " + script + " " + path + " " + dir.file("want.json");
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST_F(ListCsvTest, AStoppedSaveLeavesTheEarlierFileAsItWas) {
+    const std::string path = dir.file("list.csv");
+    std::ofstream(path) << "earlier";
+    EXPECT_FALSE(saveListCsv(*table, columns(), path, [](uint32_t) { return false; }));
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "earlier");
+    EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+    EXPECT_THROW(saveListCsv(*table, columns(), dir.file("no such folder/list.csv")), db::Error);
+}
+
+}  // namespace
+}  // namespace vv::data
