@@ -21,6 +21,10 @@
 #include "shared/report_renderer.h"
 #include "traces/trace_filter.h"
 #include "traces/trace_report.h"
+#include "shared/address_labels.h"
+#include "tracking/account_scorecard.h"
+#include "tracking/scorecard_columns.h"
+#include "tracking/scorecard_report.h"
 #include "tracking/tracking_report.h"
 #endif
 
@@ -37,7 +41,12 @@ constexpr const char* kUsage =
     "       vekvoro-admin report tracking DIR [--filter EXPR] --pdf FILE\n"
     "  The tracking records in date order, with their total rooms and revenue.\n"
     "       vekvoro-admin report traces DIR [--filter EXPR] --pdf FILE\n"
-    "  The traces in trace date order, with their notes.\n";
+    "  The traces in trace date order, with their notes.\n"
+    "       vekvoro-admin report scorecard DIR [--filter EXPR] [--as-of MM/DD/YY] --pdf FILE|--csv FILE\n"
+    "  Each account's room production this year against the same days last year, with its last\n"
+    "  call, next open trace and flags; --filter selects accounts (an xBase expression on ACCOUNT).\n"
+    "       vekvoro-admin labels DIR calls|traces [--filter EXPR] [--paper letter|a4] --pdf FILE\n"
+    "  Address labels, 3 x 10 a page, one per contact of the calls or traces the filter selects.\n";
 
 int usage(const std::string& problem) {
     std::cerr << "vekvoro-admin: " << problem << '\n' << kUsage;
@@ -184,6 +193,57 @@ int tracesReport(int argc, char** argv) {
     return 0;
 }
 
+int scorecard(int argc, char** argv) {
+    Options o;
+    std::string problem;
+    if (!parse(argc, argv, {"--filter", "--as-of", "--pdf", "--csv"}, {}, o, problem)) return usage(problem);
+    if (o.positional.size() != 1) return usage("expected DIR");
+    if (o.has("--pdf") == o.has("--csv")) return usage("one of --pdf FILE and --csv FILE is needed");
+    tracking::ScorecardSettings settings;
+    if (o.has("--as-of")) {
+        const auto asOf = db::Date::fromDisplay(o.get("--as-of"));
+        if (!asOf || asOf->isEmpty()) return usage("--as-of takes a date MM/DD/YY");
+        settings.asOf = *asOf;
+    }
+    const auto card = tracking::buildScorecard(o.positional[0], settings, o.get("--filter"));
+    if (o.has("--csv")) {
+        tracking::saveScorecardCsv(card, o.get("--csv"));
+        std::cerr << "Wrote " << o.get("--csv") << '\n';
+        return 0;
+    }
+    const auto app = guiApplication();
+    const QString selection = o.has("--filter") ? QStringLiteral("Accounts: ") + QString::fromStdString(o.get("--filter"))
+                                                : QString();
+    shared::renderReportToPdf(
+        tracking::scorecardReport(card, QString::fromStdString(hotelName(o.positional[0])), selection),
+        QString::fromStdString(o.get("--pdf")));
+    std::cerr << "Wrote " << o.get("--pdf") << '\n';
+    return 0;
+}
+
+// "labels DIR calls|traces ...": the options start after the kind, as for reports.
+int labels(int argc, char** argv) {
+    if (argc < 4) return usage("expected DIR and calls or traces");
+    const std::string kind = argv[3];
+    if (kind != "calls" && kind != "traces") return usage("labels are made of calls or traces, not " + kind);
+    Options o;
+    std::string problem;
+    if (!parse(argc - 1, argv + 1, {"--filter", "--paper", "--pdf"}, {}, o, problem)) return usage(problem);
+    if (!o.has("--pdf")) return usage("--pdf FILE is needed");
+    shared::LabelSheet sheet;
+    const std::string paper = o.get("--paper");
+    if (paper == "a4" || paper == "A4") sheet.paper = QPageSize::A4;
+    else if (!paper.empty() && paper != "letter") return usage("--paper is letter or a4");
+    auto table = db::Table::open(argv[2], kind == "calls" ? "SALECALL.DBF" : "TRACES.DBF");
+    table->setIndexName("LASTNAME");  // both tables have it: labels by last name
+    table->setFilter(o.get("--filter"));
+    const auto found = shared::collectLabels(*table);
+    const auto app = guiApplication();
+    shared::renderLabelsToPdf(found, sheet, QString::fromStdString(o.get("--pdf")));
+    std::cerr << "Wrote " << found.size() << " labels to " << o.get("--pdf") << '\n';
+    return 0;
+}
+
 #else
 
 int callsReport(int, char**) {
@@ -193,6 +253,8 @@ int callsReport(int, char**) {
 
 int trackingReport(int argc, char** argv) { return callsReport(argc, argv); }
 int tracesReport(int argc, char** argv) { return callsReport(argc, argv); }
+int scorecard(int argc, char** argv) { return callsReport(argc, argv); }
+int labels(int argc, char** argv) { return callsReport(argc, argv); }
 
 #endif
 
@@ -204,15 +266,18 @@ struct ReportKind {
 
 const std::vector<ReportKind>& reportKinds() {
     static const std::vector<ReportKind> kinds{
-        {"calls", callsReport}, {"tracking", trackingReport}, {"traces", tracesReport}};
+        {"calls", callsReport}, {"tracking", trackingReport}, {"traces", tracesReport}, {"scorecard", scorecard}};
     return kinds;
 }
 
 }  // namespace
 
-bool isReportCommand(const char* command) { return std::strcmp(command, "report") == 0; }
+bool isReportCommand(const char* command) {
+    return std::strcmp(command, "report") == 0 || std::strcmp(command, "labels") == 0;
+}
 
 int runReportCommand(int argc, char** argv) {
+    if (std::strcmp(argv[1], "labels") == 0) return labels(argc, argv);
     if (argc < 3) return usage("expected the kind of report");
     for (const ReportKind& kind : reportKinds())
         if (std::strcmp(argv[2], kind.name) == 0) return kind.run(argc, argv);

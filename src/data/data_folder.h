@@ -63,7 +63,7 @@ struct DemoScale {
     int accounts = 40;
     int calls = 200;
     int traces = 80;
-    int stays = 300;  // tracking records
+    int stays = 300;  // tracking records this year; most have a twin on the same weeks last year
 };
 // A few minutes of trying out the program (and the tests).
 inline constexpr DemoScale kSmallDemo{};

@@ -303,6 +303,20 @@ private:
             s.key = key();
             h.stays.push_back(std::move(s));
         }
+        // The same weeks last year, so the production scorecard shows change:
+        // each account's stays were a little bigger or smaller then, and some
+        // had no stay at all.
+        std::vector<int> trend(h.accounts.size());
+        for (int& t : trend) t = below(5) - 2;
+        const std::size_t thisYear = h.stays.size();
+        for (std::size_t i = 0; i < thisYear; ++i) {
+            if (chance(20)) continue;
+            Stay s = h.stays[i];
+            s.date = s.date.addDays(-364);  // the same weekday
+            s.rooms = std::max(1, s.rooms + trend[static_cast<std::size_t>(s.account)]);
+            s.key = key();
+            h.stays.push_back(std::move(s));
+        }
         std::sort(h.stays.begin(), h.stays.end(), [](const Stay& x, const Stay& y) { return x.date < y.date; });
     }
 

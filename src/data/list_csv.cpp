@@ -12,12 +12,12 @@ namespace {
 
 constexpr uint32_t kProgressEvery = 4096;
 
-void writeRow(std::ostream& out, const std::vector<std::string>& cells) {
+}  // namespace
+
+void writeCsvRow(std::ostream& out, const std::vector<std::string>& cells) {
     for (std::size_t i = 0; i < cells.size(); ++i) out << (i ? "," : "") << csvQuote(cells[i]);
     out << "\r\n";
 }
-
-}  // namespace
 
 std::string csvQuote(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -44,32 +44,31 @@ std::string listFieldText(const db::Table& table, int field) {
 
 bool writeListCsv(db::Table& table, const std::vector<ListColumn>& columns, std::ostream& out,
                   const std::function<bool(uint32_t written)>& progress) {
-    out << "\xEF\xBB\xBF";
     std::vector<std::string> cells;
     for (const ListColumn& c : columns) cells.push_back(c.caption);
-    writeRow(out, cells);
+    writeCsvRow(out, cells);
     uint32_t written = 0;
     for (table.first(); !table.eof() && table.recno() != 0; table.next()) {
         cells.clear();
         for (const ListColumn& c : columns) cells.push_back(c.field >= 0 ? listFieldText(table, c.field) : std::string());
-        writeRow(out, cells);
+        writeCsvRow(out, cells);
         if (++written % kProgressEvery == 0 && progress && !progress(written)) return false;
     }
     return !progress || progress(written);
 }
 
-bool saveListCsv(db::Table& table, const std::vector<ListColumn>& columns, const std::string& path,
-                 const std::function<bool(uint32_t written)>& progress) {
+bool saveCsvFile(const std::string& path, const std::function<bool(std::ostream&)>& write) {
     const std::string partial = path + ".partial";
     bool finished = false;
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         if (!out) throw db::Error(db::ErrorKind::Io, path + ": cannot be written (" + std::strerror(errno) + ")");
-        finished = writeListCsv(table, columns, out, progress);
+        out << "\xEF\xBB\xBF";
+        finished = write(out);
         out.flush();
         if (!out) {
             std::filesystem::remove(partial);
-            throw db::Error(db::ErrorKind::Io, path + ": the disk refused the list (is it full?)");
+            throw db::Error(db::ErrorKind::Io, path + ": the disk refused the file (is it full?)");
         }
     }
     std::error_code ec;
@@ -83,6 +82,11 @@ bool saveListCsv(db::Table& table, const std::vector<ListColumn>& columns, const
         throw db::Error(db::ErrorKind::Io, path + ": cannot be written (" + ec.message() + ")");
     }
     return true;
+}
+
+bool saveListCsv(db::Table& table, const std::vector<ListColumn>& columns, const std::string& path,
+                 const std::function<bool(uint32_t written)>& progress) {
+    return saveCsvFile(path, [&](std::ostream& out) { return writeListCsv(table, columns, out, progress); });
 }
 
 }  // namespace vv::data

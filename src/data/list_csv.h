@@ -25,17 +25,27 @@ std::string listFieldText(const db::Table& table, int field);
 // The text as one CSV field: quoted when it holds a comma, a quote or a line break.
 std::string csvQuote(const std::string& text);
 
+// One row: the cells quoted as needed, ended by CRLF.
+void writeCsvRow(std::ostream& out, const std::vector<std::string>& cells);
+
+// Writes a CSV file through `write` (given the stream after the byte-order
+// mark) beside `path`, and puts it in place only when `write` returns true
+// and everything reached the disk: a stopped or failed save leaves any
+// earlier file as it was. Returns what `write` returned; throws
+// vv::db::Error naming the file.
+bool saveCsvFile(const std::string& path, const std::function<bool(std::ostream&)>& write);
+
 // Writes the captions, then every record `table` shows, from its first in
-// its order with its filter; the table is left on a record of its own.
+// its order with its filter (no byte-order mark: saveCsvFile writes it);
+// the table is left on a record of its own.
 // `progress` is told how many records are written every few thousand and
 // returns false to stop; then nothing more is written and the result is
 // false.
 bool writeListCsv(db::Table& table, const std::vector<ListColumn>& columns, std::ostream& out,
                   const std::function<bool(uint32_t written)>& progress = {});
 
-// The same into `path`, written beside it and put in place only when whole,
-// so a stopped or failed save leaves any earlier file as it was. Returns
-// false when `progress` stopped it; throws vv::db::Error naming the file.
+// The same into `path` through saveCsvFile. Returns false when `progress`
+// stopped it.
 bool saveListCsv(db::Table& table, const std::vector<ListColumn>& columns, const std::string& path,
                  const std::function<bool(uint32_t written)>& progress = {});
 

@@ -130,21 +130,23 @@ void previewReport(const Report& report, QWidget* parent) {
     dialog->exec();
 }
 
-void renderReportToPdf(const Report& report, const QString& file) {
+void writePdfFile(const QString& file, const QString& title, const std::function<void(QPdfWriter&)>& paint) {
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("Cannot write the report file " + file.toStdString() + ": " +
-                                 out.errorString().toStdString());
+        throw std::runtime_error("Cannot write the file " + file.toStdString() + ": " + out.errorString().toStdString());
     {
         QPdfWriter writer(&out);
-        writer.setTitle(report.title);
+        writer.setTitle(title);
         writer.setCreator(QStringLiteral("Vek Voro"));
-        paintReport(report, &writer);
+        paint(writer);
     }
     out.close();
     if (out.error() != QFileDevice::NoError)
-        throw std::runtime_error("Cannot write the report file " + file.toStdString() + ": " +
-                                 out.errorString().toStdString());
+        throw std::runtime_error("Cannot write the file " + file.toStdString() + ": " + out.errorString().toStdString());
+}
+
+void renderReportToPdf(const Report& report, const QString& file) {
+    writePdfFile(file, report.title, [&](QPdfWriter& writer) { paintReport(report, &writer); });
 }
 
 int reportPageCount(const Report& report, QPagedPaintDevice* device) {

@@ -9,12 +9,15 @@
 // There is no RTF output, so there is no device-specific layout to adjust.
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "shared/report_document.h"
 #include "shared/report_preview.h"
 
 class QPagedPaintDevice;
+class QPdfWriter;
 class QWidget;
 
 namespace vv::shared {
@@ -44,6 +47,9 @@ void previewReport(const Report& report, QWidget* parent = nullptr);
 // Writes the report to a PDF file (replacing one there). Throws
 // std::runtime_error naming the file when it cannot be written.
 void renderReportToPdf(const Report& report, const QString& file);
+
+// A PDF file (replacing one there) painted by `paint`; throws as above.
+void writePdfFile(const QString& file, const QString& title, const std::function<void(QPdfWriter&)>& paint);
 
 // The number of pages the report takes on the report's paper (set on the device).
 int reportPageCount(const Report& report, QPagedPaintDevice* device);

@@ -127,7 +127,8 @@ TEST_F(DemoData, CountsMatchTheSummary) {
     EXPECT_GE(summary_.contacts, 40);
     EXPECT_EQ(summary_.calls, 200);
     EXPECT_GE(summary_.traces, 80);
-    EXPECT_EQ(summary_.tracking, 300);
+    EXPECT_GT(summary_.tracking, 300);  // this year's 300 and most of them again last year
+    EXPECT_LE(summary_.tracking, 600);
     EXPECT_EQ(summary_.groups, 6);
     const std::pair<const char*, int> kCounts[] = {
         {"ACCOUNT", summary_.accounts}, {"CONTACTS", summary_.contacts}, {"SALECALL", summary_.calls},
