@@ -44,20 +44,30 @@ int exportCommand(int argc, char** argv) {
     request.choice = all ? data::ExportChoice::All : data::ExportChoice::New;
     request.today = db::Date::today();
     const auto r = data::runExport(request, hooks);
+    if (r.outcome == data::ExportOutcome::Busy) {
+        std::cerr << "vekvoro-admin: " << r.problem << '\n';
+        return 1;
+    }
     if (r.outcome == data::ExportOutcome::DestinationRefused) {
         std::cerr << "vekvoro-admin: Can Not Perform Export Process! " << r.problem << '\n';
         return 1;
     }
     std::cout << "Calls Exported: " << r.counts.calls << "\nTraces Exported: " << r.counts.traces
               << "\nTracking Exported: " << r.counts.tracking << '\n';
+    for (const auto& note : r.notes) std::cerr << note << '\n';
     if (r.counts.skipped > 0)
-        std::cerr << r.counts.skipped << " records were locked by another user and wait for the next export\n";
+        std::cerr << r.counts.skipped << " records could not be exported (see above) and were left unmarked\n";
+    if (r.counts.again > 0)
+        std::cerr << r.counts.again
+                  << " records were locked or changed by another user while exporting; they go again with the "
+                     "next export\n";
     if (r.outcome == data::ExportOutcome::ArchiveFailed) {
         std::cerr << "vekvoro-admin: Export Was Not Completed! " << r.problem
-                  << "\nThe export tables keep their records for the next export.\n";
+                  << "\nNothing was marked exported; the records go with the next export.\n";
         return 1;
     }
     std::cout << "Archive: " << r.archivePath << '\n';
+    if (!r.earlierArchive.empty()) std::cout << "The earlier archive was kept as " << r.earlierArchive << '\n';
     return 0;
 }
 
