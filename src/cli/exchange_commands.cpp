@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/export_run.h"
+#include "data/exchange_journal.h"
 #include "data/import_run.h"
 #include "db/date.h"
 
@@ -13,7 +14,9 @@ namespace vv::cli {
 namespace {
 
 constexpr const char* kExportUsage = "usage: vekvoro-admin export DIR --to FOLDER [--all]\n";
-constexpr const char* kImportUsage = "usage: vekvoro-admin import DIR ARCHIVE\n";
+constexpr const char* kImportUsage =
+    "usage: vekvoro-admin import DIR ARCHIVE [--dry-run] [--replace-local-work] | import DIR --undo\n";
+constexpr const char* kJournalUsage = "usage: vekvoro-admin journal DIR\n";
 
 int usage(const char* text, const std::string& problem) {
     std::cerr << "vekvoro-admin: " << problem << '\n' << text;
@@ -73,27 +76,73 @@ int exportCommand(int argc, char** argv) {
 
 int importCommand(int argc, char** argv) {
     std::vector<std::string> positional;
+    bool dryRun = false, undo = false, replaceLocalWork = false;
     for (int i = 2; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--", 2) == 0) return usage(kImportUsage, std::string("unknown option ") + argv[i]);
-        positional.emplace_back(argv[i]);
+        const std::string arg = argv[i];
+        if (arg == "--dry-run") dryRun = true;
+        else if (arg == "--undo") undo = true;
+        else if (arg == "--replace-local-work") replaceLocalWork = true;
+        else if (arg.rfind("--", 0) == 0) return usage(kImportUsage, "unknown option " + arg);
+        else positional.push_back(arg);
     }
-    if (positional.size() != 2) return usage(kImportUsage, "expected DIR and ARCHIVE");
-    data::ImportHooks hooks;
-    hooks.fileStarting = [](const std::string& name) { progress("Restoring File " + name); };
-    hooks.progress = progress;
-    const auto r = data::runImport({positional[0], positional[1], {}}, hooks);
-    std::cout << "Restored " << r.restored.size() << " files\nDo Not Forget To Reindex Your Files!\n";
+    try {
+        if (undo) {
+            if (positional.size() != 1 || dryRun) return usage(kImportUsage, "--undo takes DIR alone");
+            const auto back = data::undoLastImport(positional[0]);
+            std::cout << "Put back " << back.size() << " files\nDo Not Forget To Reindex Your Files!\n";
+            return 0;
+        }
+        if (positional.size() != 2) return usage(kImportUsage, "expected DIR and ARCHIVE");
+        data::ImportHooks hooks;
+        hooks.fileStarting = [](const std::string& name) { progress("Restoring File " + name); };
+        hooks.progress = progress;
+        std::vector<data::LocalWork> refusedWork;
+        hooks.replaceLocalWork = [&](const std::vector<data::LocalWork>& work) {
+            refusedWork = work;
+            return replaceLocalWork;
+        };
+        data::ImportRequest request{positional[0], positional[1], {}};
+        request.dryRun = dryRun;
+        const auto r = data::runImport(request, hooks);
+        if (r.cancelled) {
+            std::cerr << "vekvoro-admin: the archive would replace tables holding work of this program:\n";
+            for (const auto& w : refusedWork)
+                std::cerr << "  " << w.table << ": " << w.notExported << " records not yet exported\n";
+            std::cerr << "Nothing was changed; --replace-local-work replaces them all the same.\n";
+            return 1;
+        }
+        for (const auto& line : data::previewLines(r.preview)) std::cout << line << '\n';
+        if (dryRun) {
+            std::cout << "Nothing was changed (--dry-run).\n";
+            return 0;
+        }
+        for (const auto& note : r.notes) std::cerr << note << '\n';
+        std::cout << "Restored " << r.restored.size() << " files\nThe replaced files were kept in " << r.keptIn
+                  << "\nDo Not Forget To Reindex Your Files!\n";
+        return 0;
+    } catch (const data::ImportRefused& e) {
+        std::cerr << "vekvoro-admin: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+int journalCommand(int argc, char** argv) {
+    if (argc != 3) return usage(kJournalUsage, "expected DIR");
+    for (const auto& line : data::readJournal(argv[2])) std::cout << line << '\n';
     return 0;
 }
 
 }  // namespace
 
 bool isExchangeCommand(const char* command) {
-    return std::strcmp(command, "export") == 0 || std::strcmp(command, "import") == 0;
+    return std::strcmp(command, "export") == 0 || std::strcmp(command, "import") == 0 ||
+           std::strcmp(command, "journal") == 0;
 }
 
 int runExchangeCommand(int argc, char** argv) {
-    return std::strcmp(argv[1], "export") == 0 ? exportCommand(argc, argv) : importCommand(argc, argv);
+    if (std::strcmp(argv[1], "export") == 0) return exportCommand(argc, argv);
+    if (std::strcmp(argv[1], "journal") == 0) return journalCommand(argc, argv);
+    return importCommand(argc, argv);
 }
 
 }  // namespace vv::cli

@@ -10,7 +10,9 @@
 
 #include "data/catalogue.h"
 #include "data/data_folder.h"
+#include "data/exchange_journal.h"
 #include "data/exchange_state.h"
+#include "data/folder_lock.h"
 #include "data/export_steps.h"
 #include "data/paths.h"
 #include "db/error.h"
@@ -43,47 +45,6 @@ bool destinationWritable(const std::string& testFile) {
     std::ofstream out(testFile, std::ios::binary | std::ios::trunc);
     return static_cast<bool>(out);
 }
-
-// The export lock: a byte-range lock on EXPORT.LCK in the export folder,
-// held for the run's length and let go by the system when the process ends
-// however it ends. The file itself stays (removing it would race with the
-// next opener).
-class ExportLock {
-public:
-    static std::unique_ptr<ExportLock> take(const std::string& outbox) {
-        auto& files = db::FileSystem::local();
-        const std::string path = db::joinPath(outbox, kLockFile);
-        std::unique_ptr<db::File> file;
-        for (int attempt = 0; attempt < 3 && !file; ++attempt) {
-            try {
-                file = files.open(path, db::OpenMode::ReadWrite);
-            } catch (const db::Error& e) {
-                if (e.kind() != db::ErrorKind::FileNotFound) throw;
-                try {
-                    file = files.open(path, db::OpenMode::CreateNew);
-                } catch (const db::Error&) {
-                    // Someone else made it in between: open theirs.
-                }
-            }
-        }
-        if (!file) throw db::Error(db::ErrorKind::Io, "Cannot open the export lock " + path);
-        if (!file->tryLock(0, 1, db::LockType::Exclusive)) return nullptr;
-        auto lock = std::unique_ptr<ExportLock>(new ExportLock);
-        lock->file_ = std::move(file);
-        return lock;
-    }
-    ~ExportLock() {
-        try {
-            file_->unlock(0, 1);
-        } catch (...) {
-            // Closing the file lets it go as well.
-        }
-    }
-
-private:
-    ExportLock() = default;
-    std::unique_ptr<db::File> file_;
-};
 
 std::vector<const TableDef*> exportTables() {
     std::vector<const TableDef*> v;
@@ -250,13 +211,13 @@ std::vector<ZipSource> exportArchiveSources(const std::string& exportFolder) {
     return sources;
 }
 
-ExportResult runExport(const ExportRequest& request, const ExportHooks& hooks) {
+static ExportResult runExportSteps(const ExportRequest& request, const ExportHooks& hooks) {
     ExportResult result;
     result.archivePath = fileAtLocation(request.location, kExportArchiveName);
     const std::string outbox = exportFolder(request.dataFolder);
 
     checkpoint(hooks, "start");
-    const auto lock = ExportLock::take(outbox);
+    const auto lock = FileLock::tryTake(db::joinPath(outbox, kLockFile));
     if (!lock) {
         result.outcome = ExportOutcome::Busy;
         result.problem = kExportBusyMessage;
@@ -344,6 +305,31 @@ ExportResult runExport(const ExportRequest& request, const ExportHooks& hooks) {
     rememberExportLocation(request.dataFolder, request.rememberAs.empty() ? request.location : request.rememberAs);
     checkpoint(hooks, "done");
     return result;
+}
+
+ExportResult runExport(const ExportRequest& request, const ExportHooks& hooks) {
+    JournalEntry entry{"export", fileAtLocation(request.location, kExportArchiveName), {}, {}};
+    try {
+        ExportResult r = runExportSteps(request, hooks);
+        entry.counts = "calls " + std::to_string(r.counts.calls) + ", traces " + std::to_string(r.counts.traces) +
+                       ", tracking " + std::to_string(r.counts.tracking);
+        if (r.counts.skipped) entry.counts += ", left out " + std::to_string(r.counts.skipped);
+        switch (r.outcome) {
+        case ExportOutcome::Finished:
+            entry.result = "done";
+            if (!r.earlierArchive.empty()) entry.result += "; earlier archive kept as " + r.earlierArchive;
+            break;
+        case ExportOutcome::DestinationRefused: entry.result = "refused: " + r.problem; break;
+        case ExportOutcome::ArchiveFailed: entry.result = "failed: " + r.problem; break;
+        case ExportOutcome::Busy: entry.result = "refused: another export was running"; break;
+        }
+        appendJournal(request.dataFolder, entry);
+        return r;
+    } catch (const std::exception& e) {
+        entry.result = std::string("failed: ") + e.what();
+        appendJournal(request.dataFolder, entry);
+        throw;
+    }
 }
 
 }  // namespace vv::data
