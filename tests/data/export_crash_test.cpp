@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include "data/catalogue.h"
 #include "data/data_folder.h"
 #include "data/exchange_state.h"
+#include "data/import_run.h"
 #include "data/export_run.h"
 #include "data/paths.h"
 #include "data/zip_archive.h"
@@ -275,6 +277,72 @@ TEST_F(ExportCrashTest, TwoProcessesExportingAtOnce) {
     const auto keys = archived();
     for (const auto& k : mustGo) EXPECT_EQ(keys.count(k), 1u) << k;
     EXPECT_TRUE(keysOf(exportFolder(data), kOutbox, false).empty());
+}
+
+// The demo folder's records go to the full edition and arrive there, with
+// the export and the import each killed at a random moment on the way.
+TEST(ExportImportRoundTrip, DemoFolderUnderRandomKillsLosesNoRecord) {
+    test::TempDir dir;
+    const std::string master = dir.file("master");
+    createDataFolder(master, {});
+    fillDemoData(master, kToday, {});
+    // The records changed since the last export; the killed run exports all.
+    const std::set<std::string> all = keysOf(master, kSources, true);
+    ASSERT_GT(all.size(), 20u);
+    // How long each takes undisturbed, to kill within that time.
+    const std::string timing = dir.file("timing");
+    fs::copy(master, timing, fs::copy_options::recursive);
+    fs::create_directories(timing + "/out");
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(runExport({timing, timing + "/out", ExportChoice::All, kToday, {}}).outcome, ExportOutcome::Finished);
+    const auto exportMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    start = std::chrono::steady_clock::now();
+    ImportHooks yes;  // the export tables of the last archive are no local work here
+    yes.replaceLocalWork = [](const std::vector<LocalWork>&) { return true; };
+    runImport({timing, timing + "/out/VEKEXPORT.ZIP", {}}, yes);
+    const auto importMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::mt19937 random(7);
+    for (int n = 0; n < 8; ++n) {
+        const std::string data = dir.file("data" + std::to_string(n)), out = dir.file("out" + std::to_string(n));
+        const std::string vek = dir.file("vek" + std::to_string(n));
+        fs::copy(master, data, fs::copy_options::recursive);
+        fs::create_directories(out);
+        createDataFolder(vek, {});
+        auto killAfter = [&](const std::function<void()>& work, std::chrono::milliseconds within) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                try {
+                    work();
+                } catch (...) {
+                    ::_exit(3);
+                }
+                ::_exit(0);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(random() % static_cast<unsigned>(within.count() + 1)));
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        };
+        killAfter([&] { runExport({data, out, ExportChoice::All, kToday, {}}); }, exportMs);
+        ASSERT_EQ(runExport({data, out, ExportChoice::New, kToday, {}}).outcome, ExportOutcome::Finished);
+
+        // The full edition imports every archive it was sent; one import
+        // dies half way and is taken again.
+        std::set<std::string> arrived;
+        std::vector<std::string> archives;
+        for (const auto& e : fs::directory_iterator(out))
+            if (e.path().extension() == ".ZIP") archives.push_back(e.path().string());
+        std::sort(archives.begin(), archives.end());
+        for (const auto& archive : archives) {
+            killAfter([&] { runImport({vek, archive, {}}, yes); }, importMs);
+            recoverInterruptedImport(vek);
+            ASSERT_FALSE(runImport({vek, archive, {}}, yes).cancelled);
+            for (const auto& k : keysOf(vek, kOutbox, false)) arrived.insert(k);
+        }
+
+        for (const auto& k : all) EXPECT_EQ(arrived.count(k), 1u) << k << " lost in round " << n;
+        if (::testing::Test::HasFailure()) break;
+    }
 }
 
 }  // namespace
