@@ -125,7 +125,10 @@ protected:
     // What is in an archive, in the outbox or chosen now.
     std::set<std::string> accountedFor() {
         std::set<std::string> somewhere = archived();
-        for (const auto& k : keysOf(exportFolder(data), kOutbox, false)) somewhere.insert(k);
+        // While OUTBOX.SENT is there the outbox's records are in an archive,
+        // and the outbox may be half made anew.
+        if (!fs::exists(exportFolder(data) + "OUTBOX.SENT"))
+            for (const auto& k : keysOf(exportFolder(data), kOutbox, false)) somewhere.insert(k);
         for (const auto& k : keysOf(data, kSources, true)) somewhere.insert(k);
         return somewhere;
     }
