@@ -114,9 +114,6 @@ public:
         }
     }
 
-    // Two reads of a record give the same fingerprint when nothing exported changed.
-    std::size_t fingerprint() const { return std::hash<std::string>{}(bytes_); }
-
 private:
     template <typename T>
     void put(T value) {
@@ -169,7 +166,31 @@ struct ReadRecord {
     uint32_t recno = 0;
     db::Date orderDate;
     PackedValues values;
+    std::size_t fingerprint = 0;
 };
+
+// The source's fields that go into the export table.
+std::vector<int> exportedFields(const db::Table& source, const TableDef& target) {
+    std::vector<int> fields;
+    for (const auto& f : target.fields) {
+        const int i = source.fieldIndex(f.name);
+        if (i < 0) throw db::Error(db::ErrorKind::FieldNotFound, source.name() + " has no field " + f.name);
+        fields.push_back(i);
+    }
+    return fields;
+}
+
+// Equal for two reads of a record when none of its exported values changed
+// in between: the stored bytes of each field, a memo's text.
+std::size_t fingerprintOf(const db::Table& source, const std::vector<int>& fields) {
+    std::string bytes;
+    for (const int i : fields) {
+        if (source.fields()[static_cast<std::size_t>(i)].isMemoLike()) bytes += source.getText(i);
+        else bytes += source.rawField(i);
+        bytes += '\x1f';
+    }
+    return std::hash<std::string>{}(bytes);
+}
 
 std::string describeRecord(const db::Table& source, uint32_t recno) {
     std::string what = source.name() + " record " + std::to_string(recno);
@@ -225,6 +246,7 @@ std::vector<StagedTable> stageChosenRecords(const std::string& dataFolder, const
         auto target = db::Table::open(stagingFolder, pair.target, exclusive);
         const auto plan = copyPlan(tableDef(pair.target), *source, *target);
         const int orderBy = pair.newestFirstBy ? source->fieldIndex(pair.newestFirstBy) : -1;
+        const auto fields = exportedFields(*source, tableDef(pair.target));
 
         // Read in the file's own order, which keeps the reads sequential;
         // the order the copies go out in is settled afterwards.
@@ -236,6 +258,7 @@ std::vector<StagedTable> stageChosenRecords(const std::string& dataFolder, const
             r.orderDate = orderBy >= 0 ? source->getDate(orderBy) : db::Date();
             try {
                 r.values.read(*source, plan);
+                r.fingerprint = fingerprintOf(*source, fields);
             } catch (const db::Error& e) {
                 ++result.counts.skipped;
                 result.notes.push_back(describeRecord(*source, recno) + " was not exported: " + e.what());
@@ -264,7 +287,7 @@ std::vector<StagedTable> stageChosenRecords(const std::string& dataFolder, const
                 result.notes.push_back(describeRecord(*source, r.recno) + " was not exported: " + e.what());
                 continue;
             }
-            table.copied.push_back({r.recno, r.values.fingerprint()});
+            table.copied.push_back({r.recno, r.fingerprint});
             ++(result.counts.*pair.counter);
         }
         target->close();
@@ -282,31 +305,12 @@ void markExported(const std::string& dataFolder, const std::vector<StagedTable>&
         const ExportPair& pair =
             *std::find_if(std::begin(kPairs), std::end(kPairs),
                           [&](const ExportPair& p) { return std::string_view(p.source) == table.source; });
-        const TableDef& target = tableDef(pair.target);
-        std::vector<FieldCopy> plan;
-        for (const auto& f : target.fields) {
-            FieldCopy c;
-            c.name = f.name;
-            c.from = source->fieldIndex(f.name);
-            c.to = c.from;
-            if (c.from < 0) throw db::Error(db::ErrorKind::FieldNotFound, source->name() + " has no field " + f.name);
-            switch (f.type) {
-            case db::FieldType::Date: c.as = CopyAs::Date; break;
-            case db::FieldType::Numeric:
-            case db::FieldType::Float:
-            case db::FieldType::Integer:
-            case db::FieldType::Double:
-            case db::FieldType::Currency: c.as = f.decimals == 0 ? CopyAs::Whole : CopyAs::Number; break;
-            default: c.as = CopyAs::Text; break;
-            }
-            plan.push_back(std::move(c));
-        }
+        const auto fields = exportedFields(*source, tableDef(pair.target));
         // Marked in record order; a record changed since it was copied, or
         // one the user gives up on, stays chosen and goes again next time.
         std::vector<CopiedRecord> order = table.copied;
         std::sort(order.begin(), order.end(),
                   [](const CopiedRecord& a, const CopiedRecord& b) { return a.recno < b.recno; });
-        PackedValues now;
         for (const CopiedRecord& c : order) {
             checkpoint(hooks, "mark");
             moveTo(*source, c.recno);
@@ -329,8 +333,7 @@ void markExported(const std::string& dataFolder, const std::vector<StagedTable>&
                 ++result.counts.again;
                 continue;
             }
-            now.read(*source, plan);
-            if (now.fingerprint() != c.fingerprint) {
+            if (fingerprintOf(*source, fields) != c.fingerprint) {
                 source->cancel();
                 ++result.counts.again;
                 continue;

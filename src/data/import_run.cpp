@@ -319,7 +319,8 @@ EntryTarget entryTarget(std::string_view entryName) {
     return target;
 }
 
-bool recoverInterruptedImport(const std::string& dataFolder) {
+// Under the import lock, which the caller holds.
+static bool rollBackInterrupted(const std::string& dataFolder) {
     bool recovered = false;
     for (const auto& folder : keepFolders(dataFolder)) {
         KeptImport kept;
@@ -330,11 +331,17 @@ bool recoverInterruptedImport(const std::string& dataFolder) {
     return recovered;
 }
 
+bool recoverInterruptedImport(const std::string& dataFolder) {
+    // A replacement under way on another computer is no crash.
+    const auto lock = FileLock::tryTake((fs::path(dataFolder) / kImportLock).string());
+    return lock && rollBackInterrupted(dataFolder);
+}
+
 static ImportResult runImportSteps(const ImportRequest& request, const ImportHooks& hooks) {
     ImportResult result;
     {
         const auto lock = takeImportLock(request.dataFolder);
-        recoverInterruptedImport(request.dataFolder);
+        rollBackInterrupted(request.dataFolder);
     }
     std::unique_ptr<ZipReader> reader;
     try {
@@ -458,7 +465,7 @@ static ImportResult runImportSteps(const ImportRequest& request, const ImportHoo
 
 static std::vector<std::string> undoSteps(const std::string& dataFolder, const ImportHooks& hooks) {
     const auto lock = takeImportLock(dataFolder);
-    recoverInterruptedImport(dataFolder);
+    rollBackInterrupted(dataFolder);
     KeptImport last;
     bool found = false;
     const auto folders = keepFolders(dataFolder);

@@ -388,6 +388,22 @@ TEST_F(ImportTest, UndoPutsBackWhatTheLastImportReplacedAndTheLastThreeAreKept) 
     EXPECT_EQ(imports, 3);
 }
 
+TEST_F(ImportTest, AnImportUnderWayElsewhereIsNoCrashToRecoverFrom) {
+    pack({fromVek("MASTPER.DBF"), fromVek("SALECODE.DBF")});
+    ImportHooks hooks;
+    int tried = 0;
+    hooks.checkpoint = [&](std::string_view step) {
+        // Another computer opens the Import window half way.
+        if (step == "new file in place" && tried++ == 0) {
+            EXPECT_FALSE(recoverInterruptedImport(data));
+        }
+    };
+    runImport({data, archive, {}}, hooks);
+    EXPECT_EQ(tried, 2);
+    EXPECT_EQ(records("MASTPER.DBF"), db::Table::open(vek, "MASTPER.DBF")->recordCount());
+    EXPECT_EQ(records("SALECODE.DBF"), db::Table::open(vek, "SALECODE.DBF")->recordCount());
+}
+
 TEST_F(ImportTest, TheJournalHasALinePerRun) {
     pack({fromVek("MASTPER.DBF")});
     runImport({data, archive, {}});
