@@ -113,6 +113,9 @@ int importCommand(int argc, char** argv) {
         }
         for (const auto& line : data::previewLines(r.preview)) std::cout << line << '\n';
         if (dryRun) {
+            for (const auto& w : r.localWork)
+                std::cout << "Replaces " << w.table << ", which holds " << w.notExported
+                          << " records not yet exported (--replace-local-work)\n";
             std::cout << "Nothing was changed (--dry-run).\n";
             return 0;
         }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -79,9 +80,14 @@ public:
         for (fs::directory_iterator it(dataFolder, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string name = it->path().filename().string();
             if (name.rfind(kStagingPrefix, 0) != 0 || !it->is_directory()) continue;
-            const auto lock = FileLock::tryTake((it->path() / kStagingLock).string());
-            if (!lock) continue;  // another import is using it
+            // A folder without its lock file yet may be another run's, just made.
+            const fs::path lockFile = it->path() / kStagingLock;
             std::error_code ignored;
+            if (!fs::exists(lockFile) &&
+                fs::last_write_time(it->path(), ignored) > fs::file_time_type::clock::now() - std::chrono::hours(1))
+                continue;
+            const auto lock = FileLock::tryTake(lockFile.string());
+            if (!lock) continue;  // another import is using it
             fs::remove_all(it->path(), ignored);
         }
     }
@@ -396,27 +402,44 @@ static ImportResult runImportSteps(const ImportRequest& request, const ImportHoo
     for (const auto& t : tables)
         if (stemOf(t) == "ACCOUNT" || stemOf(t) == "CONTACTS") encryptStaged(staging.path(), t);
 
-    const auto localWork = localWorkReplaced(request.dataFolder, plan);
-    if (!localWork.empty() && !(hooks.replaceLocalWork && hooks.replaceLocalWork(localWork))) {
+    // What replaces what: the staged files, and the index left from a table
+    // a new one replaces, which describes records that are gone: it goes
+    // with the old files, and the rebuild the user is offered makes a true
+    // one. Worked out under the import lock.
+    auto replacementsNow = [&] {
+        std::vector<Replacement> replacements;
+        for (const auto& p : plan) replacements.push_back({p.name, staging.file(p.name)});
+        for (const auto& t : tables) {
+            const std::string index = t.substr(0, t.size() - 3) + "CDX";
+            if (std::none_of(plan.begin(), plan.end(), [&](const PlannedEntry& p) { return sameName(p.name, index); }))
+                if (auto stale = findFileIgnoringCase(request.dataFolder, index))
+                    replacements.push_back({fs::path(*stale).filename().string(), {}});
+        }
+        return replacements;
+    };
+
+    // The data folder is read under the import lock, so that no other
+    // import replaces its tables in the middle; the questions come after.
+    std::vector<LocalWork> localWork;
+    {
+        const auto lock = takeImportLock(request.dataFolder);
+        try {
+            localWork = localWorkReplaced(request.dataFolder, plan);
+            result.preview = previewChanges(request.dataFolder, staging.path(), tables);
+            for (const auto& r : replacementsNow())
+                if (extensionOf(r.name) != "DBF") result.preview.otherFiles.push_back(r.name);
+        } catch (const db::Error& e) {
+            if (e.kind() != db::ErrorKind::ExclusiveConflict && e.kind() != db::ErrorKind::LockConflict) throw;
+            throw ImportRefused(std::string(e.what()) +
+                                ": a table is in use by another user or window. Close it everywhere and try again; "
+                                "nothing was changed.");
+        }
+    }
+    result.localWork = localWork;
+    if (!request.dryRun && !localWork.empty() && !(hooks.replaceLocalWork && hooks.replaceLocalWork(localWork))) {
         result.cancelled = true;
         return result;
     }
-
-    std::vector<Replacement> replacements;
-    for (const auto& p : plan) replacements.push_back({p.name, staging.file(p.name)});
-    // An index left from the table a new one replaces describes records
-    // that are gone: it goes with the old files, and the rebuild the user is
-    // offered makes a true one.
-    for (const auto& t : tables) {
-        const std::string index = t.substr(0, t.size() - 3) + "CDX";
-        if (std::none_of(plan.begin(), plan.end(), [&](const PlannedEntry& p) { return sameName(p.name, index); }))
-            if (auto stale = findFileIgnoringCase(request.dataFolder, index))
-                replacements.push_back({fs::path(*stale).filename().string(), {}});
-    }
-
-    result.preview = previewChanges(request.dataFolder, staging.path(), tables);
-    for (const auto& r : replacements)
-        if (extensionOf(r.name) != "DBF") result.preview.otherFiles.push_back(r.name);
     if (request.dryRun) return result;
     if (hooks.confirm && !hooks.confirm(result.preview)) {
         result.cancelled = true;
@@ -425,6 +448,7 @@ static ImportResult runImportSteps(const ImportRequest& request, const ImportHoo
 
     // Step 4.
     const auto lock = takeImportLock(request.dataFolder);
+    const auto replacements = replacementsNow();
     auto held = holdTables(request.dataFolder, replacements);
     step(hooks, "tables held");
     result.keptIn = newKeepFolder(request.dataFolder);

@@ -96,6 +96,7 @@ struct ImportResult {
     std::vector<std::string> restored;  // file names now replaced or added in the data folder
     std::string keptIn;                 // the folder the old files were kept in (for Undo)
     ImportPreview preview;
+    std::vector<LocalWork> localWork;  // tables of this program's own work the archive replaces
     std::vector<std::string> notes;  // what went wrong after the replacement, harmlessly
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -251,11 +252,19 @@ TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
 }
 
 TEST_F(ImportTest, LeftoverStagingFoldersOfCrashedRunsAreRemoved) {
-    fs::create_directories(data + "/.import-99999-0");
-    std::ofstream(data + "/.import-99999-0/ACCOUNT.DBF") << "half written";
+    // A dead run's folder with its lock file; one that died before making
+    // it, long ago; and one just made by a run that has yet to lock it.
+    for (const char* name : {"/.import-99999-0", "/.import-99999-1", "/.import-99999-2"}) {
+        fs::create_directories(data + name);
+        std::ofstream(data + name + "/ACCOUNT.DBF") << "half written";
+    }
+    std::ofstream(data + "/.import-99999-0/STAGING.LCK");
+    fs::last_write_time(data + "/.import-99999-1", fs::file_time_type::clock::now() - std::chrono::hours(2));
     pack({fromVek("MASTPER.DBF")});
     runImport({data, archive, {}});
     EXPECT_FALSE(fs::exists(data + "/.import-99999-0"));
+    EXPECT_FALSE(fs::exists(data + "/.import-99999-1"));
+    EXPECT_TRUE(fs::exists(data + "/.import-99999-2"));
 }
 
 TEST_F(ImportTest, ATableInUseStopsTheImportNamingItAndNothingChanges) {
