@@ -97,6 +97,20 @@ private:
     std::unique_ptr<FileLock> lock_;
 };
 
+// A name Windows keeps for a device (CON, NUL, COM1...), with any
+// extension, or one with characters no file name may hold.
+bool cannotBeAFileName(const std::string& name) {
+    if (std::any_of(name.begin(), name.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 32 || std::string_view("<>:\"|?*").find(c) != std::string_view::npos;
+        }))
+        return true;
+    const std::string stem = upper(name.substr(0, name.find('.')));
+    for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+        if (stem == device) return true;
+    return stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) && stem[3] >= '1' &&
+           stem[3] <= '9';
+}
+
 struct PlannedEntry {
     std::size_t index = 0;
     std::string name;
@@ -119,6 +133,8 @@ std::vector<PlannedEntry> planEntries(const ZipReader& reader, const ImportReque
         if (entry.isFolder) continue;
         if (target.fileName.empty())
             throw ImportRefused("The archive " + archive + " holds an entry without a file name: " + entry.name);
+        if (cannotBeAFileName(target.fileName))
+            throw ImportRefused("The archive " + archive + " holds an entry whose name cannot be a file: " + entry.name);
         for (const auto& p : plan)
             if (sameName(p.name, target.fileName))
                 throw ImportRefused("The archive " + archive + " holds " + target.fileName + " twice (" +

@@ -207,6 +207,8 @@ TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
          kExchangePassword, {}, nullptr},
         {"link", {fromVek("MASTPER.DBF"), {"TITLES.DBF", files + "/target", 0120777}}, kExchangePassword, {}, "a link"},
         {"device", {fromVek("MASTPER.DBF"), {"TITLES.DBF", files + "/target", 0020666}}, kExchangePassword, {}, "a device"},
+        {"a device's name", {fromVek("MASTPER.DBF"), {"DATA/nul.txt", files + "/target"}}, kExchangePassword, {},
+         "cannot be a file"},
         {"same bare name twice", {fromVek("MASTPER.DBF", "A/MASTPER.DBF"), fromVek("MASTPER.DBF", "B/mastper.dbf")},
          kExchangePassword, {}, "twice"},
         {"bomb (declared size)", {fromVek("MASTPER.DBF"), {"BIG.DBF", files + "/zeros"}}, kExchangePassword,
