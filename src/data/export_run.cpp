@@ -10,6 +10,7 @@
 
 #include "data/catalogue.h"
 #include "data/data_folder.h"
+#include "data/durable_file.h"
 #include "data/exchange_journal.h"
 #include "data/exchange_state.h"
 #include "data/folder_lock.h"
@@ -278,7 +279,8 @@ static ExportResult runExportSteps(const ExportRequest& request, const ExportHoo
 
     // From here the archive holds every record of the outbox: should the
     // run die before the outbox is empty, the next one empties it.
-    std::ofstream(db::joinPath(outbox, kSentMarker), std::ios::binary | std::ios::trunc) << result.archivePath << '\n';
+    syncFolder(std::filesystem::path(result.archivePath).parent_path().string());
+    writeFileDurably(db::joinPath(outbox, kSentMarker), result.archivePath + '\n');
     checkpoint(hooks, "marker written");
     markExported(request.dataFolder, staged, request.today, hooks, result);
     checkpoint(hooks, "marked");

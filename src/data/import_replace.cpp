@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/durable_file.h"
 #include "data/exchange_state.h"
 #include "db/error.h"
 
@@ -17,16 +18,9 @@ namespace fs = std::filesystem;
 constexpr const char* kManifest = "MANIFEST.TXT";
 
 void writeManifest(const KeptImport& kept) {
-    const fs::path path = fs::path(kept.folder) / kManifest;
-    const fs::path fresh = fs::path(kept.folder) / "MANIFEST.NEW";
-    {
-        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-        out << "KIND\t" << kept.kind << "\nSTATE\t" << kept.state << '\n';
-        for (const auto& f : kept.files) out << "FILE\t" << f.name << '\t' << f.from << '\t' << f.kept << '\n';
-        out.flush();
-        if (!out) throw db::Error(db::ErrorKind::Io, "Cannot write " + fresh.string());
-    }
-    fs::rename(fresh, path);
+    std::string text = "KIND\t" + kept.kind + "\nSTATE\t" + kept.state + '\n';
+    for (const auto& f : kept.files) text += "FILE\t" + f.name + '\t' + f.from + '\t' + f.kept + '\n';
+    writeFileDurably((fs::path(kept.folder) / kManifest).string(), text);
 }
 
 }  // namespace
@@ -132,6 +126,8 @@ void replaceAllOrNothing(const std::string& dataFolder, const std::vector<Replac
                 step("new file in place");
             }
         }
+        syncFolder(dataFolder);
+        syncFolder(keepFolder);
         writeState(kept, "done");
         step("done");
     } catch (const std::exception& e) {
