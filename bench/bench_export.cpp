@@ -1,8 +1,8 @@
 // The export of 100,000 changed records (calls, traces and tracking in the
 // proportions of a busy office) into the outbox and the checked archive.
 // Target: one run within 5 s. Measured on the 2-core development machine
-// (busy with other builds): 3.3 s per run, 2.8 s of CPU, about half of it
-// deflating at level 9; the copies are staged apart and the records marked
+// (busy with other builds): 3.3 to 4.6 s per run, 2.8 to 3.4 s of CPU,
+// about half of it deflating at level 9; the copies are staged apart and the records marked
 // only once the archive is in place, each under its lock and checked
 // unchanged. Marking the records in file order took it down from 7.0 s
 // earlier: visiting calls newest first re-read the table's read-ahead

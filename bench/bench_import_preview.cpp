@@ -1,7 +1,8 @@
 // The list of changes an import shows before it replaces anything: an
 // archive replacing ACCOUNT (2,000 accounts) and CONTACTS (5,000 contacts)
 // compared with the data folder's encrypted tables, one in twenty records
-// changed and a few added and removed. Target: within 1 s. The folders are
+// changed and a few added and removed. Target: within 1 s. Measured on the
+// 2-core development machine: 160 to 340 ms (about 190 ms of CPU). The folders are
 // generated once into $VV_BENCH_DIR (or /tmp/vv-bench)/preview and reused.
 #include <benchmark/benchmark.h>
 
