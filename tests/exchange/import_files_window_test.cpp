@@ -129,6 +129,29 @@ TEST_F(ImportWindowTest, ThePreviewIsShownAndNoCancelsTheImport) {
     EXPECT_EQ(w.folderIconLine()->text(), "Your files were not changed.");
 }
 
+TEST_F(ImportWindowTest, ReplacingTheUsersOwnCallsIsAskedFirstNamingTheTable) {
+    {
+        auto t = db::Table::open(settings.DataFolder, "SALECALL.DBF");
+        t->append();
+        t->setDate("MODIFIED", db::Date::fromYmd(2026, 3, 15));
+        t->post();
+    }
+    const std::string vek = dir.file("vek");
+    data::writeEncryptedZip(archive,
+                            {{"MASTPER.DBF", vek + "/MASTPER.DBF"}, {"SALECALL.DBF", vek + "/SALECALL.DBF"},
+                             {"SALECALL.FPT", vek + "/SALECALL.FPT"}},
+                            data::kExchangePassword);
+    recorded.ui->yesNoAnswer = false;
+    TImportFiles w(settings, "Restore Files");
+    w.fileEdit()->setText(QString::fromStdString(archive));
+    w.okButton()->click();
+    ASSERT_EQ(recorded.ui->questions.size(), 1u);
+    EXPECT_TRUE(recorded.ui->questions[0].contains("SALECALL.DBF: 1 records not yet exported"))
+        << recorded.ui->questions[0].toStdString();
+    EXPECT_EQ(salespeople(), 0u);
+    EXPECT_EQ(w.statusLine()->text(), "Import Was Cancelled.");
+}
+
 TEST_F(ImportWindowTest, UndoLastImportPutsTheFilesBackThenOffersTheIndexRebuild) {
     shared::settings().DataFolder = settings.DataFolder;
     recorded.ui->yesNoAnswer = true;
