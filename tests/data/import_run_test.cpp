@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -242,6 +243,32 @@ TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
         }
         EXPECT_EQ(snapshot(data), before) << c.what;
+    }
+
+    // A bomb that declares 1 KB and holds 4 MB: extraction stops at the
+    // declared size.
+    pack({fromVek("MASTPER.DBF"), {"BIG.DBF", files + "/zeros"}});
+    {
+        std::string bytes = readFile(archive);
+        auto patchSize = [&](const std::string& signature, std::size_t sizeAt) {
+            for (std::size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 1)) {
+                const std::size_t nameAt = signature[2] == '\x01' ? at + 46 : at + 30;
+                if (bytes.compare(nameAt, 7, "BIG.DBF") != 0) continue;
+                const uint32_t declared = 1024;
+                std::memcpy(&bytes[at + sizeAt], &declared, 4);
+            }
+        };
+        patchSize(std::string("PK\x03\x04", 4), 22);
+        patchSize(std::string("PK\x01\x02", 4), 24);
+        std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+        const auto before = snapshot(data);
+        try {
+            runImport({data, archive, {}});
+            ADD_FAILURE() << "bomb accepted";
+        } catch (const ImportRefused& e) {
+            EXPECT_NE(std::string(e.what()).find("grows past the size it declares"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(snapshot(data), before);
     }
 
     // A truncated archive.
