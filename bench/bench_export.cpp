@@ -1,9 +1,11 @@
 // The export of 100,000 changed records (calls, traces and tracking in the
 // proportions of a busy office) into the outbox and the checked archive.
-// Target: one run within 5 s. Measured on the 2-core development machine:
-// 3.7 s of CPU per run, about half of it deflating at level 9. Marking the
-// records in file order and ordering the copies afterwards took it down
-// from 7.0 s: visiting calls newest first re-read the table's read-ahead
+// Target: one run within 5 s. Measured on the 2-core development machine
+// (busy with other builds): 3.3 to 4.6 s per run, 2.8 to 3.4 s of CPU,
+// about half of it deflating at level 9; the copies are staged apart and the records marked
+// only once the archive is in place, each under its lock and checked
+// unchanged. Marking the records in file order took it down from 7.0 s
+// earlier: visiting calls newest first re-read the table's read-ahead
 // window for nearly every record. The data folder is generated once into
 // $VV_BENCH_DIR (or /tmp/vv-bench)/export and reused; "Re-Export All" is
 // measured, so every run copies every record whatever the marks say.
@@ -82,6 +84,11 @@ const std::string& dataFolder() {
 void BM_Export100kRecordsAndArchive(benchmark::State& state) {
     const std::string& data = dataFolder();
     for (auto _ : state) {
+        // Each run keeps the archive before it: only the last one stays.
+        state.PauseTiming();
+        for (const auto& e : std::filesystem::directory_iterator(data + "/out"))
+            if (e.path().filename().string().rfind("VEKEXPORT-", 0) == 0) std::filesystem::remove(e.path());
+        state.ResumeTiming();
         const auto r = data::runExport({data, data + "/out", data::ExportChoice::All, db::Date::today(), {}});
         if (r.outcome != data::ExportOutcome::Finished) state.SkipWithError(r.problem.c_str());
         benchmark::DoNotOptimize(r.counts.calls);

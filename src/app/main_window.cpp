@@ -87,6 +87,8 @@ void TMain::buildMenu() {
           {"EncryptTables1", "Encrypt Tables", &TMain::encryptTables, true},
           {"DecryptTables1", "Decrypt Tables", &TMain::decryptTables, true},
           {"ImportLookupFiles1", "Import Lookup Files", &TMain::importLookupFiles},
+          {"UndoLastImport1", "Undo Last Import", &TMain::undoLastImport},
+          {"ExchangeJournal1", "Exchange Journal", &TMain::openExchangeJournal},
           {"BrowseFile1", "Browse File", &TMain::openBrowseFile},
           {"UpdateKeys1", "Update Keys", &TMain::openUpdateKeys}}},
         {"Quit1", "Quit", {{"QuitProgram1", "Quit Program", &TMain::quitProgram}}},
@@ -172,6 +174,15 @@ void TMain::decryptTables() {
 void TMain::importLookupFiles() {
     if (auto& open = windowOpeners().importLookupFiles) return open(windowContext(), "Restore Files");
     openPlaceholder(windowContext(), QStringLiteral("Import Lookup Files"));
+}
+
+// Both go through the import's opener, which tells them apart by mode.
+void TMain::undoLastImport() {
+    if (auto& open = windowOpeners().importLookupFiles) open(windowContext(), "Undo Last Import");
+}
+
+void TMain::openExchangeJournal() {
+    if (auto& open = windowOpeners().importLookupFiles) open(windowContext(), "Exchange Journal");
 }
 
 void TMain::openBrowseFile() {

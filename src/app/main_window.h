@@ -46,6 +46,8 @@ private:
     void encryptTables();
     void decryptTables();
     void importLookupFiles();
+    void undoLastImport();
+    void openExchangeJournal();
     void openBrowseFile();
     void openUpdateKeys();
     void quitProgram();

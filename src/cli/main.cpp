@@ -40,7 +40,9 @@ constexpr const char* kUsage =
     "  write-syspath PROGRAM_DIR DATA_DIR [LETTERS_DIR]\n"
     "  demo DIR                 a small folder with sales calls only\n"
     "  export DIR --to FOLDER [--all]  new (or all) calls, traces, tracking into FOLDER/VEKEXPORT.ZIP\n"
-    "  import DIR ARCHIVE       lookup files from the full edition into DIR\n"
+    "  import DIR ARCHIVE [--dry-run] [--replace-local-work]  lookup files from the full edition into DIR\n"
+    "  import DIR --undo        put back the files the last import replaced\n"
+    "  journal DIR              every export, import and undo of DIR\n"
     "  report calls DIR [--filter EXPR] [--address] --pdf FILE  the call report as PDF\n"
     "  report tracking DIR [--filter EXPR] --pdf FILE  the tracking report as PDF\n";
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "data/catalogue.h"
 #include "data/export_run.h"
+#include "data/export_steps.h"
 #include "data/paths.h"
 #include "db/error.h"
 #include "db/table.h"
@@ -128,33 +130,6 @@ private:
     std::string bytes_;
 };
 
-// A record marked exported whose copy is still to be appended.
-struct PendingCopy {
-    uint32_t recno = 0;
-    db::Date orderDate;       // newest first by this, when the pair says so
-    db::Date formerExported;  // put back should the copy be given up
-    PackedValues values;
-};
-
-// Runs `step` until it goes through or the user gives up; `undo` leaves the
-// table browsing after a refused step.
-template <typename Step, typename Undo>
-bool attempt(const Step& step, const Undo& undo, const ExportHooks& hooks) {
-    for (;;) {
-        try {
-            step();
-            return true;
-        } catch (const db::Error& e) {
-            try {
-                undo();
-            } catch (const db::Error&) {
-                // Already browsing.
-            }
-            if (!hooks.askRetry || !hooks.askRetry(e)) return false;
-        }
-    }
-}
-
 // Moving to a record near the current one steps there through the table's
 // read-ahead window; a jump re-reads the window, which for every record of
 // a long run costs far more than the copying itself.
@@ -182,34 +157,50 @@ std::vector<uint32_t> chosenRecords(db::Table& source, ExportChoice choice) {
     return chosen;
 }
 
-// Marks the chosen records in record order, each under its lock, and keeps
-// their values. Going through the file in its own order keeps the reads
-// sequential; the order the copies go out in is settled afterwards.
-std::vector<PendingCopy> markChosen(db::Table& source, const ExportPair& pair, const std::vector<FieldCopy>& plan,
-                                    ExportChoice choice, db::Date today, const ExportHooks& hooks,
-                                    ExportCounts& counts) {
-    const int orderBy = pair.newestFirstBy ? source.fieldIndex(pair.newestFirstBy) : -1;
-    std::vector<PendingCopy> pending;
-    for (const uint32_t recno : chosenRecords(source, choice)) {
-        moveTo(source, recno);
-        // A record the user gives up on is left unmarked for the next run.
-        if (!attempt([&] { source.edit(); }, [&] { source.cancel(); }, hooks)) {
-            ++counts.skipped;
-            continue;
-        }
-        PendingCopy p;
-        p.recno = recno;
-        p.orderDate = orderBy >= 0 ? source.getDate(orderBy) : db::Date();
-        p.formerExported = source.getDate("EXPORTED");
-        p.values.read(source, plan);
-        source.setDate("EXPORTED", today);
-        source.post();
-        pending.push_back(std::move(p));
+void checkpoint(const ExportHooks& hooks, std::string_view step) {
+    if (hooks.checkpoint) hooks.checkpoint(step);
+}
+
+// A chosen record read for copying, in record order.
+struct ReadRecord {
+    uint32_t recno = 0;
+    db::Date orderDate;
+    PackedValues values;
+    std::size_t fingerprint = 0;
+};
+
+// The source's fields that go into the export table.
+std::vector<int> exportedFields(const db::Table& source, const TableDef& target) {
+    std::vector<int> fields;
+    for (const auto& f : target.fields) {
+        const int i = source.fieldIndex(f.name);
+        if (i < 0) throw db::Error(db::ErrorKind::FieldNotFound, source.name() + " has no field " + f.name);
+        fields.push_back(i);
     }
-    if (orderBy >= 0)
-        std::stable_sort(pending.begin(), pending.end(),
-                         [](const PendingCopy& a, const PendingCopy& b) { return a.orderDate > b.orderDate; });
-    return pending;
+    return fields;
+}
+
+// Equal for two reads of a record when none of its exported values changed
+// in between: the stored bytes of each field, a memo's text.
+std::size_t fingerprintOf(const db::Table& source, const std::vector<int>& fields) {
+    std::string bytes;
+    for (const int i : fields) {
+        if (source.fields()[static_cast<std::size_t>(i)].isMemoLike()) bytes += source.getText(i);
+        else bytes += source.rawField(i);
+        bytes += '\x1f';
+    }
+    return std::hash<std::string>{}(bytes);
+}
+
+std::string describeRecord(const db::Table& source, uint32_t recno) {
+    std::string what = source.name() + " record " + std::to_string(recno);
+    const int code = source.fieldIndex("FILE_CODE");
+    if (code >= 0 && !source.isBlank(code)) {
+        std::string text = source.getText(code);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        what += " (" + text + ")";
+    }
+    return what;
 }
 
 }  // namespace
@@ -220,40 +211,138 @@ bool chosenForExport(db::Date modified, db::Date exported, ExportChoice choice) 
     return !modified.isEmpty() && modified > exported;
 }
 
-ExportCounts copyForExport(const std::string& dataFolder, ExportChoice choice, db::Date today,
-                           const ExportHooks& hooks) {
-    ExportCounts counts;
-    const std::string outbox = exportFolder(dataFolder);
+int copyRecords(db::Table& from, db::Table& to, std::vector<std::string>& problems) {
+    const auto plan = copyPlan(tableDef(to.name()), from, to);
+    PackedValues values;
+    int copied = 0;
+    for (from.first(); !from.eof(); from.next()) {
+        try {
+            values.read(from, plan);
+        } catch (const db::Error& e) {
+            problems.push_back(describeRecord(from, from.recno()) + " cannot be read: " + e.what());
+            continue;
+        }
+        to.append();
+        try {
+            values.write(to, plan);
+            to.post();
+            ++copied;
+        } catch (const db::Error& e) {
+            to.cancel();
+            problems.push_back(describeRecord(from, from.recno()) + " cannot be copied: " + e.what());
+        }
+    }
+    return copied;
+}
+
+std::vector<StagedTable> stageChosenRecords(const std::string& dataFolder, const std::string& stagingFolder,
+                                            ExportChoice choice, const ExportHooks& hooks, ExportResult& result) {
+    std::vector<StagedTable> staged;
     db::OpenOptions exclusive;
     exclusive.exclusive = true;
     for (const auto& pair : kPairs) {
-        auto source = db::Table::open(dataFolder, pair.source);
-        auto target = db::Table::open(outbox, pair.target, exclusive);
         if (hooks.progress) hooks.progress(pair.message);
+        auto source = db::Table::open(dataFolder, pair.source);
+        auto target = db::Table::open(stagingFolder, pair.target, exclusive);
         const auto plan = copyPlan(tableDef(pair.target), *source, *target);
-        for (const PendingCopy& p : markChosen(*source, pair, plan, choice, today, hooks, counts)) {
-            const bool copied = attempt(
-                [&] {
-                    target->append();
-                    p.values.write(*target, plan);
-                    target->post();
-                },
-                [&] { target->cancel(); }, hooks);
-            if (copied) {
-                ++(counts.*pair.counter);
+        const int orderBy = pair.newestFirstBy ? source->fieldIndex(pair.newestFirstBy) : -1;
+        const auto fields = exportedFields(*source, tableDef(pair.target));
+
+        // Read in the file's own order, which keeps the reads sequential;
+        // the order the copies go out in is settled afterwards.
+        std::vector<ReadRecord> read;
+        for (const uint32_t recno : chosenRecords(*source, choice)) {
+            moveTo(*source, recno);
+            ReadRecord r;
+            r.recno = recno;
+            r.orderDate = orderBy >= 0 ? source->getDate(orderBy) : db::Date();
+            try {
+                r.values.read(*source, plan);
+                r.fingerprint = fingerprintOf(*source, fields);
+            } catch (const db::Error& e) {
+                ++result.counts.skipped;
+                result.notes.push_back(describeRecord(*source, recno) + " was not exported: " + e.what());
                 continue;
             }
-            // Given up: the record is neither copied nor marked.
-            moveTo(*source, p.recno);
-            source->edit();
-            source->setDate("EXPORTED", p.formerExported);
+            read.push_back(std::move(r));
+        }
+        if (orderBy >= 0)
+            std::stable_sort(read.begin(), read.end(),
+                             [](const ReadRecord& a, const ReadRecord& b) { return a.orderDate > b.orderDate; });
+
+        StagedTable table;
+        table.source = pair.source;
+        for (const ReadRecord& r : read) {
+            checkpoint(hooks, "copy");
+            // The staged table is this run's own: a failure here is the
+            // value, never a lock. The record is left out and stays chosen.
+            target->append();
+            try {
+                r.values.write(*target, plan);
+                target->post();
+            } catch (const db::Error& e) {
+                target->cancel();
+                ++result.counts.skipped;
+                moveTo(*source, r.recno);
+                result.notes.push_back(describeRecord(*source, r.recno) + " was not exported: " + e.what());
+                continue;
+            }
+            table.copied.push_back({r.recno, r.fingerprint});
+            ++(result.counts.*pair.counter);
+        }
+        target->close();
+        source->close();
+        staged.push_back(std::move(table));
+    }
+    return staged;
+}
+
+void markExported(const std::string& dataFolder, const std::vector<StagedTable>& staged, db::Date today,
+                  const ExportHooks& hooks, ExportResult& result) {
+    for (const StagedTable& table : staged) {
+        if (table.copied.empty()) continue;
+        auto source = db::Table::open(dataFolder, table.source);
+        const ExportPair& pair =
+            *std::find_if(std::begin(kPairs), std::end(kPairs),
+                          [&](const ExportPair& p) { return std::string_view(p.source) == table.source; });
+        const auto fields = exportedFields(*source, tableDef(pair.target));
+        // Marked in record order; a record changed since it was copied, or
+        // one the user gives up on, stays chosen and goes again next time.
+        std::vector<CopiedRecord> order = table.copied;
+        std::sort(order.begin(), order.end(),
+                  [](const CopiedRecord& a, const CopiedRecord& b) { return a.recno < b.recno; });
+        for (const CopiedRecord& c : order) {
+            checkpoint(hooks, "mark");
+            moveTo(*source, c.recno);
+            bool locked = false;
+            for (;;) {
+                try {
+                    source->edit();
+                    locked = true;
+                    break;
+                } catch (const db::Error& e) {
+                    try {
+                        source->cancel();
+                    } catch (const db::Error&) {
+                        // Already browsing.
+                    }
+                    if (e.kind() != db::ErrorKind::LockConflict || !hooks.askRetry || !hooks.askRetry(e)) break;
+                }
+            }
+            if (!locked) {
+                ++result.counts.again;
+                continue;
+            }
+            if (fingerprintOf(*source, fields) != c.fingerprint) {
+                source->cancel();
+                ++result.counts.again;
+                continue;
+            }
+            source->setDate("EXPORTED", today);
             source->post();
-            ++counts.skipped;
         }
         source->close();
-        target->close();
     }
-    return counts;
 }
 
 }  // namespace vv::data

@@ -1,21 +1,40 @@
 // The export of sales calls, traces and tracking records for the full
 // edition. The same run serves the Export window and `vekvoro-admin export`.
 //
-// The three export tables in the export folder are an outbox: each run
-// appends the chosen records to them, marks each copied source record with
-// the day's date in EXPORTED, packs the outbox into the password-protected
-// archive VEKEXPORT.ZIP at the chosen location, reads the archive back, and
-// only when every entry is there with its checksum right, stamps EXPDATE in
-// BKUPDATE.DBF and empties the outbox. A failed archive leaves the outbox
-// full for the next run, which appends to it, so nothing copied is lost.
+// The run never leaves a changed record in no place: whatever moment it
+// dies at, every changed record is afterwards in an archive, in the outbox
+// (the export tables of the export folder) or still chosen by the next
+// "Export New" -- at worst it goes twice, never zero times. To that end:
+//
+//  1. The run takes the export lock (EXPORT.LCK in the export folder) for
+//     its whole length; a second user's run stops at once and changes
+//     nothing.
+//  2. It repairs the outbox: after a run that died while emptying it (the
+//     marker OUTBOX.SENT says its records are in an archive) it is made
+//     anew; an export table that cannot be read whole is moved into a dated
+//     "Damaged" folder and its readable records go on in a new one.
+//  3. It builds this run's export tables in a staging folder of its own
+//     (".outgoing" in the export folder): the outbox's records, then copies
+//     of the chosen source records. Nothing of the data folder changes.
+//  4. It packs them into a new archive beside VEKEXPORT.ZIP, reads it back,
+//     moves an earlier VEKEXPORT.ZIP to a dated name and puts the new one in
+//     its place.
+//  5. Only now are the source records stamped EXPORTED; then EXPDATE is set
+//     and the outbox is emptied (made anew, without its possibly damaged
+//     index), with the marker written before and removed after.
+//
+// A failed archive changes nothing in the data folder: the records stay
+// chosen and the outbox keeps what it had.
 //
 // Errors of the table engine that the run does not handle (a source table
-// that cannot be opened, an export table someone else holds) are thrown as
-// vv::db::Error; what was stored before stays stored.
+// that cannot be opened) are thrown as vv::db::Error; the data folder then
+// is as the invariant above says.
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/progress.h"
@@ -54,20 +73,28 @@ struct ExportCounts {
     int calls = 0;
     int traces = 0;
     int tracking = 0;
-    int skipped = 0;  // records left out because the user gave up on a lock
+    int skipped = 0;  // chosen records left out (a value that does not fit): not copied, not marked
+    int again = 0;    // copied into the archive but left unmarked (locked or changed meanwhile): go again
 };
 
 enum class ExportOutcome {
-    Finished,            // archive written and checked, outbox emptied, EXPDATE = today
+    Finished,            // archive written and checked, records marked, outbox emptied, EXPDATE = today
     DestinationRefused,  // the test file could not be made there: nothing exported or marked
-    ArchiveFailed,       // records copied and marked, outbox kept full, EXPDATE unchanged
+    ArchiveFailed,       // no archive: nothing marked, the outbox as it was, EXPDATE unchanged
+    Busy,                // another export holds the export lock: nothing changed
 };
+
+// The message for ExportOutcome::Busy.
+inline constexpr const char* kExportBusyMessage =
+    "An export is running on another computer. Try again when it has finished.";
 
 struct ExportResult {
     ExportOutcome outcome = ExportOutcome::Finished;
     ExportCounts counts;
     std::string archivePath;
     std::string problem;  // why the destination or the archive failed, in plain words
+    std::string earlierArchive;      // where the VEKEXPORT.ZIP found at the location was kept; empty: none
+    std::vector<std::string> notes;  // records left out and repairs of the outbox, one sentence each
 };
 
 struct ExportRequest {
@@ -82,22 +109,22 @@ struct ExportHooks {
     // "Exporting Calls...", "Exporting Traces...", "Exporting Tracking...",
     // "Copying Files...", "Backing Up NAME" per archive entry.
     ProgressFn progress;
-    // Asked when a record cannot be locked or copied; true tries again,
-    // false (or no function) leaves that record out: not copied, not
-    // marked, not counted.
+    // Asked when a copied record cannot be locked to stamp it exported;
+    // true tries again, false (or no function) leaves it unmarked, so it
+    // goes again with the next export.
     std::function<bool(const db::Error&)> askRetry;
+    // Called before and after each step of the run and before each record
+    // is copied or marked; for tests that stop the run at chosen moments.
+    std::function<void(std::string_view step)> checkpoint;
 };
 
-// The whole run. Opens the sources shared and the export tables (in
-// exportFolder(dataFolder)) exclusively; the export tables must exist.
+// The whole run (see the top of this file); the export folder must exist.
 // LITEEXPORT is set to the location when LITEEXP.DBF exists, unless the
 // destination was refused.
 ExportResult runExport(const ExportRequest& request, const ExportHooks& hooks = {});
 
-// The copying half alone: appends the chosen records to the export tables
-// and marks them, returning the counts. runExport calls it; the benchmark
-// and tests may too.
-ExportCounts copyForExport(const std::string& dataFolder, ExportChoice choice, db::Date today,
-                           const ExportHooks& hooks = {});
+// The name an earlier archive is kept under: VEKEXPORT-yyyymmdd-hhmmss.ZIP
+// from its time of writing, with "-2", "-3"... when that name is taken.
+std::string keptArchiveName(const std::string& location, std::time_t written);
 
 }  // namespace vv::data

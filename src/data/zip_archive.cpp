@@ -99,6 +99,9 @@ void writeEncryptedZip(const std::string& archivePath, const std::vector<ZipSour
         if (zip_set_file_compression(archive, i, ZIP_CM_DEFLATE, 9) < 0) fail("Cannot compress " + source.entryName);
         if (zip_file_set_encryption(archive, i, ZIP_EM_TRAD_PKWARE, password.c_str()) < 0)
             fail("Cannot encrypt " + source.entryName);
+        if (source.unixMode != 0 &&
+            zip_file_set_external_attributes(archive, i, 0, ZIP_OPSYS_UNIX, zip_uint32_t{source.unixMode} << 16) < 0)
+            fail("Cannot set the mode of " + source.entryName);
     }
     if (zip_close(archive) < 0) fail("Cannot write the archive");
 }
@@ -136,6 +139,16 @@ ZipReader::ZipReader(const std::string& archivePath, const std::string& password
         e.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
         e.crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
         e.isFolder = !e.name.empty() && (e.name.back() == '/' || e.name.back() == '\\');
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(handle_->archive, static_cast<zip_uint64_t>(i), 0, &system,
+                                             &attributes) == 0 &&
+            system == ZIP_OPSYS_UNIX) {
+            const unsigned type = (attributes >> 16) & 0170000u;
+            e.isLink = type == 0120000u;
+            e.isFolder = e.isFolder || type == 0040000u;
+            e.isSpecial = type != 0 && type != 0100000u && type != 0040000u && type != 0120000u;
+        }
         entries_.push_back(std::move(e));
     }
 }

@@ -20,6 +20,7 @@ namespace vv::data {
 struct ZipSource {
     std::string entryName;  // the name stored in the archive
     std::string filePath;   // the file read when the archive is written
+    unsigned unixMode = 0;  // when not 0, stored as the entry's Unix file type and mode (0120777: a link)
 };
 
 // Writes `archivePath` anew (an existing file is replaced) holding `sources`
@@ -43,6 +44,8 @@ public:
         uint64_t size = 0;  // uncompressed
         uint32_t crc = 0;
         bool isFolder = false;
+        bool isLink = false;     // a symbolic link, as Unix tools store one
+        bool isSpecial = false;  // a device, pipe or socket: no file at all
     };
 
     // Throws when the file is missing or is no ZIP archive.

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -185,6 +186,10 @@ void TExportCalls::runExport() {
     const data::ExportResult result = data::runExport(request, hooks);
     auto& ui = shared::userInteraction();
     switch (result.outcome) {
+    case data::ExportOutcome::Busy:
+        ui.information(this, qs(result.problem));
+        showStatus(QStringLiteral("OR"));
+        return;  // nothing changed: ready for another try
     case data::ExportOutcome::DestinationRefused:
         ui.information(this, QStringLiteral("Problem creating file"));
         ui.information(this, QStringLiteral("Can Not Perform Export Process!"));
@@ -192,8 +197,8 @@ void TExportCalls::runExport() {
         return;  // ready for another try
     case data::ExportOutcome::ArchiveFailed:
         ui.information(this, QStringLiteral("Export Was Not Completed!\n\n") + qs(result.problem) +
-                                 QStringLiteral("\n\nThe exported records stay in the export tables and go "
-                                                "with the next export."));
+                                 QStringLiteral("\n\nNothing was marked exported; the records go with the "
+                                                "next export."));
         break;
     case data::ExportOutcome::Finished: break;
     }
@@ -206,9 +211,19 @@ void TExportCalls::finish(const data::ExportResult& result) {
     counts_[0]->setNum(result.counts.calls);
     counts_[1]->setNum(result.counts.traces);
     counts_[2]->setNum(result.counts.tracking);
-    skippedLine_->setVisible(result.counts.skipped > 0);
-    skippedLine_->setText(QString::number(result.counts.skipped) +
-                          QStringLiteral(" records were locked and wait for the next export."));
+    QStringList notes;
+    if (!result.earlierArchive.empty())
+        notes << QStringLiteral("The earlier archive was kept as ") + qs(result.earlierArchive) + QStringLiteral(".");
+    if (result.counts.skipped > 0)
+        notes << QString::number(result.counts.skipped) +
+                     QStringLiteral(" records could not be exported and were left unmarked:");
+    for (const auto& note : result.notes) notes << qs(note);
+    if (result.counts.again > 0)
+        notes << QString::number(result.counts.again) +
+                     QStringLiteral(" records were locked or changed by another user; they go again with the "
+                                    "next export.");
+    skippedLine_->setVisible(!notes.isEmpty());
+    skippedLine_->setText(notes.join(QLatin1Char('\n')));
     results_->show();
     okButton_->setEnabled(false);
     cancelButton_->setText(QStringLiteral("Close"));

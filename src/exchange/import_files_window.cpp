@@ -6,16 +6,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include "data/exchange_state.h"
+#include "data/exchange_journal.h"
 #include "data/import_run.h"
 #include "shared/error_box.h"
 #include "shared/paths.h"
 #include "shared/settings.h"
+#include "shared/user_interaction.h"
 
 namespace vv::exchange {
 namespace {
@@ -96,6 +100,8 @@ TImportFiles::TImportFiles(shared::Settings& settings, const std::string& mode, 
     shared::runGuarded(
         this,
         [this] {
+            // An import a crash cut short is rolled back before anything else.
+            data::recoverInterruptedImport(shared::toNativePath(settings_.DataFolder));
             const auto last = data::readLastExchange(shared::toNativePath(settings_.DataFolder));
             if (!last.importArchive.empty()) fileEdit_->setText(qs(last.importArchive));
         },
@@ -117,18 +123,42 @@ void TImportFiles::okClicked() {
     folderIconLine_->hide();
     driveALine_->hide();
     progress_->show();
-    const bool restored = shared::runGuarded(this, [this] { restore(); }, QStringLiteral("BitBtn1Click"));
-    if (restored) {
+    outcome_ = Outcome::Failed;
+    unchanged_ = true;
+    shared::runGuarded(this, [this] { restore(); }, QStringLiteral("BitBtn1Click"));
+    switch (outcome_) {
+    case Outcome::Restored:
         status_->setText(QStringLiteral("Do Not Forget To Reindex Your Files!"));
         folderIconLine_->setText(QStringLiteral("Finished Restore!"));
-    } else {
-        // Nothing was replaced: the archive is checked in full first.
-        status_->setText(QStringLiteral("Import Was Not Completed!"));
+        break;
+    case Outcome::Cancelled:
+        status_->setText(QStringLiteral("Import Was Cancelled."));
         folderIconLine_->setText(QStringLiteral("Your files were not changed."));
+        break;
+    case Outcome::Failed:
+        status_->setText(QStringLiteral("Import Was Not Completed!"));
+        // Nothing is replaced before every check passed, and a failed
+        // replacement puts the old files back; the message says when not.
+        folderIconLine_->setText(unchanged_ ? QStringLiteral("Your files were not changed.")
+                                            : QStringLiteral("Some files could not be put back: see the message."));
+        break;
     }
     folderIconLine_->show();
     cancelButton_->setEnabled(true);
     cancelButton_->setText(QStringLiteral("Close"));
+}
+
+static QString localWorkQuestion(const std::vector<data::LocalWork>& work) {
+    QString text = QStringLiteral("The archive would replace tables holding your own work:\n");
+    for (const auto& w : work)
+        text += QStringLiteral("\n%1: %2 records not yet exported").arg(qs(w.table)).arg(w.notExported);
+    return text + QStringLiteral("\n\nReplace them all the same?");
+}
+
+static QString previewQuestion(const data::ImportPreview& preview) {
+    QString text = QStringLiteral("The import will change:\n");
+    for (const auto& line : data::previewLines(preview)) text += QStringLiteral("\n") + qs(line);
+    return text + QStringLiteral("\n\nGo on with the import?");
 }
 
 void TImportFiles::restore() {
@@ -146,10 +176,77 @@ void TImportFiles::restore() {
         progress_->setValue(percent);
         progress_->repaint();
     };
-    data::runImport(request, hooks);
+    auto& ui = shared::userInteraction();
+    hooks.replaceLocalWork = [this, &ui](const std::vector<data::LocalWork>& work) {
+        return ui.askYesNo(this, QStringLiteral("Import Lookup Files"), localWorkQuestion(work));
+    };
+    hooks.confirm = [this, &ui](const data::ImportPreview& preview) {
+        return ui.askYesNo(this, QStringLiteral("Import Lookup Files"), previewQuestion(preview));
+    };
+    try {
+        const auto result = data::runImport(request, hooks);
+        outcome_ = result.cancelled ? Outcome::Cancelled : Outcome::Restored;
+        for (const auto& note : result.notes) ui.information(this, qs(note));
+    } catch (const data::ImportRefused& e) {
+        ui.information(this, QString::fromUtf8(e.what()));
+    } catch (const db::Error& e) {
+        unchanged_ = std::string(e.what()).find("failed too") == std::string::npos;
+        throw;
+    }
+}
+
+static void runUndoLastImport(QWidget* parent, const std::function<void()>& closed) {
+    auto& ui = shared::userInteraction();
+    if (!ui.askYesNo(parent, QStringLiteral("Undo Last Import"),
+                     QStringLiteral("Put back the files the last import replaced?")))
+        return;
+    bool done = false;
+    shared::runGuarded(
+        parent,
+        [&] {
+            try {
+                WaitCursor hourglass;
+                const auto back = data::undoLastImport(shared::toNativePath(shared::settings().DataFolder));
+                done = true;
+                ui.information(parent, QStringLiteral("The files the last import replaced were put back (%1 files).\n"
+                                                      "Do Not Forget To Reindex Your Files!")
+                                           .arg(back.size()));
+            } catch (const data::ImportRefused& e) {
+                ui.information(parent, QString::fromUtf8(e.what()));
+            }
+        },
+        QStringLiteral("UndoLastImport"));
+    if (done && closed) closed();
+}
+
+static void showJournal(QWidget* parent) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("ExchangeJournal"));
+    dialog.setWindowTitle(QStringLiteral("Exchange Journal"));
+    auto* text = new QPlainTextEdit(&dialog);
+    text->setObjectName(QStringLiteral("JournalText"));
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    const auto lines = data::readJournal(shared::toNativePath(shared::settings().DataFolder));
+    QStringList shown;
+    for (const auto& line : lines) shown << qs(line);
+    text->setPlainText(shown.isEmpty() ? QStringLiteral("No export or import yet.") : shown.join(QLatin1Char('\n')));
+    auto* close = new QPushButton(QStringLiteral("Close"), &dialog);
+    close->setObjectName(QStringLiteral("CloseButton"));
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(text, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    dialog.resize(720, 320);
+    dialog.exec();
 }
 
 void RunImportFiles(QWidget* parent, const std::string& mode, const std::function<void()>& closed) {
+    if (mode == kUndoLastImportMode) return runUndoLastImport(parent, closed);
+    if (mode == kJournalMode) return showJournal(parent);
     auto* window = new TImportFiles(shared::settings(), mode, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(window, &QDialog::finished, window, [closed] {

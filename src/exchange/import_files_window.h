@@ -42,6 +42,10 @@ private:
     void okClicked();  // BitBtn1Click
     void restore();
 
+    enum class Outcome { Restored, Cancelled, Failed };
+    Outcome outcome_ = Outcome::Failed;
+    bool unchanged_ = true;  // after a failure: the data folder is as it was
+
     shared::Settings& settings_;
     std::string mode_;
     QLabel* status_ = nullptr;
@@ -54,8 +58,15 @@ private:
     QPushButton* cancelButton_ = nullptr;
 };
 
+// The modes besides the import itself: "Utilities" > "Undo Last Import"
+// (asks, puts the files back, then runs `closed`, which offers the index
+// rebuild) and "Utilities" > "Exchange Journal" (the journal, read only).
+inline constexpr const char* kUndoLastImportMode = "Undo Last Import";
+inline constexpr const char* kJournalMode = "Exchange Journal";
+
 // "Utilities" > "Import Lookup Files": shows the window modally over
-// `parent` and returns when it has closed, after `closed` ran.
+// `parent` and returns when it has closed, after `closed` ran. The other
+// modes above do their own work instead.
 void RunImportFiles(QWidget* parent, const std::string& mode, const std::function<void()>& closed);
 
 }  // namespace vv::exchange

@@ -117,6 +117,8 @@ TEST_F(MainWindowTest, MenuHasItsCaptionsInOrderWithTwoHiddenItemsAndNoShortcuts
           {"EncryptTables1", "Encrypt Tables", false},
           {"DecryptTables1", "Decrypt Tables", false},
           {"ImportLookupFiles1", "Import Lookup Files", true},
+          {"UndoLastImport1", "Undo Last Import", true},
+          {"ExchangeJournal1", "Exchange Journal", true},
           {"BrowseFile1", "Browse File", true},
           {"UpdateKeys1", "Update Keys", true}}},
         {"Quit", {{"QuitProgram1", "Quit Program", true}}},

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,26 @@ protected:
         return runExport({data, out, choice, kToday, {}}, hooks);
     }
 
+    // Every KEY in the export tables of an archive.
+    std::set<std::string> archivedKeys(const std::string& archive) {
+        static int n = 0;
+        const std::string check = dir.file("keys" + std::to_string(++n));
+        fs::create_directories(check);
+        ZipReader reader(archive, kExchangePassword);
+        for (std::size_t i = 0; i < reader.entries().size(); ++i)
+            reader.extract(i, check + "/" + reader.entries()[i].name);
+        std::set<std::string> keys;
+        for (const char* name : {"EXPCALLS.DBF", "EXPTRACE.DBF", "EXPSALES.DBF"}) {
+            auto t = db::Table::open(check, name);
+            for (t->first(); !t->eof(); t->next()) {
+                std::string k = t->getText("KEY");
+                while (!k.empty() && k.back() == ' ') k.pop_back();
+                keys.insert(k);
+            }
+        }
+        return keys;
+    }
+
     test::TempDir dir;
     std::string data, out;
 };
@@ -122,7 +144,7 @@ TEST_F(ExportTest, NewRecordsGoIntoTheArchiveAndAreMarked) {
     addTrace("OLD", Date(), Date());
     addTracking("123456789", 4, 119.5, kYesterday, kLastWeek);
     std::vector<std::string> messages;
-    const auto r = run(ExportChoice::New, {[&](const std::string& m) { messages.push_back(m); }, {}});
+    const auto r = run(ExportChoice::New, {[&](const std::string& m) { messages.push_back(m); }, {}, {}});
 
     EXPECT_EQ(r.outcome, ExportOutcome::Finished) << r.problem;
     EXPECT_EQ(r.counts.calls, 2);
@@ -188,7 +210,7 @@ TEST_F(ExportTest, RefusedDestinationTouchesNothing) {
     EXPECT_EQ(outboxCount("EXPCALLS.DBF"), 0u);
 }
 
-TEST_F(ExportTest, FailedArchiveKeepsTheOutboxForTheNextRun) {
+TEST_F(ExportTest, FailedArchiveMarksNothingAndTheNextRunTakesTheRecords) {
     addCall("ACME", kLastWeek, kYesterday, kLastWeek);
     // A folder in the archive's place: the test file can be made, the archive not.
     fs::create_directories(out + "/VEKEXPORT.ZIP/inside");
@@ -196,27 +218,42 @@ TEST_F(ExportTest, FailedArchiveKeepsTheOutboxForTheNextRun) {
     EXPECT_EQ(failed.outcome, ExportOutcome::ArchiveFailed);
     EXPECT_FALSE(failed.problem.empty());
     EXPECT_EQ(failed.counts.calls, 1);
-    EXPECT_EQ(outboxCount("EXPCALLS.DBF"), 1u);
+    EXPECT_EQ(outboxCount("EXPCALLS.DBF"), 0u);
     EXPECT_EQ(lastExportDate(data), kLastWeek);
-    EXPECT_EQ(exportedStamps("SALECALL.DBF"), (std::vector<Date>{kToday}));
+    EXPECT_EQ(exportedStamps("SALECALL.DBF"), (std::vector<Date>{kLastWeek}));
+    EXPECT_FALSE(fs::exists(out + "/VEKEXPORT.NEW"));
 
-    // Once the way is clear, the next run's archive carries the earlier copy.
+    // Once the way is clear, the next run takes the record.
     fs::remove_all(out + "/VEKEXPORT.ZIP");
     addCall("BETA", kYesterday, kYesterday, Date());
     const auto next = run();
     ASSERT_EQ(next.outcome, ExportOutcome::Finished) << next.problem;
-    EXPECT_EQ(next.counts.calls, 1);
-    ZipReader reader(next.archivePath, kExchangePassword);
-    const std::string check = dir.file("check");
-    fs::create_directories(check);
-    for (std::size_t i = 0; i < reader.entries().size(); ++i)
-        reader.extract(i, check + "/" + reader.entries()[i].name);
-    EXPECT_EQ(db::Table::open(check, "EXPCALLS.DBF")->recordCount(), 2u);
+    EXPECT_EQ(next.counts.calls, 2);
+    EXPECT_EQ(archivedKeys(next.archivePath).size(), 2u);
     EXPECT_EQ(outboxCount("EXPCALLS.DBF"), 0u);
     EXPECT_EQ(lastExportDate(data), kToday);
 }
 
-TEST_F(ExportTest, RecordTheUserGaveUpOnIsNeitherCopiedNorMarkedNorCounted) {
+TEST_F(ExportTest, RecordsLeftInTheOutboxByAnEarlierRunGoWithTheNextArchive) {
+    // An outbox an earlier version left full after its archive failed.
+    {
+        auto t = db::Table::open(exportFolder(data), "EXPCALLS.DBF");
+        t->append();
+        t->setText("FILE_CODE", "CARRIED");
+        t->setText("KEY", "CARRIEDKEY");
+        t->setText("MEMO", "left from before");
+        t->post();
+    }
+    addCall("ACME", kLastWeek, kYesterday, kLastWeek);
+    const auto r = run();
+    ASSERT_EQ(r.outcome, ExportOutcome::Finished) << r.problem;
+    const auto keys = archivedKeys(r.archivePath);
+    EXPECT_EQ(keys.count("CARRIEDKEY"), 1u);
+    EXPECT_EQ(keys.size(), 2u);
+    EXPECT_EQ(outboxCount("EXPCALLS.DBF"), 0u);
+}
+
+TEST_F(ExportTest, RecordLockedWhileMarkingGoesOutButStaysChosen) {
     addCall("ACME", kLastWeek, kYesterday, kLastWeek);
     addCall("BETA", kLastWeek, kYesterday, kLastWeek);
     // Another user is editing ACME.
@@ -231,15 +268,33 @@ TEST_F(ExportTest, RecordTheUserGaveUpOnIsNeitherCopiedNorMarkedNorCounted) {
     };
     const auto r = run(ExportChoice::New, hooks);
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(r.counts.calls, 1);
-    EXPECT_EQ(r.counts.skipped, 1);
+    EXPECT_EQ(r.counts.calls, 2);  // both are in the archive
+    EXPECT_EQ(r.counts.again, 1);
+    EXPECT_EQ(r.counts.skipped, 0);
     other->cancel();
     EXPECT_EQ(exportedStamps("SALECALL.DBF"), (std::vector<Date>{kLastWeek, kToday}));
-    // ACME is still new for the next run.
+    // ACME is still new for the next run: it goes twice, never zero times.
     EXPECT_EQ(run().counts.calls, 1);
 }
 
-TEST_F(ExportTest, CopyTheUserGaveUpOnPutsTheRecordsMarkBack) {
+TEST_F(ExportTest, RecordChangedWhileExportingStaysChosen) {
+    addCall("ACME", kLastWeek, kYesterday, kLastWeek);
+    ExportHooks hooks;
+    hooks.checkpoint = [&](std::string_view step) {
+        if (step != "archive placed") return;
+        auto t = db::Table::open(data, "SALECALL.DBF");
+        t->first();
+        t->edit();
+        t->setText("C_LAST", "Changed");
+        t->post();
+    };
+    const auto r = run(ExportChoice::New, hooks);
+    EXPECT_EQ(r.counts.calls, 1);
+    EXPECT_EQ(r.counts.again, 1);
+    EXPECT_EQ(exportedStamps("SALECALL.DBF"), (std::vector<Date>{kLastWeek}));
+}
+
+TEST_F(ExportTest, AValueThatDoesNotFitIsNamedAndLeftOutUnmarkedWithoutAskingAboutLocks) {
     // An export table whose FILE_CODE is too narrow for one of the codes.
     db::FieldList fields = tableDef("EXPCALLS.DBF").fields;
     for (auto& f : fields)
@@ -253,13 +308,101 @@ TEST_F(ExportTest, CopyTheUserGaveUpOnPutsTheRecordsMarkBack) {
     ExportHooks hooks;
     hooks.askRetry = [&](const db::Error&) {
         ++asked;
-        return false;  // Cancel
+        return false;
     };
     const auto r = run(ExportChoice::New, hooks);
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(r.outcome, ExportOutcome::Finished) << r.problem;
+    EXPECT_EQ(asked, 0);
     EXPECT_EQ(r.counts.calls, 1);
     EXPECT_EQ(r.counts.skipped, 1);
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_NE(r.notes[0].find("LONGCODE"), std::string::npos) << r.notes[0];
+    EXPECT_NE(r.notes[0].find("not exported"), std::string::npos) << r.notes[0];
     EXPECT_EQ(exportedStamps("SALECALL.DBF"), (std::vector<Date>{kToday, kLastWeek}));
+}
+
+TEST_F(ExportTest, TheEarlierArchiveIsKeptUnderADatedName) {
+    addCall("ACME", kLastWeek, kYesterday, kLastWeek);
+    const auto first = run();
+    ASSERT_EQ(first.outcome, ExportOutcome::Finished) << first.problem;
+    EXPECT_TRUE(first.earlierArchive.empty());
+    addCall("BETA", kYesterday, kYesterday, Date());
+    const auto second = run();
+    ASSERT_EQ(second.outcome, ExportOutcome::Finished) << second.problem;
+    ASSERT_FALSE(second.earlierArchive.empty());
+    EXPECT_EQ(fs::path(second.earlierArchive).parent_path(), fs::path(out));
+    EXPECT_EQ(fs::path(second.earlierArchive).filename().string().rfind("VEKEXPORT-", 0), 0u);
+    EXPECT_EQ(archivedKeys(second.earlierArchive), (std::set<std::string>{"00471114050904A"}));
+    EXPECT_EQ(archivedKeys(second.archivePath), (std::set<std::string>{"00471114050904B"}));
+    // A third run the same second finds the dated name taken and adds a number.
+    addCall("CHARLIE", kYesterday, kYesterday, Date());
+    const auto third = run();
+    EXPECT_NE(third.earlierArchive, second.earlierArchive);
+    EXPECT_TRUE(fs::exists(second.earlierArchive));
+    EXPECT_TRUE(fs::exists(third.earlierArchive));
+}
+
+TEST_F(ExportTest, ASecondExportWhileOneRunsIsRefusedAndChangesNothing) {
+    addCall("ACME", kLastWeek, kYesterday, kLastWeek);
+    ExportResult inner;
+    ExportHooks hooks;
+    hooks.checkpoint = [&](std::string_view step) {
+        if (step != "staged") return;
+        // The lock is the file's, not the process's: a second run here is
+        // another user's.
+        inner = runExport({data, dir.file("other"), ExportChoice::All, kToday, {}});
+    };
+    const auto r = run(ExportChoice::New, hooks);
+    EXPECT_EQ(inner.outcome, ExportOutcome::Busy);
+    EXPECT_EQ(inner.problem, kExportBusyMessage);
+    EXPECT_FALSE(fs::exists(dir.file("other")));
+    EXPECT_EQ(r.outcome, ExportOutcome::Finished) << r.problem;
+    EXPECT_EQ(r.counts.calls, 1);
+    // Afterwards the lock is free again.
+    fs::create_directories(dir.file("other"));
+    EXPECT_EQ(runExport({data, dir.file("other"), ExportChoice::All, kToday, {}}).outcome, ExportOutcome::Finished);
+}
+
+TEST_F(ExportTest, ADamagedOutboxIsRebuiltKeepingWhatCanBeRead) {
+    {
+        auto t = db::Table::open(exportFolder(data), "EXPTRACE.DBF");
+        t->append();
+        t->setText("FILE_CODE", "CARRIED");
+        t->setText("KEY", "CARRIEDKEY");
+        t->post();
+    }
+    // A killed run of an earlier version: an empty memo file, a garbled index.
+    std::ofstream(exportFolder(data) + "EXPTRACE.FPT", std::ios::binary | std::ios::trunc);
+    std::ofstream(exportFolder(data) + "EXPSALES.CDX", std::ios::binary | std::ios::trunc) << std::string(1024, 'x');
+    addTrace("ACME", kYesterday, kLastWeek);
+    addTracking("123456789", 4, 119.5, kYesterday, kLastWeek);
+    const auto r = run();
+    ASSERT_EQ(r.outcome, ExportOutcome::Finished) << r.problem;
+    EXPECT_EQ(r.counts.traces, 1);
+    EXPECT_EQ(r.counts.tracking, 1);
+    EXPECT_FALSE(r.notes.empty());
+    EXPECT_TRUE(fs::exists(exportFolder(data) + "Damaged"));
+    // Later runs work as before.
+    addTrace("BETA", kYesterday, Date());
+    const auto next = run();
+    ASSERT_EQ(next.outcome, ExportOutcome::Finished) << next.problem;
+    EXPECT_EQ(next.counts.traces, 1);
+    EXPECT_TRUE(next.notes.empty());
+}
+
+TEST_F(ExportTest, AnOutboxWhoseRecordsAreAlreadyInAnArchiveIsEmptiedFirst) {
+    {
+        auto t = db::Table::open(exportFolder(data), "EXPCALLS.DBF");
+        t->append();
+        t->setText("KEY", "SENTKEY");
+        t->post();
+    }
+    std::ofstream(exportFolder(data) + "OUTBOX.SENT") << "VEKEXPORT.ZIP\n";
+    addCall("ACME", kLastWeek, kYesterday, kLastWeek);
+    const auto r = run();
+    ASSERT_EQ(r.outcome, ExportOutcome::Finished) << r.problem;
+    EXPECT_EQ(archivedKeys(r.archivePath), (std::set<std::string>{"00471114050904A"}));
+    EXPECT_FALSE(fs::exists(exportFolder(data) + "OUTBOX.SENT"));
 }
 
 TEST_F(ExportTest, LastLocationIsRememberedOnlyWithLiteExp) {

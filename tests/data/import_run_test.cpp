@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +12,7 @@
 
 #include "data/catalogue.h"
 #include "data/data_folder.h"
+#include "data/exchange_journal.h"
 #include "data/exchange_state.h"
 #include "data/export_run.h"
 #include "data/table_encryption_commands.h"
@@ -23,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ImportEntryNames, FoldersAreDroppedAndClimbingNamesRefused) {
+TEST(ImportEntryNames, OnlyTheBareFileNameIsUsed) {
     struct Case {
         const char* entry;
         bool refused;
@@ -35,15 +38,16 @@ TEST(ImportEntryNames, FoldersAreDroppedAndClimbingNamesRefused) {
         {"./a/./MASTPER.DBF", false, "MASTPER.DBF"},
         {"..name.dbf", false, "..name.dbf"},
         {"DATA/", false, ""},
-        {"../ACCOUNT.DBF", true, ""},
-        {"DATA/../../ACCOUNT.DBF", true, ""},
-        {"DATA\\..\\ACCOUNT.DBF", true, ""},
+        // Archives made "with paths on".
+        {"C:\\RADUVAV\\DATA\\ACCOUNT.DBF", false, "ACCOUNT.DBF"},
+        {"\\RADUVAV\\DATA\\SALES.DBF", false, "SALES.DBF"},
+        {"/RADUVAV/DATA/SALECODE.DBF", false, "SALECODE.DBF"},
+        {"c:ACCOUNT.DBF", false, "ACCOUNT.DBF"},
+        // Climbing names only ever give a bare name inside the data folder.
+        {"../ACCOUNT.DBF", false, "ACCOUNT.DBF"},
+        {"DATA\\..\\ACCOUNT.DBF", false, "ACCOUNT.DBF"},
         {"DATA/..", true, ""},
-        {"/etc/passwd", true, ""},
-        {"\\Windows\\win.ini", true, ""},
-        {"C:\\RADUVAV\\DATA\\ACCOUNT.DBF", true, ""},
-        {"c:ACCOUNT.DBF", true, ""},
-        {"", true, ""},
+        {"", false, ""},
     };
     for (const auto& c : cases) {
         const EntryTarget t = entryTarget(c.entry);
@@ -58,10 +62,14 @@ std::string readFile(const std::string& path) {
 }
 
 // Every file of a folder (below it too) with its bytes.
+// (The journal and the lock files are no data.)
 std::map<std::string, std::string> snapshot(const std::string& folder) {
     std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(folder))
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name == "EXCHANGE.LOG" || name == "IMPORT.LCK" || name == "EXPORT.LCK") continue;
         if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = readFile(e.path().string());
+    }
     return files;
 }
 
@@ -119,8 +127,11 @@ TEST_F(ImportTest, RestoresIntoTheDataFolderAndEncryptsAccountsAgain) {
     EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
     EXPECT_EQ(readLastExchange(data).importArchive, "A:\\RADUVAVFILES.ZIP");
     EXPECT_FALSE(fs::exists(data + "/RADUVAV"));  // no folders recreated
-    EXPECT_FALSE(fs::exists(data + "/.import-staging"));
+    for (const auto& e : fs::directory_iterator(data))
+        EXPECT_NE(e.path().filename().string().rfind(".import-", 0), 0u) << e.path();
     EXPECT_FALSE(fs::exists(data + "/MASTPER.CDX"));
+    EXPECT_FALSE(r.keptIn.empty());
+    EXPECT_TRUE(fs::exists(r.keptIn + "/MASTPER.CDX"));  // kept for Undo
     EXPECT_TRUE(fs::exists(data + "/TITLES.CDX"));
 }
 
@@ -132,20 +143,14 @@ TEST_F(ImportTest, ATableOfTheSameNameInAnotherCaseIsReplaced) {
     EXPECT_GT(records("MASTPER.DBF"), 0u);
 }
 
-TEST_F(ImportTest, ClimbingEntryNameRefusesTheWholeArchive) {
+TEST_F(ImportTest, ClimbingEntryNamesLandInsideTheDataFolder) {
     const std::string evil = dir.file("evil.txt");
     std::ofstream(dir.file("payload")) << "not yours";
-    const auto before = snapshot(data);
     for (const std::string& name : {std::string("../evil.txt"), evil}) {
         pack({fromVek("MASTPER.DBF"), {name, dir.file("payload")}});
-        try {
-            runImport({data, archive, {}});
-            FAIL() << "accepted " << name;
-        } catch (const db::Error& e) {
-            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
-        }
-        EXPECT_FALSE(fs::exists(evil));
-        EXPECT_EQ(snapshot(data), before) << name;
+        runImport({data, archive, {}});
+        EXPECT_FALSE(fs::exists(evil)) << name;
+        EXPECT_EQ(readFile(data + "/evil.txt"), "not yours") << name;
     }
 }
 
@@ -169,6 +174,284 @@ TEST_F(ImportTest, BrokenArchiveLeavesTheDataFolderAsItWas) {
 
     EXPECT_THROW(runImport({data, dir.file("in/none.zip"), {}}), db::Error);
     EXPECT_EQ(snapshot(data), before);
+}
+
+// An archive a hostile or careless sender might make, and how the import
+// takes it: accepted, or refused with a message and the folder untouched.
+TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
+    const std::string files = dir.file("files");
+    fs::create_directories(files);
+    std::ofstream(files + "/zeros", std::ios::binary) << std::string(4 << 20, '\0');
+    std::ofstream(files + "/target") << "/etc/passwd";
+    // An account table of the wrong layout (and records too short to encrypt).
+    db::Table::create(files, "ACCOUNT.DBF", {{"NAME", db::FieldType::Character, 2, 0}, {"X", db::FieldType::Numeric, 1, 0}});
+    {
+        auto t = db::Table::open(files, "ACCOUNT.DBF");
+        t->append();
+        t->setText("NAME", "AB");
+        t->post();
+    }
+    const std::string cut = files + "/SALECODE.DBF";
+    std::ofstream(cut, std::ios::binary) << readFile(vek + "/SALECODE.DBF").substr(0, 20);
+    fs::create_directories(data + "/Letters");
+
+    struct Case {
+        const char* what;
+        std::vector<ZipSource> sources;
+        const char* password;
+        ImportLimits limits;
+        const char* message;  // in the refusal; null: accepted
+    } cases[] = {
+        {"paths on", {fromVek("ACCOUNT.DBF", "C:\\RADUVAV\\DATA\\ACCOUNT.DBF"),
+                      fromVek("ACCOUNT.FPT", "C:\\RADUVAV\\DATA\\ACCOUNT.FPT"),
+                      fromVek("SALECODE.DBF", "\\RADUVAV\\DATA\\SALECODE.DBF")},
+         kExchangePassword, {}, nullptr},
+        {"link", {fromVek("MASTPER.DBF"), {"TITLES.DBF", files + "/target", 0120777}}, kExchangePassword, {}, "a link"},
+        {"device", {fromVek("MASTPER.DBF"), {"TITLES.DBF", files + "/target", 0020666}}, kExchangePassword, {}, "a device"},
+        {"a device's name", {fromVek("MASTPER.DBF"), {"DATA/nul.txt", files + "/target"}}, kExchangePassword, {},
+         "cannot be a file"},
+        {"same bare name twice", {fromVek("MASTPER.DBF", "A/MASTPER.DBF"), fromVek("MASTPER.DBF", "B/mastper.dbf")},
+         kExchangePassword, {}, "twice"},
+        {"bomb (declared size)", {fromVek("MASTPER.DBF"), {"BIG.DBF", files + "/zeros"}}, kExchangePassword,
+         {1 << 20, 1 << 30, 0}, "more than"},
+        {"bomb (total)", {fromVek("MASTPER.DBF"), {"BIG.DBF", files + "/zeros"}}, kExchangePassword,
+         {8 << 20, 2 << 20, 0}, "more than"},
+        {"wrong password", {fromVek("MASTPER.DBF")}, "letmein", {}, "password was not accepted"},
+        {"damaged table", {fromVek("ACCOUNT.DBF"), {"SALECODE.DBF", cut}}, kExchangePassword, {}, "cannot be read"},
+        {"wrong layout", {fromVek("MASTPER.DBF"), {"ACCOUNT.DBF", files + "/ACCOUNT.DBF"}}, kExchangePassword, {},
+         "FILE_CODE"},
+        {"named like a folder", {fromVek("ACCOUNT.DBF"), {"Export", files + "/target"}}, kExchangePassword, {},
+         "name of a folder"},
+        {"named like a folder in another case", {fromVek("ACCOUNT.DBF"), {"LETTERS", files + "/target"}},
+         kExchangePassword, {}, "name of a folder"},
+    };
+    for (const auto& c : cases) {
+        writeEncryptedZip(archive, c.sources, c.password);
+        const auto before = snapshot(data);
+        ImportRequest request{data, archive, {}};
+        request.limits = c.limits;
+        if (!c.message) {
+            EXPECT_NO_THROW(runImport(request)) << c.what;
+            EXPECT_TRUE(fs::exists(data + "/ACCOUNT.DBF")) << c.what;
+            EXPECT_GT(records("SALECODE.DBF"), 0u) << c.what;
+            continue;
+        }
+        try {
+            runImport(request);
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const ImportRefused& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+        }
+        EXPECT_EQ(snapshot(data), before) << c.what;
+    }
+
+    // A bomb that declares 1 KB and holds 4 MB: extraction stops at the
+    // declared size.
+    pack({fromVek("MASTPER.DBF"), {"BIG.DBF", files + "/zeros"}});
+    {
+        std::string bytes = readFile(archive);
+        auto patchSize = [&](const std::string& signature, std::size_t sizeAt) {
+            for (std::size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 1)) {
+                const std::size_t nameAt = signature[2] == '\x01' ? at + 46 : at + 30;
+                if (bytes.compare(nameAt, 7, "BIG.DBF") != 0) continue;
+                const uint32_t declared = 1024;
+                std::memcpy(&bytes[at + sizeAt], &declared, 4);
+            }
+        };
+        patchSize(std::string("PK\x03\x04", 4), 22);
+        patchSize(std::string("PK\x01\x02", 4), 24);
+        std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+        const auto before = snapshot(data);
+        try {
+            runImport({data, archive, {}});
+            ADD_FAILURE() << "bomb accepted";
+        } catch (const ImportRefused& e) {
+            EXPECT_NE(std::string(e.what()).find("grows past the size it declares"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(snapshot(data), before);
+    }
+
+    // A truncated archive.
+    pack({fromVek("ACCOUNT.DBF"), fromVek("MASTPER.DBF")});
+    const std::string whole = readFile(archive);
+    std::ofstream(archive, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
+    const auto before = snapshot(data);
+    EXPECT_THROW(runImport({data, archive, {}}), db::Error);
+    EXPECT_EQ(snapshot(data), before);
+}
+
+TEST_F(ImportTest, LeftoverStagingFoldersOfCrashedRunsAreRemoved) {
+    // A dead run's folder with its lock file; one that died before making
+    // it, long ago; and one just made by a run that has yet to lock it.
+    for (const char* name : {"/.import-99999-0", "/.import-99999-1", "/.import-99999-2"}) {
+        fs::create_directories(data + name);
+        std::ofstream(data + name + "/ACCOUNT.DBF") << "half written";
+    }
+    std::ofstream(data + "/.import-99999-0/STAGING.LCK");
+    fs::last_write_time(data + "/.import-99999-1", fs::file_time_type::clock::now() - std::chrono::hours(2));
+    pack({fromVek("MASTPER.DBF")});
+    runImport({data, archive, {}});
+    EXPECT_FALSE(fs::exists(data + "/.import-99999-0"));
+    EXPECT_FALSE(fs::exists(data + "/.import-99999-1"));
+    EXPECT_TRUE(fs::exists(data + "/.import-99999-2"));
+}
+
+TEST_F(ImportTest, ATableInUseStopsTheImportNamingItAndNothingChanges) {
+    pack({fromVek("ACCOUNT.DBF"), fromVek("ACCOUNT.FPT"), fromVek("MASTPER.DBF")});
+    const auto before = snapshot(data);
+    auto other = db::Table::open(data, "MASTPER.DBF");  // another user's window
+    try {
+        runImport({data, archive, {}});
+        FAIL() << "imported over a table in use";
+    } catch (const ImportRefused& e) {
+        EXPECT_NE(std::string(e.what()).find("MASTPER.DBF"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("nothing was changed"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(snapshot(data), before);
+    other->close();
+    EXPECT_NO_THROW(runImport({data, archive, {}}));
+}
+
+TEST_F(ImportTest, ATableHoldingLocalWorkIsReplacedOnlyWhenTheUserAgrees) {
+    {
+        auto t = db::Table::open(data, "SALECALL.DBF");
+        for (int i = 0; i < 3; ++i) {
+            t->append();
+            t->setDate("MODIFIED", db::Date::fromYmd(2026, 3, 15));
+            t->post();
+        }
+    }
+    pack({fromVek("MASTPER.DBF"), fromVek("SALECALL.DBF"), fromVek("SALECALL.FPT")});
+    const auto before = snapshot(data);
+    std::vector<LocalWork> asked;
+    ImportHooks hooks;
+    hooks.replaceLocalWork = [&](const std::vector<LocalWork>& work) {
+        asked = work;
+        return false;
+    };
+    EXPECT_TRUE(runImport({data, archive, {}}, hooks).cancelled);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].table, "SALECALL.DBF");
+    EXPECT_EQ(asked[0].notExported, 3u);
+    EXPECT_EQ(snapshot(data), before);
+    EXPECT_TRUE(runImport({data, archive, {}}).cancelled);  // nobody to ask: no
+    hooks.replaceLocalWork = [](const std::vector<LocalWork>&) { return true; };
+    EXPECT_FALSE(runImport({data, archive, {}}, hooks).cancelled);
+    EXPECT_EQ(records("SALECALL.DBF"), db::Table::open(vek, "SALECALL.DBF")->recordCount());
+}
+
+TEST_F(ImportTest, PreviewListsWhatChangesAndADryRunChangesNothing) {
+    // The data folder holds yesterday's lookup files...
+    for (const char* f : {"ACCOUNT.DBF", "ACCOUNT.FPT", "MASTPER.DBF"}) fs::copy_file(vek + "/" + f, data + "/" + f, fs::copy_options::overwrite_existing);
+    fs::remove(data + "/ACCOUNT.CDX");
+    encryptTables(data);
+    // ...and the full edition changed one account, dropped one, added one.
+    std::string changed, dropped;
+    {
+        auto t = db::Table::open(vek, "ACCOUNT.DBF");
+        t->first();
+        changed = t->getText("FILE_CODE");
+        t->edit();
+        t->setText("ACCT_NAME", "Renamed Inc.");
+        t->post();
+        t->next();
+        dropped = t->getText("FILE_CODE");
+        t->deleteRecord();
+        t->append();
+        t->setText("FILE_CODE", "NEW001");
+        t->setText("ACCT_NAME", "Newcomer Ltd.");
+        t->post();
+    }
+    const auto trim = [](std::string s) {
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+    };
+    pack({fromVek("ACCOUNT.DBF"), fromVek("ACCOUNT.FPT"), fromVek("MASTPER.DBF"), fromVek("TITLES.DBF")});
+    const auto before = snapshot(data);
+    ImportRequest request{data, archive, {}};
+    request.dryRun = true;
+    const auto r = runImport(request);
+    EXPECT_EQ(snapshot(data), before);
+    ASSERT_EQ(r.preview.tables.size(), 3u);
+    const TableChanges& accounts = r.preview.tables[0];
+    EXPECT_EQ(accounts.table, "ACCOUNT.DBF");
+    EXPECT_EQ(accounts.matchedBy, "FILE_CODE");
+    EXPECT_EQ(accounts.added, 1u);
+    EXPECT_EQ(accounts.changed, 1u);
+    EXPECT_EQ(accounts.removed, 1u);
+    EXPECT_EQ(accounts.addedExamples, (std::vector<std::string>{"NEW001"}));
+    EXPECT_EQ(accounts.changedExamples, (std::vector<std::string>{trim(changed)}));
+    EXPECT_EQ(accounts.removedExamples, (std::vector<std::string>{trim(dropped)}));
+    EXPECT_EQ(r.preview.tables[1].matchedBy, "SALES_ID");
+    EXPECT_EQ(r.preview.tables[1].added + r.preview.tables[1].changed + r.preview.tables[1].removed, 0u);
+    EXPECT_EQ(r.preview.tables[2].added, db::Table::open(vek, "TITLES.DBF")->recordCount());
+    const auto lines = previewLines(r.preview);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind("ACCOUNT.DBF: 1 added, 1 changed, 1 removed", 0), 0u) << lines[0];
+
+    // The user sees the same list and cancels: nothing changes.
+    ImportHooks hooks;
+    int shown = 0;
+    hooks.confirm = [&](const ImportPreview& p) {
+        ++shown;
+        EXPECT_EQ(p.tables.size(), 3u);
+        return false;
+    };
+    EXPECT_TRUE(runImport({data, archive, {}}, hooks).cancelled);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(snapshot(data), before);
+}
+
+TEST_F(ImportTest, UndoPutsBackWhatTheLastImportReplacedAndTheLastThreeAreKept) {
+    std::ofstream(data + "/MASTPER.CDX") << "the old index";
+    const auto before = snapshot(data);
+    pack({fromVek("MASTPER.DBF"), fromVek("ACCOUNT.DBF"), fromVek("ACCOUNT.FPT"), {"NOTE.TXT", vek + "/MASTPER.DBF"}});
+    runImport({data, archive, {}});
+    EXPECT_NE(snapshot(data), before);
+    const auto back = undoLastImport(data);
+    EXPECT_FALSE(back.empty());
+    auto now = snapshot(data);
+    std::map<std::string, std::string> withoutKept;
+    for (const auto& [name, bytes] : now)
+        if (name.rfind("Imports", 0) != 0 && name != "LITEEXP.DBF") withoutKept[name] = bytes;
+    auto beforeWithoutLiteExp = before;
+    beforeWithoutLiteExp.erase("LITEEXP.DBF");  // remembers the archive
+    EXPECT_TRUE(withoutKept == beforeWithoutLiteExp);
+    EXPECT_FALSE(fs::exists(data + "/NOTE.TXT"));
+    EXPECT_THROW(undoLastImport(data), ImportRefused);
+
+    for (int i = 0; i < 4; ++i) runImport({data, archive, {}});
+    int imports = 0;
+    for (const auto& e : fs::directory_iterator(data + "/Imports")) imports += e.is_directory();
+    EXPECT_EQ(imports, 3);
+}
+
+TEST_F(ImportTest, AnImportUnderWayElsewhereIsNoCrashToRecoverFrom) {
+    pack({fromVek("MASTPER.DBF"), fromVek("SALECODE.DBF")});
+    ImportHooks hooks;
+    int tried = 0;
+    hooks.checkpoint = [&](std::string_view step) {
+        // Another computer opens the Import window half way.
+        if (step == "new file in place" && tried++ == 0) {
+            EXPECT_FALSE(recoverInterruptedImport(data));
+        }
+    };
+    runImport({data, archive, {}}, hooks);
+    EXPECT_EQ(tried, 2);
+    EXPECT_EQ(records("MASTPER.DBF"), db::Table::open(vek, "MASTPER.DBF")->recordCount());
+    EXPECT_EQ(records("SALECODE.DBF"), db::Table::open(vek, "SALECODE.DBF")->recordCount());
+}
+
+TEST_F(ImportTest, TheJournalHasALinePerRun) {
+    pack({fromVek("MASTPER.DBF")});
+    runImport({data, archive, {}});
+    EXPECT_THROW(runImport({data, dir.file("in/none.zip"), {}}), db::Error);
+    const auto lines = readJournal(data);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("import"), std::string::npos);
+    EXPECT_NE(lines[0].find("MASTPER.DBF +"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("done"), std::string::npos);
+    EXPECT_NE(lines[1].find("failed"), std::string::npos) << lines[1];
 }
 
 }  // namespace

@@ -87,21 +87,20 @@ TEST_F(ExportWindowTest, UnwritableLocationSaysSoAndStaysReady) {
     EXPECT_EQ(w->cancelButton()->text(), "Cancel");
 }
 
-TEST_F(ExportWindowTest, FailedArchiveSaysTheRecordsWaitInTheExportTables) {
+TEST_F(ExportWindowTest, FailedArchiveSaysNothingWasMarked) {
     fs::create_directories(out + "/VEKEXPORT.ZIP/blocked");
     auto w = window(out);
     w->allButton()->click();
     w->okButton()->click();
     ASSERT_EQ(recorded.ui->informations.size(), 1u);
     EXPECT_TRUE(recorded.ui->informations[0].startsWith("Export Was Not Completed!"));
-    EXPECT_TRUE(recorded.ui->informations[0].contains("stay in the export tables"));
+    EXPECT_TRUE(recorded.ui->informations[0].contains("Nothing was marked exported"));
     EXPECT_EQ(w->statusLine()->text(), "Export Was Not Completed!");
     EXPECT_EQ(w->countLabel(0)->text().toInt(), demo.calls);
-    EXPECT_EQ(db::Table::open(data::exportFolder(settings.DataFolder), "EXPCALLS.DBF")->recordCount(),
-              static_cast<uint32_t>(demo.calls));
+    EXPECT_EQ(db::Table::open(data::exportFolder(settings.DataFolder), "EXPCALLS.DBF")->recordCount(), 0u);
 }
 
-TEST_F(ExportWindowTest, LockedRecordAsksAndCancelLeavesItOut) {
+TEST_F(ExportWindowTest, LockedRecordAsksAndCancelLeavesItUnmarked) {
     auto other = db::Table::open(settings.DataFolder, "SALECALL.DBF");
     other->first();
     other->edit();
@@ -111,8 +110,34 @@ TEST_F(ExportWindowTest, LockedRecordAsksAndCancelLeavesItOut) {
     w->okButton()->click();
     EXPECT_EQ(recorded.ui->retryQuestions, (std::vector<QString>{"Cannot lock record...try again?",
                                                                  "Cannot lock record...try again?"}));
-    EXPECT_EQ(w->countLabel(0)->text().toInt(), demo.calls - 1);
-    EXPECT_TRUE(w->findChild<QLabel*>("SkippedLine")->isVisibleTo(w.get()));
+    EXPECT_EQ(w->countLabel(0)->text().toInt(), demo.calls);
+    auto* notes = w->findChild<QLabel*>("SkippedLine");
+    EXPECT_TRUE(notes->isVisibleTo(w.get()));
+    EXPECT_TRUE(notes->text().contains("go again with the next export")) << notes->text().toStdString();
+}
+
+TEST_F(ExportWindowTest, ASecondExportSaysOneIsRunningAndStaysReady) {
+    auto w = window(out);
+    data::ExportHooks hooks;
+    hooks.checkpoint = [&](std::string_view step) {
+        if (step == "staged") w->okButton()->click();
+    };
+    const auto r = data::runExport({settings.DataFolder, out, data::ExportChoice::All, db::Date::today(), {}}, hooks);
+    EXPECT_EQ(r.outcome, data::ExportOutcome::Finished);
+    EXPECT_EQ(recorded.ui->informations, (std::vector<QString>{QString::fromLatin1(data::kExportBusyMessage)}));
+    EXPECT_TRUE(w->okButton()->isEnabled());
+    EXPECT_EQ(w->cancelButton()->text(), "Cancel");
+}
+
+TEST_F(ExportWindowTest, TheFinishedWindowNamesTheKeptEarlierArchive) {
+    ASSERT_EQ(data::runExport({settings.DataFolder, out, data::ExportChoice::All, db::Date::today(), {}}).outcome,
+              data::ExportOutcome::Finished);
+    auto w = window(out);
+    w->allButton()->click();
+    w->okButton()->click();
+    auto* notes = w->findChild<QLabel*>("SkippedLine");
+    EXPECT_TRUE(notes->isVisibleTo(w.get()));
+    EXPECT_TRUE(notes->text().startsWith("The earlier archive was kept as ")) << notes->text().toStdString();
 }
 
 }  // namespace

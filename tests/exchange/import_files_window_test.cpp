@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -60,7 +61,9 @@ TEST_F(ImportWindowTest, RestoreReplacesTheTablesAndRemindsToReindex) {
     TImportFiles w(settings, "Restore Files");
     w.fileEdit()->setText(QString::fromStdString(archive));
     ASSERT_EQ(salespeople(), 0u);
+    recorded.ui->yesNoAnswer = true;  // Yes to the list of changes
     w.okButton()->click();
+    EXPECT_EQ(recorded.ui->questions.size(), 1u);
     EXPECT_TRUE(recorded.errors.empty()) << recorded.errors.front().toStdString();
     EXPECT_GT(salespeople(), 0u);
     EXPECT_EQ(w.statusLine()->text(), "Do Not Forget To Reindex Your Files!");
@@ -79,10 +82,111 @@ TEST_F(ImportWindowTest, BrokenArchiveIsReportedAndChangesNothing) {
     TImportFiles w(settings, "Restore Files");
     w.fileEdit()->setText(QString::fromStdString(archive));
     w.okButton()->click();
-    EXPECT_EQ(recorded.errors.size(), 1u);
+    EXPECT_TRUE(recorded.errors.empty());
+    ASSERT_EQ(recorded.ui->informations.size(), 1u);
+    EXPECT_TRUE(recorded.ui->informations[0].contains("cannot be read as an archive"))
+        << recorded.ui->informations[0].toStdString();
     EXPECT_EQ(salespeople(), 0u);
     EXPECT_EQ(w.statusLine()->text(), "Import Was Not Completed!");
+    EXPECT_EQ(w.folderIconLine()->text(), "Your files were not changed.");
     EXPECT_TRUE(w.cancelButton()->isEnabled());
+}
+
+TEST_F(ImportWindowTest, AWrongArchivePasswordIsNamedAsSuch) {
+    const std::string vek = dir.file("vek");
+    data::writeEncryptedZip(archive, {{"MASTPER.DBF", vek + "/MASTPER.DBF"}}, "another");
+    TImportFiles w(settings, "Restore Files");
+    w.fileEdit()->setText(QString::fromStdString(archive));
+    w.okButton()->click();
+    ASSERT_EQ(recorded.ui->informations.size(), 1u);
+    EXPECT_TRUE(recorded.ui->informations[0].startsWith("The archive's password was not accepted"));
+    EXPECT_FALSE(recorded.ui->informations[0].contains("table password"));
+    EXPECT_EQ(w.folderIconLine()->text(), "Your files were not changed.");
+}
+
+TEST_F(ImportWindowTest, ATableInUseIsNamedAndNothingChanges) {
+    auto other = db::Table::open(settings.DataFolder, "MASTPER.DBF");
+    recorded.ui->yesNoAnswer = true;
+    TImportFiles w(settings, "Restore Files");
+    w.fileEdit()->setText(QString::fromStdString(archive));
+    w.okButton()->click();
+    ASSERT_EQ(recorded.ui->informations.size(), 1u);
+    EXPECT_TRUE(recorded.ui->informations[0].contains("MASTPER.DBF is in use"));
+    EXPECT_EQ(salespeople(), 0u);
+    EXPECT_EQ(w.folderIconLine()->text(), "Your files were not changed.");
+}
+
+TEST_F(ImportWindowTest, ThePreviewIsShownAndNoCancelsTheImport) {
+    recorded.ui->yesNoAnswer = false;
+    TImportFiles w(settings, "Restore Files");
+    w.fileEdit()->setText(QString::fromStdString(archive));
+    w.okButton()->click();
+    ASSERT_EQ(recorded.ui->questions.size(), 1u);
+    EXPECT_TRUE(recorded.ui->questions[0].contains("MASTPER.DBF: ")) << recorded.ui->questions[0].toStdString();
+    EXPECT_TRUE(recorded.ui->questions[0].contains(" added, 0 changed, 0 removed"));
+    EXPECT_EQ(salespeople(), 0u);
+    EXPECT_EQ(w.statusLine()->text(), "Import Was Cancelled.");
+    EXPECT_EQ(w.folderIconLine()->text(), "Your files were not changed.");
+}
+
+TEST_F(ImportWindowTest, ReplacingTheUsersOwnCallsIsAskedFirstNamingTheTable) {
+    {
+        auto t = db::Table::open(settings.DataFolder, "SALECALL.DBF");
+        t->append();
+        t->setDate("MODIFIED", db::Date::fromYmd(2026, 3, 15));
+        t->post();
+    }
+    const std::string vek = dir.file("vek");
+    data::writeEncryptedZip(archive,
+                            {{"MASTPER.DBF", vek + "/MASTPER.DBF"}, {"SALECALL.DBF", vek + "/SALECALL.DBF"},
+                             {"SALECALL.FPT", vek + "/SALECALL.FPT"}},
+                            data::kExchangePassword);
+    recorded.ui->yesNoAnswer = false;
+    TImportFiles w(settings, "Restore Files");
+    w.fileEdit()->setText(QString::fromStdString(archive));
+    w.okButton()->click();
+    ASSERT_EQ(recorded.ui->questions.size(), 1u);
+    EXPECT_TRUE(recorded.ui->questions[0].contains("SALECALL.DBF: 1 records not yet exported"))
+        << recorded.ui->questions[0].toStdString();
+    EXPECT_EQ(salespeople(), 0u);
+    EXPECT_EQ(w.statusLine()->text(), "Import Was Cancelled.");
+}
+
+TEST_F(ImportWindowTest, UndoLastImportPutsTheFilesBackThenOffersTheIndexRebuild) {
+    shared::settings().DataFolder = settings.DataFolder;
+    recorded.ui->yesNoAnswer = true;
+    {
+        TImportFiles w(settings, "Restore Files");
+        w.fileEdit()->setText(QString::fromStdString(archive));
+        w.okButton()->click();
+    }
+    ASSERT_GT(salespeople(), 0u);
+    int closed = 0;
+    RunImportFiles(nullptr, kUndoLastImportMode, [&] { ++closed; });
+    EXPECT_EQ(salespeople(), 0u);
+    EXPECT_EQ(closed, 1);
+    // Nothing left to undo: said so, and no index rebuild.
+    RunImportFiles(nullptr, kUndoLastImportMode, [&] { ++closed; });
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(recorded.ui->informations.back(), "There is no import to undo.");
+    shared::settings().DataFolder.clear();
+}
+
+TEST_F(ImportWindowTest, TheJournalWindowListsTheRuns) {
+    shared::settings().DataFolder = settings.DataFolder;
+    recorded.ui->yesNoAnswer = true;
+    TImportFiles w(settings, "Restore Files");
+    w.fileEdit()->setText(QString::fromStdString(archive));
+    w.okButton()->click();
+    QString shown;
+    test::whenModal<QDialog>([&](QDialog* d) {
+        shown = d->findChild<QPlainTextEdit*>("JournalText")->toPlainText();
+        d->findChild<QPushButton*>("CloseButton")->click();
+    });
+    RunImportFiles(nullptr, kJournalMode, [] {});
+    EXPECT_TRUE(shown.contains("import")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("MASTPER.DBF +")) << shown.toStdString();
+    shared::settings().DataFolder.clear();
 }
 
 TEST_F(ImportWindowTest, ClosingWithoutImportStillCallsBack) {

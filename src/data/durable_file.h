@@ -1,0 +1,18 @@
+// Small files whose contents must survive a power cut once written: the
+// manifests of the import's replacements and the export's OUTBOX.SENT.
+// Written beside their name, synced, then renamed into place, with the
+// folder synced too.
+#pragma once
+
+#include <string>
+
+namespace vv::data {
+
+// Replaces `path` with `text`; throws vv::db::Error (Io) when it cannot.
+void writeFileDurably(const std::string& path, const std::string& text);
+
+// Makes renames and removals in `folder` durable, as far as its file
+// system can; never throws.
+void syncFolder(const std::string& folder);
+
+}  // namespace vv::data

@@ -1,0 +1,49 @@
+// The steps of the export run that export_run.cpp strings together, kept
+// apart from the public interface. Internal to vv_data.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/export_run.h"
+
+namespace vv::db {
+class Table;
+}
+
+namespace vv::data {
+
+// A source record whose copy went into the staged export table, with a
+// fingerprint of the values copied.
+struct CopiedRecord {
+    uint32_t recno = 0;
+    std::size_t fingerprint = 0;
+};
+
+struct StagedTable {
+    std::string source;  // SALECALL.DBF, TRACES.DBF, SALES.DBF
+    std::vector<CopiedRecord> copied;
+};
+
+// Appends every record of `from` (an export table) to `to` (one of the same
+// layout); a record that cannot be read or stored is named in `problems`
+// and left out. Returns the number copied.
+int copyRecords(db::Table& from, db::Table& to, std::vector<std::string>& problems);
+
+// Appends the chosen source records to the export tables in `stagingFolder`
+// (which exist there), counting them in result.counts; a record whose values
+// do not fit is left out, unmarked, and named in result.notes. Nothing in
+// the data folder changes.
+std::vector<StagedTable> stageChosenRecords(const std::string& dataFolder, const std::string& stagingFolder,
+                                            ExportChoice choice, const ExportHooks& hooks, ExportResult& result);
+
+// Stamps EXPORTED = today on the copied records, each under its lock. A
+// record changed since it was copied, or one whose lock the user gives up
+// on, is left as it is (so the next "Export New" takes it again) and counted
+// in result.counts.again.
+void markExported(const std::string& dataFolder, const std::vector<StagedTable>& staged, db::Date today,
+                  const ExportHooks& hooks, ExportResult& result);
+
+}  // namespace vv::data

@@ -1,0 +1,220 @@
+// The import and its undo killed at every step of the replacement in a
+// child process: afterwards the data folder holds the old files or the new
+// ones, never a mix. Two imports at once while a third user holds a table.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "data/catalogue.h"
+#include "data/data_folder.h"
+#include "data/export_run.h"
+#include "data/import_run.h"
+#include "data/table_encryption_commands.h"
+#include "data/zip_archive.h"
+#include "db/table.h"
+#include "support/temp_dir.h"
+
+namespace vv::data {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The data files of a folder: no keep folders, staging, journal, locks, or
+// the remembered archive.
+std::map<std::string, std::string> dataFiles(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (!e.is_regular_file() || name == "EXCHANGE.LOG" || name == "IMPORT.LCK" || name == "LITEEXP.DBF") continue;
+        files[name] = readFile(e.path().string());
+        if (name == "ACCOUNT.FPT" || name == "CONTACTS.FPT") files[name] = "memos, compared with the records";
+        if (name == "ACCOUNT.DBF" || name == "CONTACTS.DBF") {
+            // Encryption salts every table anew: compare the records.
+            auto t = db::Table::open(folder, name);
+            if (t->isEncrypted()) t->enableEncryption(kTablePassword);
+            std::string records;
+            for (t->first(); !t->eof(); t->next())
+                for (std::size_t i = 0; i < t->fields().size(); ++i) records += t->getText(static_cast<int>(i)) + '|';
+            files[name] = records;
+        }
+    }
+    return files;
+}
+
+class ImportCrashTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        master = dir.file("master");
+        vek = dir.file("vek");
+        createDataFolder(master, {});
+        encryptTables(master);
+        std::ofstream(master + "/MASTPER.CDX") << "index of the old table";
+        createDataFolder(vek, {});
+        fillDemoData(vek, db::Date::fromYmd(2026, 3, 16), {});
+        archive = dir.file("RADUVAVFILES.ZIP");
+        writeEncryptedZip(archive,
+                          {{"ACCOUNT.DBF", vek + "/ACCOUNT.DBF"}, {"ACCOUNT.FPT", vek + "/ACCOUNT.FPT"},
+                           {"MASTPER.DBF", vek + "/MASTPER.DBF"}, {"SALECODE.DBF", vek + "/SALECODE.DBF"},
+                           {"NOTE.TXT", vek + "/TITLES.DBF"}},
+                          kExchangePassword);
+        // What the folder holds before and after a whole import.
+        fresh(0);
+        oldFiles = dataFiles(data);
+        runImport({data, archive, {}});
+        newFiles = dataFiles(data);
+        ASSERT_NE(oldFiles, newFiles);
+    }
+
+    void fresh(int n) {
+        data = dir.file("data" + std::to_string(n));
+        fs::copy(master, data, fs::copy_options::recursive);
+    }
+
+    // Runs `work` in a child killed at its `stopAt`th checkpoint.
+    template <typename Work>
+    bool killedAt(int stopAt, const Work& work) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int seen = 0;
+            ImportHooks hooks;
+            hooks.checkpoint = [&](std::string_view) {
+                if (++seen == stopAt) ::kill(::getpid(), SIGKILL);
+            };
+            try {
+                work(hooks);
+            } catch (...) {
+                ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+    test::TempDir dir;
+    std::string master, vek, data, archive;
+    std::map<std::string, std::string> oldFiles, newFiles;
+};
+
+TEST_F(ImportCrashTest, KilledAtEveryStepTheFolderHoldsTheOldFilesOrTheNew) {
+    fresh(1);
+    int steps = 0;
+    ImportHooks counting;
+    counting.checkpoint = [&](std::string_view) { ++steps; };
+    runImport({data, archive, {}}, counting);
+    ASSERT_GT(steps, 8);
+    for (int k = 1; k <= steps; ++k) {
+        fresh(100 + k);
+        ASSERT_TRUE(killedAt(k, [&](const ImportHooks& hooks) { runImport({data, archive, {}}, hooks); })) << k;
+        // The next import (or undo, or the window's opening) finishes the story.
+        recoverInterruptedImport(data);
+        const auto now = dataFiles(data);
+        EXPECT_TRUE(now == oldFiles || now == newFiles) << "a mix after a kill at step " << k;
+        // And the folder takes the import as if nothing happened.
+        runImport({data, archive, {}});
+        const auto after = dataFiles(data);
+        std::string differ;
+        for (const auto& [name, bytes] : after)
+            if (!newFiles.count(name) || newFiles.at(name) != bytes) differ += " " + name;
+        for (const auto& [name, bytes] : newFiles)
+            if (!after.count(name)) differ += " -" + name;
+        EXPECT_EQ(differ, "") << k;
+    }
+}
+
+TEST_F(ImportCrashTest, UndoKilledAtEveryStepLeavesTheImportOrItsUndoing) {
+    fresh(1);
+    runImport({data, archive, {}});
+    int steps = 0;
+    ImportHooks counting;
+    counting.checkpoint = [&](std::string_view) { ++steps; };
+    undoLastImport(data, counting);
+    EXPECT_TRUE(dataFiles(data) == oldFiles);
+    ASSERT_GT(steps, 4);
+    for (int k = 1; k <= steps; ++k) {
+        fresh(200 + k);
+        runImport({data, archive, {}});
+        ASSERT_TRUE(killedAt(k, [&](const ImportHooks& hooks) { undoLastImport(data, hooks); })) << k;
+        recoverInterruptedImport(data);
+        const auto now = dataFiles(data);
+        EXPECT_TRUE(now == oldFiles || now == newFiles) << "a mix after a kill at step " << k;
+        if (now == newFiles) {
+            undoLastImport(data);
+            EXPECT_TRUE(dataFiles(data) == oldFiles) << k;
+        }
+    }
+}
+
+TEST_F(ImportCrashTest, TwoImportsWhileAThirdUserHoldsATable) {
+    // A second archive whose tables differ from the first one's.
+    const std::string vek2 = dir.file("vek2");
+    fs::copy(vek, vek2, fs::copy_options::recursive);
+    for (const char* table : {"MASTPER.DBF", "SALECODE.DBF"}) {
+        auto t = db::Table::open(vek2, table);
+        t->append();
+        t->setText(t->fields()[0].name, "ZZ");
+        t->post();
+    }
+    const std::string archive2 = dir.file("SECOND.ZIP");
+    writeEncryptedZip(archive2, {{"MASTPER.DBF", vek2 + "/MASTPER.DBF"}, {"SALECODE.DBF", vek2 + "/SALECODE.DBF"}},
+                      kExchangePassword);
+    writeEncryptedZip(archive, {{"MASTPER.DBF", vek + "/MASTPER.DBF"}, {"SALECODE.DBF", vek + "/SALECODE.DBF"}},
+                      kExchangePassword);
+    fresh(1);
+    const auto before = dataFiles(data);
+
+    auto importInChild = [&](const std::string& from) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            try {
+                runImport({data, from, {}});
+            } catch (const ImportRefused&) {
+                ::_exit(1);
+            } catch (...) {
+                ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        return pid;
+    };
+    auto exitCode = [](pid_t pid) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+    };
+
+    {
+        auto third = db::Table::open(data, "SALECODE.DBF");  // another user's window
+        const pid_t a = importInChild(archive), b = importInChild(archive2);
+        EXPECT_EQ(exitCode(a), 1);
+        EXPECT_EQ(exitCode(b), 1);
+        EXPECT_TRUE(dataFiles(data) == before);
+    }
+    for (int round = 0; round < 3; ++round) {
+        const pid_t a = importInChild(archive), b = importInChild(archive2);
+        const int ca = exitCode(a), cb = exitCode(b);
+        EXPECT_TRUE((ca == 0 || ca == 1) && (cb == 0 || cb == 1) && (ca == 0 || cb == 0)) << ca << " " << cb;
+        const std::string mastper = readFile(data + "/MASTPER.DBF"), salecode = readFile(data + "/SALECODE.DBF");
+        const bool first = mastper == readFile(vek + "/MASTPER.DBF") && salecode == readFile(vek + "/SALECODE.DBF");
+        const bool second =
+            mastper == readFile(vek2 + "/MASTPER.DBF") && salecode == readFile(vek2 + "/SALECODE.DBF");
+        EXPECT_TRUE(first || second) << "tables of two archives mixed in round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace vv::data
