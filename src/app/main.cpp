@@ -20,6 +20,9 @@
 #include "exchange/export_calls_window.h"
 #include "exchange/import_files_window.h"
 #include "traces/traces_window.h"
+#include "shared/settings.h"
+#include "shared/xbase_literal.h"
+#include "tracking/scorecard_window.h"
 #include "tracking/tracking_window.h"
 
 namespace {
@@ -32,6 +35,14 @@ void plugInWindows(vv::app::WindowOpeners& openers) {
         vv::calls::OpenSalesCalls(*context.mdiArea, filter);
     };
     openers.tracking = [](const vv::app::WindowContext& context) { vv::tracking::OpenTracking(*context.mdiArea); };
+    // The scorecard's double-click opens the account's calls.
+    openers.accountProduction = [](const vv::app::WindowContext& context) {
+        vv::tracking::OpenAccountProduction(*context.mdiArea, vv::shared::settings().DataFolder,
+                                            [context](const std::string& fileCode) {
+                                                vv::calls::OpenSalesCalls(*context.mdiArea,
+                                                                          "FILE_CODE = " + vv::shared::xbaseLiteral(fileCode));
+                                            });
+    };
     openers.traces = [](const vv::app::WindowContext& context, const std::string& value, const std::string& mode) {
         vv::traces::OpenTraces(*context.mdiArea, value, mode);
     };

@@ -75,7 +75,10 @@ void TMain::buildMenu() {
         std::vector<Item> items;
     };
     const std::vector<Menu> menus = {
-        {"DailyTracking1", "Daily Tracking", {{"AddEdit2", "Add/Edit", &TMain::openTracking}}},
+        {"DailyTracking1",
+         "Daily Tracking",
+         {{"AddEdit2", "Add/Edit", &TMain::openTracking},
+          {"AccountProduction1", "Account Production", &TMain::openAccountProduction}}},
         {"SalesCalls1", "Sales Calls", {{"AddEditCalls1", "Add/Edit Calls", &TMain::openSalesCalls}}},
         {"Traces1", "Traces", {{"AddEdit1", "Add/Edit Traces", &TMain::openTraces}}},
         {"Utilities1",
@@ -135,6 +138,11 @@ void TMain::locateData() {
 void TMain::openTracking() {
     if (auto& open = windowOpeners().tracking) return open(windowContext());
     openPlaceholder(windowContext(), QStringLiteral("Daily Tracking"));
+}
+
+void TMain::openAccountProduction() {
+    if (auto& open = windowOpeners().accountProduction) return open(windowContext());
+    openPlaceholder(windowContext(), QStringLiteral("Account Production"));
 }
 
 void TMain::openSalesCalls() {

@@ -37,6 +37,7 @@ private:
 
     // Menu commands.
     void openTracking();
+    void openAccountProduction();
     void openSalesCalls();
     void openTraces();
     void showAbout();

@@ -29,6 +29,7 @@ using OpenWindowFn = std::function<void(const WindowContext&)>;
 
 struct WindowOpeners {
     OpenWindowFn tracking;  // "Daily Tracking" > "Add/Edit": a new TTracking
+    OpenWindowFn accountProduction;  // "Daily Tracking" > "Account Production": TAccountProduction
     // "Sales Calls" > "Add/Edit Calls": OpenSalesCalls(filter), called with "File_Code = ''".
     std::function<void(const WindowContext&, const std::string& filter)> salesCalls;
     // "Traces" > "Add/Edit Traces": OpenTraces(value, mode), called with "" and "SALES_ID".

@@ -106,7 +106,7 @@ TEST_F(MainWindowTest, MenuHasItsCaptionsInOrderWithTwoHiddenItemsAndNoShortcuts
         bool visible;
     };
     const std::vector<std::pair<const char*, std::vector<Item>>> expected = {
-        {"Daily Tracking", {{"AddEdit2", "Add/Edit", true}}},
+        {"Daily Tracking", {{"AddEdit2", "Add/Edit", true}, {"AccountProduction1", "Account Production", true}}},
         {"Sales Calls", {{"AddEditCalls1", "Add/Edit Calls", true}}},
         {"Traces", {{"AddEdit1", "Add/Edit Traces", true}}},
         {"Utilities",
