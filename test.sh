@@ -34,4 +34,10 @@ if [ "$fuzz_seconds" -gt 0 ]; then
     done
 fi
 
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+ctest --test-dir build/test --output-on-failure -j "$jobs" -LE input
+
+# The windows driven through keyboard and mouse need a real X server with a
+# window manager, on a 1280x1024 screen.
+ensure_packages xvfb xauth openbox
+xvfb-run -a -s "-screen 0 1280x1024x24" scripts/with_window_manager.sh \
+    ctest --test-dir build/test --output-on-failure -L input

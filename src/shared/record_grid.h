@@ -30,6 +30,9 @@ public:
     void showCurrentRecord();
     // Moves the current row by `delta`; false at either end.
     bool moveBy(int delta);
+    // A row is highlighted and the table stands on its record; false on an
+    // empty list.
+    bool hasCurrentRow();
     bool atFirstRow() const;
     bool atLastRow() const;
 

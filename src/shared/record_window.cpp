@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -18,6 +19,7 @@
 #include "shared/error_box.h"
 #include "shared/field_binder.h"
 #include "shared/lock_retry.h"
+#include "shared/mdi_child.h"
 #include "shared/record_grid.h"
 #include "shared/settings.h"
 #include "shared/user_interaction.h"
@@ -56,8 +58,10 @@ RecordWindow::RecordWindow(const RecordWindowLayout& layout, QWidget* parent)
     entryBar_->setObjectName(QStringLiteral("EntryBar"));
     entryBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ok_ = entryBar_->addAction(QStringLiteral("&OK"));
+    ok_->setIconText(QStringLiteral("&OK"));
     ok_->setToolTip(QStringLiteral("OK"));
     cancel_ = entryBar_->addAction(QStringLiteral("&Cancel"));
+    cancel_->setIconText(QStringLiteral("&Cancel"));
     cancel_->setToolTip(QStringLiteral("Cancel"));
     connect(ok_, &QAction::triggered, this, &RecordWindow::saveEntry);
     connect(cancel_, &QAction::triggered, this, &RecordWindow::cancelEntry);
@@ -119,14 +123,22 @@ void RecordWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    runGuarded(this, [this] { openTables(); }, windowTitle());
+    const bool opened = runGuarded(this, [this] { openTables(); }, windowTitle());
     enableControls(false);
+    if (!opened && !main_) {
+        // Without its table (a missing or damaged index, say) the window could
+        // only show an empty list and add nothing: say what to do, and close.
+        userInteraction().information(this, QString::fromLatin1(kTablesUnusable));
+        QTimer::singleShot(0, this, [this] { closeWindowOf(this); });
+    }
 }
 
 // ---------------------------------------------------------------- building
 
 QAction* RecordWindow::addBarButton(const QString& caption, std::function<void()> handler) {
     QAction* action = mainBar_->addAction(caption);
+    // The button shows the caption with its accelerator (Alt+A for "&Add").
+    action->setIconText(caption);
     action->setToolTip(withoutAccelerator(caption));
     connect(action, &QAction::triggered, this,
             [this, handler = std::move(handler)] { runGuarded(this, handler, windowTitle()); });
@@ -191,8 +203,15 @@ bool RecordWindow::okToSave() { return checkRequiredFields(this, requiredChecks(
 
 // ---------------------------------------------------------------- handlers
 
+uint32_t RecordWindow::currentRecno() const {
+    if (!main_ || !grid_ || main_->state() != db::Table::State::Browse || !grid_->hasCurrentRow()) return 0;
+    return main_->recno();
+}
+
 void RecordWindow::startEntry(EntryAction action) {
     if (!main_ || entryMode_) return;
+    // Edit and Copy need a record the user sees; an empty list has none.
+    if (action != EntryAction::Add && currentRecno() == 0) return;
     runGuarded(this, [&] {
         pages_->setTabEnabled(0, false);
         pages_->setCurrentIndex(1);
@@ -226,6 +245,9 @@ void RecordWindow::startEntry(EntryAction action) {
 void RecordWindow::saveEntry() {
     if (!main_ || !entryMode_) return;
     runGuarded(this, [&] {
+        if (!CodeField::checkFocused(this)) return;
+        if (QWidget* date = fields_->invalidDateEditor()) return fields_->refuseDate(date);
+        fields_->commit();
         if (!okToSave()) return;
         writeStamps(entryKind_);
         main_->post();
@@ -258,7 +280,7 @@ void RecordWindow::leaveEntryMode() {
 }
 
 void RecordWindow::deleteCurrent(const QString& question, const QString& caption) {
-    if (!main_ || entryMode_ || main_->recno() == 0) return;
+    if (!main_ || entryMode_ || currentRecno() == 0) return;
     if (!userInteraction().askYesNo(this, caption, question)) return;
     runGuarded(this, [&] {
         main_->deleteRecord();

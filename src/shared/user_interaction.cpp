@@ -5,11 +5,14 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include "shared/dialog_buttons.h"
 
 namespace vv::shared {
 
@@ -51,13 +54,19 @@ bool UserInteraction::confirm(QWidget* parent, const QString& text) {
     return box.exec() == QMessageBox::Ok;
 }
 
+bool UserInteraction::askQuestion(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
 std::optional<QDate> UserInteraction::pickDate(QWidget* parent, const QDate& start) {
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Calendar"));
     dialog.setSizeGripEnabled(true);
     auto* calendar = new QCalendarWidget(&dialog);
     calendar->setSelectedDate(start);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    auto* buttons = okCancelButtons(&dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
@@ -72,6 +81,10 @@ std::optional<QDate> UserInteraction::pickDate(QWidget* parent, const QDate& sta
     }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return calendar->selectedDate();
+}
+
+QString UserInteraction::pickFolder(QWidget* parent, const QString& caption, const QString& start) {
+    return QFileDialog::getExistingDirectory(parent, caption, start);
 }
 
 void UserInteraction::openUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
