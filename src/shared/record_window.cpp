@@ -263,15 +263,24 @@ void RecordWindow::cancelEntry() {
     entryBar_->hide();
     const bool cancelled = runGuarded(this, [&] { main_->cancel(); }, windowTitle());
     enableControls(false);
+    keepFocusInWindow();
     pages_->setTabEnabled(0, true);
     entryMode_ = false;
     if (cancelled) runGuarded(this, [&] { grid_->reload(); }, windowTitle());
     fields_->load();
 }
 
+// The field that had the focus is disabled now: the focus stays in the
+// window (on its pages), so the toolbar's accelerators keep working.
+void RecordWindow::keepFocusInWindow() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !focus->isEnabled() || !isAncestorOf(focus)) pages_->setFocus(Qt::OtherFocusReason);
+}
+
 void RecordWindow::leaveEntryMode() {
     clearDescriptionLabels();
     enableControls(false);
+    keepFocusInWindow();
     mainBar_->show();
     entryBar_->hide();
     pages_->setTabEnabled(0, true);

@@ -149,6 +149,7 @@ protected:
 
 private:
     void leaveEntryMode();
+    void keepFocusInWindow();
     void recordChanged();
     void updateNavigation();
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QMainWindow>
@@ -118,7 +119,18 @@ public:
         QTest::keyClick(focused(), static_cast<Qt::Key>(key), modifiers);
     }
     static void type(const QString& text) { QTest::keyClicks(focused(), text); }
-    static void alt(char letter) { press(Qt::Key_A + (letter - 'a'), Qt::AltModifier); }
+    // Alt and a letter: a button's accelerator presses it as a click would,
+    // shown down for a moment first; the events run until it is let go.
+    static void alt(char letter) {
+        press(Qt::Key_A + (letter - 'a'), Qt::AltModifier);
+        for (int i = 0; i < 200 && anyButtonDown(); ++i) QTest::qWait(5);
+    }
+    static bool anyButtonDown() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (QAbstractButton* b : top->findChildren<QAbstractButton*>())
+                if (b->isDown()) return true;
+        return false;
+    }
     static void clickRow(QAbstractItemView* view, int row, int column = 1) {
         const QRect cell = view->visualRect(view->model()->index(row, column));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());

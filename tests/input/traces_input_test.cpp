@@ -48,9 +48,10 @@ public:
     // field (the dialog's last) clicked and filled when `status` is given.
     void find(const QString& code, const QString& status = {}) {
         whenModal([code, status](QWidget* dialog) {
+            clickInto(dialog->findChildren<QLineEdit*>().front());
             QTest::keyClicks(QApplication::focusWidget(), code);
             if (!status.isEmpty()) {
-                click(dialog->findChildren<QLineEdit*>().back());
+                clickInto(dialog->findChildren<QLineEdit*>().back());
                 QTest::keyClicks(QApplication::focusWidget(), status);
             }
             click(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
@@ -134,6 +135,8 @@ TEST_F(TracesInput, SalutationStoresWhatItShows) {
              QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->width() - 6, box->height() / 2));
              auto* list = box->view();
              ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+             // A release right after the press that opened the list is taken as part of that press.
+             QTest::qWait(QApplication::doubleClickInterval() + 50);
              const QRect item = list->visualRect(box->model()->index(2, 0));  // "Mrs."
              QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, item.center());
          },
@@ -170,6 +173,7 @@ TEST_F(TracesInput, SalutationStoresWhatItShows) {
         settle();
         EXPECT_FALSE(w->inEntryMode());
         EXPECT_EQ(record("TRACES.DBF", kFirstOpen).at("C_SAL"), c.stored);
+        EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().front().toStdString();
     }
 }
 
@@ -212,6 +216,8 @@ TEST_F(TracesInput, FileCodeCheckRunsOnlyWhenTheUserLeavesTheField) {
         if (c.fieldAfter) {
             EXPECT_TRUE(w->inEntryMode());
             EXPECT_EQ(w->fileCode()->edit()->text(), QString::fromLatin1(c.fieldAfter));
+            activate(w);
+            EXPECT_TRUE(focusOn(w->fileCode()->edit()));
             alt('c');
         }
         EXPECT_FALSE(w->inEntryMode());
