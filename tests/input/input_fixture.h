@@ -28,12 +28,23 @@
 
 #include <gtest/gtest.h>
 
+#include "data/data_folder.h"
+#include "data/index_rebuild.h"
+#include "data/table_encryption_commands.h"
 #include "db/table.h"
 #include "shared/settings.h"
 #include "shared/user_interaction.h"
 #include "support/temp_dir.h"
 
 namespace vv::test {
+
+// A demo hotel as the admin tool makes it: filled, encrypted and indexed.
+inline void makeDemoFolder(const std::string& folder) {
+    data::createDataFolder(folder, {});
+    data::fillDemoData(folder, db::Date::today(), {});
+    data::encryptTables(folder);
+    data::indexNewDataFolder(folder, {});
+}
 
 // The real boxes, with the beeps counted.
 class CountingInteraction : public shared::UserInteraction {

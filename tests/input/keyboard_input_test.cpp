@@ -82,8 +82,7 @@ TEST_F(KeyboardInput, WindowMenuAndCtrlTabGoFromWindowToWindow) {
     const std::string program = dir_.file("program") + "/";
     const std::string data = dir_.file("data") + "/";
     std::filesystem::create_directories(program);
-    data::createDataFolder(data, {});
-    data::fillDemoData(data, db::Date::today(), {});
+    test::makeDemoFolder(data);
     data::writeSysPath(program, data, data + "letters/");
     shared::settings() = shared::Settings{};
     const WindowOpeners saved = windowOpeners();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
@@ -33,8 +34,7 @@ protected:
     void SetUp() override {
         InputTest::SetUp();
         if (IsSkipped()) return;
-        data::createDataFolder(shared::settings().DataFolder, {});
-        data::fillDemoData(shared::settings().DataFolder, db::Date::today(), {});
+        test::makeDemoFolder(shared::settings().DataFolder);
     }
 
     // Saves a picture of `window`'s frame (the MDI child with its title bar).
@@ -92,8 +92,10 @@ TEST_F(WindowSizes, RecordWindowsAndFormsOpenReadable) {
         {"export", [](QMdiArea& a) -> QWidget* { return exchange::openExportCalls(a); }},
     };
     for (const Window& w : windows) {
-        QWidget* window = w.open(*area_);
-        ASSERT_NE(window, nullptr) << w.name;
+        QPointer<QWidget> window = w.open(*area_);
+        settle();
+        ASSERT_FALSE(window.isNull()) << w.name << " closed; boxes: "
+                                      << (unexpectedBoxes().empty() ? "" : unexpectedBoxes().back().toStdString());
         readable(window, QString::fromLatin1(w.name));
         // The details page too, where there is one.
         if (auto* record = qobject_cast<shared::RecordWindow*>(window)) {
