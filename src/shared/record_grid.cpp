@@ -83,6 +83,12 @@ bool RecordGrid::moveBy(int delta) {
     return true;
 }
 
+void RecordGrid::fitColumnsToRows() {
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            setColumnWidth(c, std::max(columnWidth(c), std::min(sizeHintForColumn(c), 3 * columnWidth(c) / 2)));
+}
+
 bool RecordGrid::hasCurrentRow() {
     const QModelIndex current = currentIndex();
     return current.isValid() && table().recno() != 0 && model_->recnoAt(current.row()) == table().recno();

@@ -1,12 +1,18 @@
 #include "shared/record_window.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -125,12 +131,38 @@ void RecordWindow::showEvent(QShowEvent* event) {
     shown_ = true;
     const bool opened = runGuarded(this, [this] { openTables(); }, windowTitle());
     enableControls(false);
+    if (grid_) fitGrid();
     if (!opened && !main_) {
         // Without its table (a missing or damaged index, say) the window could
         // only show an empty list and add nothing: say what to do, and close.
         userInteraction().information(this, QString::fromLatin1(kTablesUnusable));
         QTimer::singleShot(0, this, [this] { closeWindowOf(this); });
     }
+}
+
+// The grid exists only once the tables are open, after the window got its
+// first size: it is widened now to show every column (within its MDI area
+// or the screen), and moved back in where it would stick out.
+void RecordWindow::fitGrid() {
+    grid_->fitColumnsToRows();
+    int columns = grid_->verticalHeader()->width() + 2 * grid_->frameWidth() +
+                  grid_->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < grid_->model()->columnCount(); ++c)
+        if (!grid_->isColumnHidden(c)) columns += grid_->columnWidth(c);
+    const int chrome = width() - grid_->viewport()->width() - grid_->verticalHeader()->width() -
+                       2 * grid_->frameWidth() - grid_->verticalScrollBar()->sizeHint().width();
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    QRect room;
+    if (frame != this && frame->parentWidget()) room = frame->parentWidget()->rect();
+    else if (const QScreen* s = screen()) room = s->availableGeometry();
+    if (room.isEmpty()) return;
+    const int frameExtra = frame->width() - width();
+    const int wanted = std::min(std::max(0, chrome) + columns + frameExtra, room.width());
+    if (wanted <= frame->width()) return;
+    frame->resize(wanted, std::min(frame->height(), room.height()));
+    QPoint at = frame->pos();
+    if (at.x() + frame->width() > room.right()) at.setX(std::max(room.left(), room.right() - frame->width()));
+    frame->move(at);
 }
 
 // ---------------------------------------------------------------- building

@@ -150,6 +150,7 @@ protected:
 private:
     void leaveEntryMode();
     void keepFocusInWindow();
+    void fitGrid();
     void recordChanged();
     void updateNavigation();
 
