@@ -42,7 +42,7 @@ protected:
         const QString folder = qEnvironmentVariable("VV_SCREENSHOT_DIR");
         if (folder.isEmpty()) return;
         QDir().mkpath(folder);
-        QWidget* frame = window->parentWidget() ? window->parentWidget() : window;
+        QWidget* frame = window->isWindow() || !window->parentWidget() ? window : window->parentWidget();
         QCoreApplication::processEvents();
         frame->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
