@@ -195,7 +195,8 @@ void TAddCall::build() {
     descriptions_.push_back(label19_);
     trace_ = new shared::DateField(*fields_, "TRACE", this, false);
     trace_->edit()->installEventFilter(this);
-    line(QStringLiteral("Trace Date:"), trace_, label19_);
+    trace_->showBeside(label19_);  // the weekday next to its date
+    line(QStringLiteral("Trace Date:"), trace_);
     QLabel* label24 = blueLabel(this);
     traceCode_ = code("TRACE_CODE", label24,
                       {"traccode", "tr_code", "tr_code", "", "Trace Code Lookup", {"tr_code", "tr_desc"},

@@ -231,7 +231,8 @@ void TSalesCalls::buildDetails() {
     label19_ = addDescriptionLabel(page);
     trace_ = addDateField("TRACE", page, false);
     trace_->edit()->installEventFilter(this);
-    line(QStringLiteral("Trace Date:"), trace_, label19_);
+    trace_->showBeside(label19_);  // the weekday next to its date
+    line(QStringLiteral("Trace Date:"), trace_);
 
     QLabel* label24 = addDescriptionLabel(page);
     {

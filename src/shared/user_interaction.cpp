@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -30,32 +31,46 @@ QString boxTitle() {
 
 }  // namespace
 
+void keepTitleWhole(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    // Room for the title, the window buttons and the frame around them.
+    const int wanted = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160;
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 void UserInteraction::beep() { QApplication::beep(); }
 
 void UserInteraction::information(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Information, boxTitle(), text, QMessageBox::Ok, parent);
+    keepTitleWhole(box);
     box.exec();
 }
 
 bool UserInteraction::askRetry(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Critical, boxTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    keepTitleWhole(box);
     box.setDefaultButton(QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok;
 }
 
 bool UserInteraction::askYesNo(QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    keepTitleWhole(box);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
 bool UserInteraction::confirm(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Question, boxTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    keepTitleWhole(box);
     return box.exec() == QMessageBox::Ok;
 }
 
 bool UserInteraction::askQuestion(QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    keepTitleWhole(box);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }

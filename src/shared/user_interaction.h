@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QString>
 
+class QMessageBox;
 class QUrl;
 class QWidget;
 
@@ -39,6 +40,9 @@ public:
     // Hands `url` to the desktop ("mailto:..." starts the mail program).
     virtual void openUrl(const QUrl& url);
 };
+
+// Widens a message box so that its whole title shows in the title bar.
+void keepTitleWhole(QMessageBox& box);
 
 // The program's one instance; the plain Qt one until replaced.
 UserInteraction& userInteraction();

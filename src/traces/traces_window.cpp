@@ -153,7 +153,8 @@ void TTraces::buildDetails() {
     label12_ = addDescriptionLabel(page);
     trace_ = addDateField("TRACE_DATE", page, false);
     trace_->edit()->installEventFilter(this);
-    line(QStringLiteral("Trace Date:"), trace_, label12_);
+    trace_->showBeside(label12_);  // the weekday next to its date
+    line(QStringLiteral("Trace Date:"), trace_);
 
     line(QStringLiteral("Account Name:"), addTextField("ACCT_NAME", page));
 

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -197,6 +198,17 @@ public:
         auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
         area_->setActiveSubWindow(sub);
         QCoreApplication::processEvents();
+    }
+
+    // With VV_SCREENSHOT_DIR set, saves a picture of `window` with its
+    // frame (an MDI child with its title bar) as NAME.png there.
+    static void picture(QWidget* window, const QString& name) {
+        const QString folder = qEnvironmentVariable("VV_SCREENSHOT_DIR");
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        QWidget* frame = window->isWindow() || !window->parentWidget() ? window : window->parentWidget();
+        QCoreApplication::processEvents();
+        frame->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 
     // ---- the tables afterwards

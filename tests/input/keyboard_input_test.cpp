@@ -128,6 +128,8 @@ TEST_F(KeyboardInput, WindowMenuAndCtrlTabGoFromWindowToWindow) {
     settle();
     for (QMdiSubWindow* sub : area->subWindowList())
         EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry())) << sub->windowTitle().toStdString();
+    EXPECT_FALSE(main.windowTitle().isEmpty());
+    picture(&main, QStringLiteral("main-window-tiled"));
 
     area->closeAllSubWindows();
     settle();

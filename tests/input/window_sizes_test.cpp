@@ -37,16 +37,6 @@ protected:
         test::makeDemoFolder(shared::settings().DataFolder);
     }
 
-    // Saves a picture of `window`'s frame (the MDI child with its title bar).
-    static void picture(QWidget* window, const QString& name) {
-        const QString folder = qEnvironmentVariable("VV_SCREENSHOT_DIR");
-        if (folder.isEmpty()) return;
-        QDir().mkpath(folder);
-        QWidget* frame = window->isWindow() || !window->parentWidget() ? window : window->parentWidget();
-        QCoreApplication::processEvents();
-        frame->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
-
     // Checks one window at its default size.
     static void readable(QWidget* window, const QString& name) {
         SCOPED_TRACE(name.toStdString());
@@ -149,7 +139,6 @@ TEST_F(WindowSizes, ToolWindowsOpenReadableOverTheMainWindow) {
         window->close();
         settle();
     }
-    readable(&frame_, QStringLiteral("main-window"));
 }
 
 }  // namespace
