@@ -56,6 +56,10 @@ TMain::TMain(shared::StartupPlaces places, QWidget* parent) : QMainWindow(parent
 
     mdiArea_ = new GradientMdiArea(this);
     mdiArea_->setObjectName(QStringLiteral("RzBackground1"));
+    // A window larger than the area is scrolled to, never a reason for the
+    // main window to outgrow the screen.
+    mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea_);
 
     buildMenu();

@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -78,8 +79,14 @@ RecordWindow::RecordWindow(const RecordWindowLayout& layout, QWidget* parent)
     browsePage_ = new QWidget;
     browseLayout_ = new QVBoxLayout(browsePage_);
     detailsPage_ = new QWidget;
+    // The fields grow with the window; on a small screen the page scrolls
+    // instead of making the window taller than the screen.
+    auto* detailsScroll = new QScrollArea;
+    detailsScroll->setWidgetResizable(true);
+    detailsScroll->setFrameShape(QFrame::NoFrame);
+    detailsScroll->setWidget(detailsPage_);
     pages_->addTab(browsePage_, layout_.browseTitle);
-    pages_->addTab(detailsPage_, layout_.detailsTitle);
+    pages_->addTab(detailsScroll, layout_.detailsTitle);
 
     auto* filterBox = new QGroupBox(this);
     auto* filterRow = new QHBoxLayout(filterBox);

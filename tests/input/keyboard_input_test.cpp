@@ -128,7 +128,7 @@ TEST_F(KeyboardInput, WindowMenuAndCtrlTabGoFromWindowToWindow) {
     settle();
     for (QMdiSubWindow* sub : area->subWindowList())
         EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry())) << sub->windowTitle().toStdString();
-    EXPECT_FALSE(main.windowTitle().isEmpty());
+    EXPECT_LE(main.height(), 1000) << "the main window keeps to the screen, whatever its windows need";
     picture(&main, QStringLiteral("main-window-tiled"));
 
     area->closeAllSubWindows();

@@ -40,6 +40,10 @@ protected:
     // Checks one window at its default size.
     static void readable(QWidget* window, const QString& name) {
         SCOPED_TRACE(name.toStdString());
+        // A dialog just shown gets its final layout once it is on screen.
+        if (window->isWindow()) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
         QCoreApplication::processEvents();
         QWidget* frame = window->parentWidget() && !window->isWindow() ? window->parentWidget() : window;
         EXPECT_LE(frame->width(), 1280);
