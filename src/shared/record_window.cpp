@@ -165,10 +165,14 @@ void RecordWindow::fitGrid() {
     if (room.isEmpty()) return;
     const int frameExtra = frame->width() - width();
     const int wanted = std::min(std::max(0, chrome) + columns + frameExtra, room.width());
-    if (wanted <= frame->width()) return;
-    frame->resize(wanted, std::min(frame->height(), room.height()));
+    // Tall enough for the details page's fields (the pages share one size).
+    const int tallerBy = std::max(0, detailsPage_->sizeHint().height() - browsePage_->height());
+    const int wantedHeight = std::min(frame->height() + tallerBy, room.height());
+    if (wanted <= frame->width() && wantedHeight <= frame->height()) return;
+    frame->resize(std::max(wanted, frame->width()), std::max(wantedHeight, frame->height()));
     QPoint at = frame->pos();
     if (at.x() + frame->width() > room.right()) at.setX(std::max(room.left(), room.right() - frame->width()));
+    if (at.y() + frame->height() > room.bottom()) at.setY(std::max(room.top(), room.bottom() - frame->height()));
     frame->move(at);
 }
 
