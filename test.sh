@@ -38,4 +38,11 @@ fi
 deb=$(scripts/package.sh)
 tests/packaging/package_test.sh "$deb"
 
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+# The windows driven through keyboard and mouse need a real X server with a
+# window manager, on a 1280x1024 screen; they run first, so the suite's
+# summary below is the last word.
+ensure_packages xvfb xauth openbox
+xvfb-run -a -s "-screen 0 1280x1024x24" scripts/with_window_manager.sh \
+    ctest --test-dir build/test --output-on-failure -L input
+
+ctest --test-dir build/test --output-on-failure -j "$jobs" -LE input

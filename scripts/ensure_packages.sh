@@ -17,5 +17,5 @@ ensure_packages() {
 VV_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config libssl-dev zlib1g-dev libzip-dev
                    libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
                    python3 python3-dbf python3-dbfread poppler-utils unzip dpkg-dev desktop-file-utils
-                   fonts-liberation2)
+                   fonts-liberation2 xvfb xauth openbox)
 VV_FUZZ_PACKAGES=(clang libclang-rt-dev)

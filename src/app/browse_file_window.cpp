@@ -70,6 +70,7 @@ TBrowsefile::TBrowsefile(std::string dataFolder, QWidget* parent)
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
     grid_->setWordWrap(false);
+    grid_->horizontalHeader()->setSectionsMovable(true);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
 
     memo_ = new QPlainTextEdit(this);
@@ -146,6 +147,7 @@ void TBrowsefile::closeTable() {
 }
 
 void TBrowsefile::okClicked() {
+    if (table_) shared::runGuarded(this, [this] { dropBlankInsert(); }, kWhere);
     closeTable();
     const QString typed = nameEdit_->text();
     const std::string file = typed.toStdString() + ".DBF";
@@ -164,6 +166,8 @@ void TBrowsefile::okClicked() {
 void TBrowsefile::openTable() {
     table_ = db::Table::open(dataFolder_, tableName_ + ".DBF");
     if (table_->isEncrypted()) table_->enableEncryption(data::kTablePassword);
+    table_->setShowsDeleted(showingDeleted_);
+    insertedRecno_ = 0;
     memoField_ = table_->fieldIndex("MEMO");
     memo_->setVisible(memoField_ >= 0);
     if (!qbe_.empty()) {
@@ -210,7 +214,17 @@ void TBrowsefile::rowChanged(int row) {
     if (syncing_ || !model_ || row < 0) return;
     shared::runGuarded(this, [&] {
         storeMemo();
+        const uint32_t leaving = table_->recno();
         model_->goToRow(row);
+        // Leaving a record inserted and never filled in drops it.
+        if (insertedRecno_ != 0 && insertedRecno_ == leaving && table_->recno() != leaving) {
+            const uint32_t target = table_->recno();
+            if (dropBlankInsert()) {
+                model_->reload();
+                table_->go(target);
+                showCurrent();
+            }
+        }
     }, kWhere);
     recordShown();
 }
@@ -250,10 +264,18 @@ void TBrowsefile::navigate(const char* action) {
     shared::runGuarded(this, [&] {
         if (a == "Cancel") {
             if (table_->state() != db::Table::State::Browse) table_->cancel();
+            // Cancel after Insert takes the inserted record back.
+            if (insertedRecno_ != 0) {
+                dropInsert();
+                model_->reload();
+                showCurrent();
+                return;
+            }
             recordShown();  // the memo as stored
             return;
         }
         storeMemo();
+        if (a != "Insert" && a != "Edit" && a != "Post" && dropBlankInsert()) model_->reload();
         shared::TableCursor& cursor = model_->cursor();
         if (a == "First") cursor.first();
         else if (a == "Prior") cursor.prior();
@@ -262,8 +284,10 @@ void TBrowsefile::navigate(const char* action) {
         else if (a == "Refresh") table_->refresh();
         else if (a == "Insert") {
             // The new record is stored blank and then filled in place, a cell at a time.
+            dropBlankInsert();
             table_->append();
             table_->post();
+            insertedRecno_ = table_->recno();
         } else if (a == "Delete") {
             if (table_->recno() == 0 || table_->isDeleted()) return;
             if (!shared::userInteraction().confirm(this, QStringLiteral("Delete record?"))) return;
@@ -276,6 +300,30 @@ void TBrowsefile::navigate(const char* action) {
         showCurrent();
         if (a == "Insert") grid_->edit(model_->index(std::max(0, model_->rowOfCurrent()), 0));
     }, kWhere);
+}
+
+void TBrowsefile::dropInsert() {
+    const uint32_t recno = insertedRecno_;
+    insertedRecno_ = 0;
+    if (recno == 0 || !table_) return;
+    table_->go(recno);
+    if (table_->recno() == recno && !table_->isDeleted()) table_->deleteRecord();
+}
+
+bool TBrowsefile::dropBlankInsert() {
+    if (insertedRecno_ == 0 || !table_) return false;
+    const uint32_t current = table_->recno();
+    table_->go(insertedRecno_);
+    bool blank = table_->recno() == insertedRecno_;
+    for (int f = 0; blank && f < static_cast<int>(table_->fields().size()); ++f) blank = table_->isBlank(f);
+    if (!blank) {
+        insertedRecno_ = 0;  // filled in: it stays
+        if (current != 0) table_->go(current);
+        return false;
+    }
+    dropInsert();
+    if (current != 0 && current != table_->recno() && current != insertedRecno_) table_->go(current);
+    return true;
 }
 
 void TBrowsefile::filterClicked() {
@@ -309,7 +357,9 @@ void TBrowsefile::deleteClicked() {
 
 void TBrowsefile::showDeletedClicked() {
     showingDeleted_ = !showingDeleted_;
-    db::Table::setShowDeleted(showingDeleted_);
+    // This window's table only: exports, reports and the other windows never
+    // see deleted records because of it.
+    if (table_) table_->setShowsDeleted(showingDeleted_);
     showDeletedButton_->setText(showingDeleted_ ? QStringLiteral("Hide Deleted") : QStringLiteral("Show Deleted"));
     if (!table_) return recordShown();
     shared::runGuarded(this, [&] {
@@ -339,8 +389,7 @@ void TBrowsefile::decryptClicked() { convertTables(false); }
 
 void TBrowsefile::closeEvent(QCloseEvent* event) {
     if (table_) shared::runGuarded(this, [this] { storeMemo(); }, kWhere);
-    // The setting is the whole program's: leave it as the other windows expect it.
-    db::Table::setShowDeleted(false);
+    if (table_) shared::runGuarded(this, [this] { dropBlankInsert(); }, kWhere);
     closeTable();
     QWidget::closeEvent(event);
 }

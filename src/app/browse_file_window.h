@@ -9,6 +9,7 @@
 // it off again.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,10 @@ private:
     void recordShown();  // the Delete caption and the memo follow the record
     void storeMemo();
     void convertTables(bool encrypt);
+    // A record stored blank by Insert is taken back (marked deleted, so it is
+    // neither keyed nor exported) on Cancel, and when left still blank.
+    void dropInsert();
+    bool dropBlankInsert();  // true when it was dropped
 
     std::string dataFolder_;
     std::unique_ptr<db::Table> table_;
@@ -72,6 +77,7 @@ private:
     QbeState qbe_;
     std::string filterFile_;
     bool showingDeleted_ = false;
+    uint32_t insertedRecno_ = 0;  // the record Insert stored, until it is filled in or taken back
     bool syncing_ = false;
 
     QLineEdit* nameEdit_ = nullptr;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <utility>
 
+#include "app/syspath_limit.h"
 #include "data/system_tables.h"
 #include "db/table.h"
 #include "shared/paths.h"
@@ -48,8 +49,13 @@ LocateData::Result LocateData::accept(std::string& folder) {
     folder = shared::withTrailingSeparator(shared::toNativePath(folder));
     if (!shared::fileExists(folder + "account.dbf")) return Result::PathNotFound;
 
-    settings_.DataFolder = folder;
     const LocatedFolders located = locatedFoldersFor(folder);
+    problem_ = sysPathLimitProblem(*sysPath, {{"prog_path", located.dataFolder},
+                                              {"cont_path", located.contractFolder},
+                                              {"rep_path", located.reportFolder},
+                                              {"misc", located.lettersFolder}});
+    if (!problem_.empty()) return Result::PathTooLong;
+    settings_.DataFolder = folder;
     data::editFirstRecord(*sysPath);
     sysPath->setText("prog_path", located.dataFolder);
     sysPath->setText("cont_path", located.contractFolder);

@@ -25,7 +25,7 @@ LocatedFolders locatedFoldersFor(const std::string& folder);
 
 class LocateData {
 public:
-    enum class Result { Accepted, PathNotFound };
+    enum class Result { Accepted, PathNotFound, PathTooLong };
 
     // `programFolder`: the folder of the program file.
     LocateData(shared::Settings& settings, std::string programFolder);
@@ -38,12 +38,16 @@ public:
     // OK with the edit box's text. `folder` gets its trailing separator (the
     // edit box shows it so afterwards, whatever the result). Accepted: the
     // settings and both tables hold the new folder. PathNotFound: no
-    // account.dbf there; nothing was written. Engine errors propagate.
+    // account.dbf there; nothing was written. PathTooLong: a folder does not
+    // fit SYSPATH.DBF (problem() says which); nothing was written. Engine
+    // errors propagate.
     Result accept(std::string& folder);
+    const std::string& problem() const { return problem_; }
 
 private:
     shared::Settings& settings_;
     std::string programFolder_;
+    std::string problem_;
 };
 
 }  // namespace vv::app

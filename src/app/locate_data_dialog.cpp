@@ -104,7 +104,9 @@ void TLocateData::okClicked() {
             accept();
             return;
         }
-        QMessageBox::warning(this, QStringLiteral("Error"), QStringLiteral("Path Not Found!"));
+        QMessageBox::warning(this, QStringLiteral("Error"),
+                             result == LocateData::Result::PathTooLong ? QString::fromStdString(rules_.problem())
+                                                                       : QStringLiteral("Path Not Found!"));
         edit_->setFocus();
     }, QStringLiteral("Locate Data OK"));
 }

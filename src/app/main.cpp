@@ -14,49 +14,10 @@
 #include "app/about_box.h"
 #include "app/guarded_application.h"
 #include "app/main_window.h"
-#include "app/maintenance_windows.h"
+#include "app/program_windows.h"
 #include "app/window_openers.h"
-#include "calls/sales_calls_window.h"
-#include "exchange/export_calls_window.h"
-#include "exchange/import_files_window.h"
-#include "traces/traces_window.h"
-#include "shared/settings.h"
-#include "shared/xbase_literal.h"
-#include "tracking/scorecard_window.h"
-#include "tracking/tracking_window.h"
 
 namespace {
-
-// The windows of the other parts of the program are plugged in here, as
-// they become available (see app/window_openers.h).
-void plugInWindows(vv::app::WindowOpeners& openers) {
-    vv::app::plugInMaintenanceWindows(openers);
-    openers.salesCalls = [](const vv::app::WindowContext& context, const std::string& filter) {
-        vv::calls::OpenSalesCalls(*context.mdiArea, filter);
-    };
-    openers.tracking = [](const vv::app::WindowContext& context) { vv::tracking::OpenTracking(*context.mdiArea); };
-    // The scorecard's double-click opens the account's calls.
-    openers.accountProduction = [](const vv::app::WindowContext& context) {
-        vv::tracking::OpenAccountProduction(*context.mdiArea, vv::shared::settings().DataFolder,
-                                            [context](const std::string& fileCode) {
-                                                vv::calls::OpenSalesCalls(*context.mdiArea,
-                                                                          "FILE_CODE = " + vv::shared::xbaseLiteral(fileCode));
-                                            });
-    };
-    openers.traces = [](const vv::app::WindowContext& context, const std::string& value, const std::string& mode) {
-        vv::traces::OpenTraces(*context.mdiArea, value, mode);
-    };
-    openers.exportCalls = [](const vv::app::WindowContext& context) {
-        vv::exchange::openExportCalls(*context.mdiArea);
-    };
-    // The import window, however it closes, hands over to the index rebuild.
-    openers.importLookupFiles = [](const vv::app::WindowContext& context, const std::string& mode) {
-        vv::exchange::RunImportFiles(context.mainWindow, mode, [context] {
-            if (auto& open = vv::app::windowOpeners().indexFiles) return open(context);
-            vv::app::openPlaceholder(context, QStringLiteral("Index Files"));
-        });
-    };
-}
 
 // How long --screenshot waits for start-up; a dialog waiting for the user
 // (Locate Data, an error box) would otherwise keep it waiting for ever.
@@ -96,7 +57,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    plugInWindows(vv::app::windowOpeners());
+    vv::app::plugInProgramWindows(vv::app::windowOpeners());
 
     vv::app::TMain window({QDir::currentPath().toStdString(), QCoreApplication::applicationDirPath().toStdString()});
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLinearGradient>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -55,6 +56,10 @@ TMain::TMain(shared::StartupPlaces places, QWidget* parent) : QMainWindow(parent
 
     mdiArea_ = new GradientMdiArea(this);
     mdiArea_->setObjectName(QStringLiteral("RzBackground1"));
+    // A window larger than the area is scrolled to, never a reason for the
+    // main window to outgrow the screen.
+    mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdiArea_);
 
     buildMenu();
@@ -76,25 +81,25 @@ void TMain::buildMenu() {
     };
     const std::vector<Menu> menus = {
         {"DailyTracking1",
-         "Daily Tracking",
-         {{"AddEdit2", "Add/Edit", &TMain::openTracking},
-          {"AccountProduction1", "Account Production", &TMain::openAccountProduction}}},
-        {"SalesCalls1", "Sales Calls", {{"AddEditCalls1", "Add/Edit Calls", &TMain::openSalesCalls}}},
-        {"Traces1", "Traces", {{"AddEdit1", "Add/Edit Traces", &TMain::openTraces}}},
+         "Dail&y Tracking",
+         {{"AddEdit2", "&Add/Edit", &TMain::openTracking},
+          {"AccountProduction1", "Account &Production", &TMain::openAccountProduction}}},
+        {"SalesCalls1", "&Sales Calls", {{"AddEditCalls1", "&Add/Edit Calls", &TMain::openSalesCalls}}},
+        {"Traces1", "&Traces", {{"AddEdit1", "&Add/Edit Traces", &TMain::openTraces}}},
         {"Utilities1",
-         "Utilities",
-         {{"About1", "About", &TMain::showAbout},
-          {"IndexFiles1", "Index Files", &TMain::openIndexFiles},
-          {"ConfigureProgram1", "Configure Program", &TMain::configureProgram},
-          {"ExportCalls1", "Export Calls/Traces", &TMain::openExportCalls},
-          {"EncryptTables1", "Encrypt Tables", &TMain::encryptTables, true},
-          {"DecryptTables1", "Decrypt Tables", &TMain::decryptTables, true},
-          {"ImportLookupFiles1", "Import Lookup Files", &TMain::importLookupFiles},
-          {"UndoLastImport1", "Undo Last Import", &TMain::undoLastImport},
-          {"ExchangeJournal1", "Exchange Journal", &TMain::openExchangeJournal},
-          {"BrowseFile1", "Browse File", &TMain::openBrowseFile},
-          {"UpdateKeys1", "Update Keys", &TMain::openUpdateKeys}}},
-        {"Quit1", "Quit", {{"QuitProgram1", "Quit Program", &TMain::quitProgram}}},
+         "&Utilities",
+         {{"About1", "A&bout", &TMain::showAbout},
+          {"IndexFiles1", "&Index Files", &TMain::openIndexFiles},
+          {"ConfigureProgram1", "&Configure Program", &TMain::configureProgram},
+          {"ExportCalls1", "&Export Calls/Traces", &TMain::openExportCalls},
+          {"EncryptTables1", "E&ncrypt Tables", &TMain::encryptTables, true},
+          {"DecryptTables1", "&Decrypt Tables", &TMain::decryptTables, true},
+          {"ImportLookupFiles1", "Import &Lookup Files", &TMain::importLookupFiles},
+          {"UndoLastImport1", "Undo Last I&mport", &TMain::undoLastImport},
+          {"ExchangeJournal1", "Exchange &Journal", &TMain::openExchangeJournal},
+          {"BrowseFile1", "&Browse File", &TMain::openBrowseFile},
+          {"UpdateKeys1", "Update &Keys", &TMain::openUpdateKeys}}},
+        {"Quit1", "&Quit", {{"QuitProgram1", "&Quit Program", &TMain::quitProgram}}},
     };
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     for (const Menu& m : menus) {
@@ -107,6 +112,46 @@ void TMain::buildMenu() {
             connect(action, &QAction::triggered, this, guarded(this, item.name, [this, h = item.handler] { (this->*h)(); }));
         }
     }
+    buildWindowMenu();
+}
+
+// Cascade, Tile, the open windows by name, and Ctrl+Tab / Ctrl+Shift+Tab
+// from one window to the next, so every window is reached from the keyboard.
+void TMain::buildWindowMenu() {
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("&Window"));
+    menu->setObjectName(QStringLiteral("Window1"));
+    auto add = [&](const char* name, const QString& caption, QKeySequence keys, auto slot) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, mdiArea_, slot);
+        return action;
+    };
+    add("Cascade1", QStringLiteral("&Cascade"), {}, &QMdiArea::cascadeSubWindows);
+    add("Tile1", QStringLiteral("&Tile"), {}, &QMdiArea::tileSubWindows);
+    add("NextWindow1", QStringLiteral("&Next Window"), QKeySequence(Qt::CTRL | Qt::Key_Tab),
+        &QMdiArea::activateNextSubWindow);
+    add("PreviousWindow1", QStringLiteral("&Previous Window"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+        &QMdiArea::activatePreviousSubWindow)
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+    QAction* listStart = menu->addSeparator();
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, listStart] {
+        const QList<QAction*> actions = menu->actions();
+        for (qsizetype i = actions.indexOf(listStart) + 1; i < actions.size(); ++i) {
+            menu->removeAction(actions[i]);
+            actions[i]->deleteLater();
+        }
+        int n = 0;
+        for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+            ++n;
+            const QString caption = (n < 10 ? QStringLiteral("&%1 ").arg(n) : QStringLiteral("%1 ").arg(n)) +
+                                    sub->windowTitle();
+            QAction* action = menu->addAction(caption);
+            action->setCheckable(true);
+            action->setChecked(sub == mdiArea_->activeSubWindow());
+            connect(action, &QAction::triggered, mdiArea_, [this, sub] { mdiArea_->setActiveSubWindow(sub); });
+        }
+    });
 }
 
 void TMain::showEvent(QShowEvent* event) {

@@ -32,6 +32,7 @@ protected:
 
 private:
     void buildMenu();
+    void buildWindowMenu();
     void runStartup();  // once, when the window is first shown
     void locateData();  // the Locate Data dialog, modal
 

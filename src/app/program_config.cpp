@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "app/syspath_limit.h"
 #include "data/system_tables.h"
 #include "db/error.h"
 #include "db/table.h"
@@ -66,6 +67,17 @@ int ProgramConfig::width(ConfigField field) const {
 
 void ProgramConfig::save() {
     if (!isOpen()) throw db::Error(db::ErrorKind::InvalidState, "The configuration tables are not open");
+    // Nothing is saved unless the folders fit SYSPATH.DBF and the new data
+    // folder can be used.
+    std::vector<std::pair<std::string, std::string>> folders;
+    for (const char* folder : {"prog_path", "cont_path", "misc", "rep_path"})
+        folders.emplace_back(folder, shared::withTrailingSeparator(sysPath_->getText(folder)));
+    if (const std::string problem = sysPathLimitProblem(*sysPath_, folders); !problem.empty())
+        throw db::Error(db::ErrorKind::InvalidArgument, problem);
+    const std::string newData = shared::toNativePath(folders.front().second);
+    if (!shared::fileExists(newData + data::kSystemFile) || !shared::fileExists(newData + data::kLocInfoFile))
+        throw db::Error(db::ErrorKind::FileNotFound, "The data folder " + newData + " holds no " + data::kSystemFile +
+                                                         " and " + data::kLocInfoFile + ". Nothing was saved.");
     editing(*locInfo_);
     for (const char* rooms : {"tier1_rms", "tier2_rms", "tier3_rms"})
         if (locInfo_->isBlank(rooms)) locInfo_->setNumber(rooms, 0);

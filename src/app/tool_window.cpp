@@ -7,7 +7,9 @@
 namespace vv::app {
 
 void makeToolWindow(QWidget* window, TitleButtons buttons) {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // A tool window of the main window stays over it (it is never lost behind it).
+    Qt::WindowFlags flags = (window->parentWidget() ? Qt::Tool : Qt::Window) | Qt::CustomizeWindowHint |
+                            Qt::WindowTitleHint;
     if (buttons == TitleButtons::CloseOnly) flags |= Qt::WindowCloseButtonHint;
     window->setWindowFlags(flags);
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -25,6 +25,7 @@
 #include "shared/enter_as_tab.h"
 #include "shared/error_box.h"
 #include "shared/field_binder.h"
+#include "shared/field_exit.h"
 #include "shared/lock_retry.h"
 #include "shared/lookup_dialog.h"
 #include "shared/mdi_child.h"
@@ -194,7 +195,8 @@ void TAddCall::build() {
     descriptions_.push_back(label19_);
     trace_ = new shared::DateField(*fields_, "TRACE", this, false);
     trace_->edit()->installEventFilter(this);
-    line(QStringLiteral("Trace Date:"), trace_, label19_);
+    trace_->showBeside(label19_);  // the weekday next to its date
+    line(QStringLiteral("Trace Date:"), trace_);
     QLabel* label24 = blueLabel(this);
     traceCode_ = code("TRACE_CODE", label24,
                       {"traccode", "tr_code", "tr_code", "", "Trace Code Lookup", {"tr_code", "tr_desc"},
@@ -212,9 +214,12 @@ void TAddCall::build() {
     grid->addWidget(notes, row++, 0, 1, 3);
 
     auto* buttons = new QHBoxLayout;
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    ok_->setFocusPolicy(Qt::NoFocus);  // a code typed into the focused field is stored unchecked, as in the window
+    ok_ = new QPushButton(QStringLiteral("&OK"), this);
+    cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    // Enter on a focused button presses it, as in a dialog.
+    ok_->setAutoDefault(true);
+    cancel_->setAutoDefault(true);
+    shared::markCancelButton(cancel_);
     buttons->addStretch(1);
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
@@ -279,6 +284,9 @@ void TAddCall::prefill(const AddCallPrefill& v) {
 
 void TAddCall::ok() {
     if (!calls_ || calls_->state() == db::Table::State::Browse) return;
+    if (!CodeField::checkFocused(this)) return;
+    if (QWidget* date = fields_->invalidDateEditor()) return fields_->refuseDate(date);
+    fields_->commit();
     std::vector<shared::RequiredCheck> checks;
     for (const RequiredCondition& condition : callRequiredConditions())
         checks.push_back(
@@ -315,8 +323,7 @@ void TAddCall::closeForm() {
 
 bool TAddCall::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && watched == trace_->edit() && calls_) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (shared::userLeftField(trace_->edit(), *static_cast<QFocusEvent*>(event)))
             if (const std::optional<QString> day = traceDayLabel(calls_->getDate("TRACE"), calls_->state()))
                 label19_->setText(*day);
     }

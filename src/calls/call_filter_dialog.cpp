@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "calls/call_entry_rules.h"
+#include "shared/dialog_buttons.h"
 #include "shared/focus_highlight.h"
 #include "shared/lookup_dialog.h"
 #include "shared/settings.h"
@@ -145,7 +146,7 @@ TCallFilter::TCallFilter(QWidget* parent) : QDialog(parent) {
     column->addWidget(new QLabel(QStringLiteral("Fill In Fields You Would Like To Filter By"), this), 0,
                       Qt::AlignHCenter);
     column->addWidget(new QLabel(QStringLiteral("Click OK To Filter or Cancel To Abort"), this), 0, Qt::AlignHCenter);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* buttons = shared::okCancelButtons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);

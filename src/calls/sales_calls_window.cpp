@@ -27,6 +27,7 @@
 #include "shared/email_link.h"
 #include "shared/error_box.h"
 #include "shared/field_binder.h"
+#include "shared/field_exit.h"
 #include "shared/letter_filler.h"
 #include "shared/letters_menu.h"
 #include "shared/lookup_dialog.h"
@@ -90,7 +91,7 @@ void TSalesCalls::buildToolbar() {
     addBarButton(QStringLiteral("&Add "), [this] { addCall(); });
     addBarButton(QStringLiteral("&Edit "), [this] { editCall(); });
     addBarButton(QStringLiteral("&Delete "), [this] { deleteCall(); });
-    addBarButton(QStringLiteral("Copy"), [this] { copyCall(); });
+    addBarButton(QStringLiteral("C&opy"), [this] { copyCall(); });
     addBarSeparator();
     addBarButton(QStringLiteral("&Find "), [this] { find(); });
     addBarButton(QStringLiteral("&Print "), [this] { print(); });
@@ -230,7 +231,8 @@ void TSalesCalls::buildDetails() {
     label19_ = addDescriptionLabel(page);
     trace_ = addDateField("TRACE", page, false);
     trace_->edit()->installEventFilter(this);
-    line(QStringLiteral("Trace Date:"), trace_, label19_);
+    trace_->showBeside(label19_);  // the weekday next to its date
+    line(QStringLiteral("Trace Date:"), trace_);
 
     QLabel* label24 = addDescriptionLabel(page);
     {
@@ -387,10 +389,8 @@ void TSalesCalls::storeDependents(int) {
 
 bool TSalesCalls::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         auto* edit = qobject_cast<QLineEdit*>(watched);
-        const bool userLeft = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && edit &&
-                              edit->isEnabled() && edit->isVisible();
+        const bool userLeft = edit && shared::userLeftField(edit, *static_cast<QFocusEvent*>(event));
         if (userLeft && watched == trace_->edit()) {
             traceDateLeft();
         } else if (userLeft && inEntryMode()) {
@@ -457,7 +457,7 @@ void TSalesCalls::printReport(const shared::FilterResult& filter) {
 
 void TSalesCalls::copyContact() {
     db::Table* call = mainTable();
-    if (!call || call->recno() == 0) return;
+    if (!call || currentRecno() == 0) return;
     const shared::LetterValues values = letterValuesOf(*call, salespeople_, QDate::currentDate());
     QGuiApplication::clipboard()->setText(shared::addressBlock(values));
     shared::userInteraction().beep();
@@ -466,7 +466,7 @@ void TSalesCalls::copyContact() {
 
 void TSalesCalls::openLetter(const QString& letter) {
     db::Table* call = mainTable();
-    if (!call || call->recno() == 0) return;
+    if (!call || currentRecno() == 0) return;
     const QString path = QString::fromStdString(shared::settings().LettersFolder) + letter;
     const shared::LetterValues values = letterValuesOf(*call, salespeople_, QDate::currentDate());
     QGuiApplication::clipboard()->setText(shared::letterHeading(values.date) + shared::addressBlock(values));

@@ -298,7 +298,7 @@ std::vector<unsigned char> Table::blankRecord() const {
 // ---------------------------------------------------------------- moving
 
 bool Table::visible(uint32_t recno, const unsigned char* record) const {
-    if (record[0] == dbf::kDeletedFlag && !gShowDeleted) return false;
+    if (record[0] == dbf::kDeletedFlag && !showsDeleted()) return false;
     if (!filter_.valid()) return true;
     return filter_.evalLogical(RecordView{record, recno, this});
 }

@@ -85,9 +85,13 @@ public:
     std::string connectionType() const { return "Local"; }
     static std::string engineVersion();
 
-    // --- The program-wide switch that shows records marked deleted.
+    // --- The program-wide switch that shows records marked deleted (the
+    // admin tool's --deleted), and one table's own switch (a browse window
+    // shows them on its table alone, so no other table sees them).
     static void setShowDeleted(bool show);
     static bool showDeleted();
+    void setShowsDeleted(bool show) { showsDeleted_ = show; }
+    bool showsDeleted() const { return showsDeleted_ || showDeleted(); }
 
     // --- Encryption
     bool isEncrypted() const { return header_.encrypted; }
@@ -267,6 +271,7 @@ private:
     uint32_t count_ = 0;  // record count as last read from the header
     uint32_t recno_ = 0;
     bool eof_ = true, bof_ = true;
+    bool showsDeleted_ = false;
     State state_ = State::Browse;
     uint32_t lockedRecno_ = 0;
     bool dirty_ = false;  // posted changes not yet synced

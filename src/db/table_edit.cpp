@@ -177,7 +177,7 @@ void Table::deleteRecord() {
     pendingMemos_.clear();
     post();
     // The deleted record is hidden unless deleted records are shown: move on.
-    if (!showDeleted()) {
+    if (!showsDeleted()) {
         const uint32_t from = recno_;
         uint32_t r = 0;
         if (orderCdx_) {

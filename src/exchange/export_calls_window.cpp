@@ -1,7 +1,6 @@
 #include "exchange/export_calls_window.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -152,7 +151,7 @@ void TExportCalls::showChoice() {
 
 void TExportCalls::chooseFolder() {
     const QString current = qs(shared::toNativePath(locationEdit_->text().toStdString()));
-    const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Select a Folder"), current);
+    const QString chosen = shared::userInteraction().pickFolder(this, QStringLiteral("Select a Folder"), current);
     if (!chosen.isEmpty()) locationEdit_->setText(chosen);
 }
 
@@ -165,6 +164,18 @@ void TExportCalls::showStatus(const QString& text) {
 }
 
 void TExportCalls::runExport() {
+    // A location that does not exist here (the default "A:\\" on a machine
+    // without that drive, say) is never replaced silently: the user is told
+    // and picks a folder, or nothing is exported.
+    const std::string typed = locationEdit_->text().trimmed().toStdString();
+    if (!shared::locationExists(typed)) {
+        shared::userInteraction().information(
+            this, QStringLiteral("The export location %1 does not exist on this computer. "
+                                 "Please choose the folder for the export archive.")
+                      .arg(QString::fromStdString(typed)));
+        chooseFolder();
+        if (!shared::locationExists(locationEdit_->text().trimmed().toStdString())) return;
+    }
     WaitCursor hourglass;
     explain1_->hide();
     explain2_->hide();
@@ -206,8 +217,10 @@ void TExportCalls::runExport() {
 }
 
 void TExportCalls::finish(const data::ExportResult& result) {
-    showStatus(result.outcome == data::ExportOutcome::Finished ? QStringLiteral("Finished Export!")
-                                                               : QStringLiteral("Export Was Not Completed!"));
+    // Where the archive went, in full.
+    showStatus(result.outcome == data::ExportOutcome::Finished
+                   ? QStringLiteral("Finished Export! The archive is %1").arg(qs(result.archivePath))
+                   : QStringLiteral("Export Was Not Completed!"));
     counts_[0]->setNum(result.counts.calls);
     counts_[1]->setNum(result.counts.traces);
     counts_[2]->setNum(result.counts.tracking);

@@ -10,6 +10,7 @@
 
 #include "db/table.h"
 #include "shared/error_box.h"
+#include "shared/field_exit.h"
 #include "shared/field_binder.h"
 #include "shared/focus_highlight.h"
 #include "shared/lookup_dialog.h"
@@ -85,14 +86,17 @@ void CodeField::lookupClicked() {
     emit valuePicked();
 }
 
+bool CodeField::checkFocused(QWidget* form) {
+    QWidget* focused = form->focusWidget();
+    for (CodeField* field : form->findChildren<CodeField*>())
+        if (field->edit() == focused && field->edit()->isEnabled()) return !field->runExitCheck().rejected();
+    return true;
+}
+
 bool CodeField::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edit_ && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // A dialog or menu coming up, or the window closing, is not the user leaving the field.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && edit_->isEnabled() &&
-            edit_->isVisible())
-            runExitCheck();
-    }
+    if (watched == edit_ && event->type() == QEvent::FocusOut &&
+        userLeftField(edit_, *static_cast<QFocusEvent*>(event)))
+        runExitCheck();
     return QWidget::eventFilter(watched, event);
 }
 

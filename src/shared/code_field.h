@@ -53,6 +53,11 @@ public:
     // The button: RunLookup, and a value picked goes into the field.
     void lookupClicked();
 
+    // OK: runs the exit check of the code field that has the focus in
+    // `form`, once; false when it rejected the code (nothing is to be stored).
+    static bool checkFocused(QWidget* form);
+
+
 signals:
     // A code was found (the check may have copied fields into the record).
     void codeFound();

@@ -34,9 +34,15 @@ DateField::DateField(FieldBinder& binder, std::string field, QWidget* parent, bo
     layout->addWidget(edit_);
     layout->addWidget(button_);
     layout->addStretch(1);
+    layout_ = layout;
     setFocusProxy(edit_);
     binder_.bindDate(edit_, field_, this, highlight);
     connect(button_, &QToolButton::clicked, this, &DateField::calendarClicked);
+}
+
+void DateField::showBeside(QWidget* label) {
+    layout_->insertWidget(2, label);
+    layout_->insertSpacing(2, 8);
 }
 
 void DateField::calendarClicked() {

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLineEdit;
 class QToolButton;
 
@@ -26,6 +27,9 @@ public:
     QToolButton* calendarButton() const { return button_; }  // SpeedButton1, SpeedButton2, ...
     const std::string& field() const { return field_; }
 
+    // Puts `label` (the weekday of the date, say) right after the calendar button.
+    void showBeside(QWidget* label);
+
     // The calendar button's handler.
     void calendarClicked();
 
@@ -37,6 +41,7 @@ private:
     std::string field_;
     QLineEdit* edit_ = nullptr;
     QToolButton* button_ = nullptr;
+    QHBoxLayout* layout_ = nullptr;
 };
 
 }  // namespace vv::shared

@@ -7,6 +7,7 @@
 #include "db/table.h"
 #include "shared/product.h"
 #include "shared/settings.h"
+#include "shared/user_interaction.h"
 
 namespace vv::shared {
 
@@ -45,6 +46,7 @@ QString commonDetails(const QString& where) {
 ErrorPresenter& presenter() {
     static ErrorPresenter current = [](QWidget* parent, const ErrorReport& report) {
         QMessageBox box(QMessageBox::Critical, report.title, report.text, QMessageBox::Ok, parent);
+        keepTitleWhole(box);
         box.setDetailedText(report.details);
         box.setTextInteractionFlags(Qt::TextSelectableByMouse);
         box.exec();

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
 
 #include "db/table.h"
 #include "shared/date_entry.h"
 #include "shared/error_box.h"
+#include "shared/field_exit.h"
 #include "shared/focus_highlight.h"
 #include "shared/user_interaction.h"
 
@@ -51,6 +55,26 @@ void FieldBinder::bindText(QLineEdit* edit, const std::string& field, bool upper
         if (Binding* b = find(edit)) storeText(*b, text);
     });
     bind(edit, control, field, upperCase ? Kind::UpperText : Kind::Text, true);
+    // An editable drop-down changes its text without the user typing it: an
+    // item picked from the list, or the rest of an item completed after the
+    // first letters. What it shows is what is stored.
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        bindings_.back().dropDown = true;
+        connect(combo, &QComboBox::currentTextChanged, this, [this, edit](const QString& text) {
+            Binding* b = find(edit);
+            if (b && !loading_ && pending() && QString::fromStdString(table_->getText(b->field)) != text)
+                storeText(*b, text);
+        });
+    }
+}
+
+void FieldBinder::commit() {
+    if (!pending()) return;
+    for (Binding& b : bindings_) {
+        if (!b.dropDown || !b.control->isEnabled()) continue;
+        const QString shown = static_cast<QLineEdit*>(b.editor)->text();
+        if (QString::fromStdString(table_->getText(b.field)) != shown) storeText(b, shown);
+    }
 }
 
 void FieldBinder::bindDate(QLineEdit* edit, const std::string& field, QWidget* control, bool highlight) {
@@ -62,6 +86,8 @@ void FieldBinder::bindDate(QLineEdit* edit, const std::string& field, QWidget* c
 }
 
 void FieldBinder::bindMemo(QPlainTextEdit* memo, const std::string& field, QWidget* control) {
+    // Tab goes on to the next field; Enter still starts a new line.
+    memo->setTabChangesFocus(true);
     connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] {
         if (Binding* b = find(memo); b && !loading_) storeMemo(*b);
     });
@@ -165,21 +191,46 @@ std::vector<QWidget*> FieldBinder::editors() const {
     return out;
 }
 
+QWidget* FieldBinder::invalidDateEditor() const {
+    for (const Binding& b : bindings_) {
+        if (b.kind != Kind::Date || !b.control->isEnabled()) continue;
+        if (!DateEntry::parse(static_cast<QLineEdit*>(b.editor)->displayText().toStdString()).usable())
+            return b.editor;
+    }
+    return nullptr;
+}
+
+void FieldBinder::refuseDate(QWidget* editor) {
+    userInteraction().beep();
+    editor->setFocus(Qt::OtherFocusReason);
+    // Shown once the focus change that found it is over; the date stays as typed.
+    QPointer<QWidget> form(editor->window());
+    QTimer::singleShot(0, this, [form] {
+        if (form) userInteraction().information(form, QString::fromLatin1(kInvalidDate));
+    });
+}
+
 bool FieldBinder::eventFilter(QObject* watched, QEvent* event) {
     auto* editor = qobject_cast<QWidget*>(watched);
     Binding* b = editor ? find(editor) : nullptr;
     if (!b || b->kind != Kind::Date) return false;
     auto* edit = static_cast<QLineEdit*>(editor);
-    if (event->type() == QEvent::FocusIn) {
+    if (event->type() == QEvent::KeyPress) {
+        // A character the picture does not take is refused with a beep and
+        // changes nothing (over a selected date it would blank it).
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (!text.isEmpty() && text.at(0).isPrint() && !text.at(0).isDigit() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            userInteraction().beep();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusIn) {
         // After the mouse has placed the cursor, so the whole text stays selected.
         QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
-    } else if (event->type() == QEvent::FocusOut &&
-               static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
-               static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-        if (!DateEntry::parse(edit->displayText().toStdString()).usable()) {
-            userInteraction().beep();
-            loadBinding(*b);
-        }
+    } else if (event->type() == QEvent::FocusOut && userLeftField(edit, *static_cast<QFocusEvent*>(event))) {
+        // An impossible or partial date stays in the field, to be corrected.
+        if (pending() && !DateEntry::parse(edit->displayText().toStdString()).usable()) refuseDate(edit);
     }
     return false;
 }

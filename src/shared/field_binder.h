@@ -6,8 +6,9 @@
 // focus (a window may leave its date fields plain); memos never are.
 //
 // Date editors use the picture "MM/DD/yy": a complete, possible date goes
-// into the record as it is typed; leaving the field with a partial or
-// impossible date beeps and shows the record's date again.
+// into the record as it is typed; a character other than a digit is refused
+// with a beep; leaving the field with a partial or impossible date beeps,
+// keeps the text and says so, and OK stores nothing until it is corrected.
 #pragma once
 
 #include <string>
@@ -40,6 +41,16 @@ public:
     void bindDate(QLineEdit* edit, const std::string& field, QWidget* control = nullptr, bool highlight = true);
     void bindMemo(QPlainTextEdit* memo, const std::string& field, QWidget* control = nullptr);
 
+    // Stores what each editable drop-down shows, where the record holds
+    // something else; run before a record is checked and stored.
+    void commit();
+
+    // A date editor whose text is a partial or impossible date; null when
+    // every date can be stored. refuseDate: beep, focus, and the message.
+    QWidget* invalidDateEditor() const;
+    void refuseDate(QWidget* editor);
+    static constexpr const char* kInvalidDate = "Invalid Date: Please Type The Date As MM/DD/yy";
+
     // Every editor (or one) shows its field of the current record.
     void load();
     void load(QWidget* editor);
@@ -65,6 +76,7 @@ private:
         QWidget* control = nullptr;
         std::string field;
         Kind kind = Kind::Text;
+        bool dropDown = false;  // the line edit of an editable drop-down
     };
 
     void bind(QWidget* editor, QWidget* control, const std::string& field, Kind kind, bool highlight);

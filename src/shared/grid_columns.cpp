@@ -32,7 +32,10 @@ int displayChars(const db::FieldDef& field) {
 
 int defaultColumnWidth(const QFontMetrics& metrics, const db::FieldDef* field, const QString& title) {
     if (!field) return kBlankColumnWidth;
-    const int values = metrics.horizontalAdvance(QLatin1Char('0')) * displayChars(*field);
+    // Codes are typed in capitals: a short text column is measured in the
+    // widest capital, so a full file code is never cut.
+    const bool code = field->type == db::FieldType::Character && field->width <= 15;
+    const int values = metrics.horizontalAdvance(code ? QLatin1Char('W') : QLatin1Char('0')) * displayChars(*field);
     const int titleWidth = metrics.horizontalAdvance(title);
     return std::max(values, titleWidth) + kCellPadding;
 }

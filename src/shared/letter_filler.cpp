@@ -191,9 +191,17 @@ QString convertDocToDocx(const QString& templatePath, const QString& folder) {
 }  // namespace
 
 QString letterWorkFolder() {
-    const QString folder = QDir::temp().filePath(QStringLiteral("Vek Voro Letters"));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/Vek Voro/Letters");
     QDir().mkpath(folder);
+    removeOldLetterCopies(folder, QDateTime::currentDateTime().addDays(-kKeptLetterDays));
     return folder;
+}
+
+void removeOldLetterCopies(const QString& folder, const QDateTime& before) {
+    const QDir dir(folder);
+    for (const QFileInfo& file : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
+        if (file.lastModified() < before) QFile::remove(file.absoluteFilePath());
 }
 
 QString fillLetter(const QString& templatePath, const LetterMarkers& markers, const QString& workFolder) {

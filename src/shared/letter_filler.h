@@ -18,6 +18,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include <QDateTime>
 #include <QString>
 #include <QUrl>
 
@@ -31,9 +32,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Where filled letters go: "Vek Voro Letters" in the system's temporary
-// folder, created when missing.
+// Where filled letters go: "Vek Voro/Letters" in the user's own data folder
+// (never a folder every user of the machine shares), created when missing;
+// copies older than kKeptLetterDays are removed each time.
 QString letterWorkFolder();
+inline constexpr int kKeptLetterDays = 7;
+
+// Removes the files in `folder` last written before `before`.
+void removeOldLetterCopies(const QString& folder, const QDateTime& before);
 
 // Replaces every occurrence of each marker, in the order given, in a copy of
 // `templatePath` written into `workFolder` (created when missing) and

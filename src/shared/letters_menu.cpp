@@ -12,7 +12,7 @@ namespace vv::shared {
 
 LettersMenu::LettersMenu(QWidget* window, QToolBar* bar, std::function<void(const QString&)> open) {
     auto* button = new QToolButton(bar);
-    button->setText(QStringLiteral("Letters"));
+    button->setText(QStringLiteral("&Letters"));
     button->setToolTip(QStringLiteral("Letters"));
     button->setPopupMode(QToolButton::InstantPopup);
     menu_ = new QMenu(button);

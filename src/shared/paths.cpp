@@ -74,6 +74,15 @@ std::string toNativePath(std::string_view stored) {
 #endif
 }
 
+bool locationExists(std::string_view stored) {
+    if (stored.empty()) return false;
+#ifndef _WIN32
+    if (hasDriveLetter(stored)) return false;
+#endif
+    std::error_code ec;
+    return std::filesystem::is_directory(toNativePath(stored), ec);
+}
+
 std::string exportFolder(std::string_view dataFolder) {
     return withTrailingSeparator(toNativePath(dataFolder)) + "Export" + kPathSeparator;
 }

@@ -43,6 +43,10 @@ std::string withTrailingSeparator(std::string_view path);
 // Empty stays empty; "~" and "~/..." stand for the home folder too.
 std::string toNativePath(std::string_view stored);
 
+// The folder a stored location names exists on this computer. A drive
+// letter ("A:\\") names no folder outside Windows.
+bool locationExists(std::string_view stored);
+
 // The folder of the export tables: the data folder, a separator when it
 // ends in none, then "Export" and a separator.
 std::string exportFolder(std::string_view dataFolder);

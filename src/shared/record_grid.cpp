@@ -22,12 +22,17 @@ RecordGrid::RecordGrid(db::Table& table, std::vector<GridColumn> columns, QWidge
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setFixedWidth(12);
     horizontalHeader()->setSectionsClickable(true);
+    // The user may widen, narrow and rearrange the columns.
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setSortIndicatorShown(true);
     horizontalHeader()->setSortIndicator(-1, Qt::DescendingOrder);
     const auto& cols = model_->columns();
     for (std::size_t i = 0; i < cols.size(); ++i) {
         const db::FieldDef* field = cols[i].field.empty() ? nullptr : &table.field(cols[i].field);
-        setColumnWidth(static_cast<int>(i), defaultColumnWidth(fontMetrics(), field, cols[i].title));
+        // Never narrower than the header needs for the caption and the sort mark.
+        setColumnWidth(static_cast<int>(i), std::max(defaultColumnWidth(fontMetrics(), field, cols[i].title),
+                                                     horizontalHeader()->sectionSizeHint(static_cast<int>(i))));
     }
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &RecordGrid::columnTitleClicked);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &RecordGrid::currentRowChanged);
@@ -42,7 +47,16 @@ void RecordGrid::currentRowChanged(const QModelIndex& current) {
 }
 
 void RecordGrid::showCurrentRecord() {
-    const int row = model_->rowOfCurrent();
+    int row = model_->rowOfCurrent();
+    // The table may stand on a record the list no longer shows (closed by
+    // Complete, filtered out, deleted): the row highlighted in its place
+    // becomes the current record, so every command acts on what is seen.
+    if (model_->rowCount() > 0 && (row < 0 || model_->recnoAt(row) != table().recno())) {
+        row = std::clamp(row, 0, model_->rowCount() - 1);
+        bool moved = false;
+        runGuarded(this, [&] { moved = model_->goToRow(row); });
+        if (!moved) row = -1;
+    }
     syncing_ = true;
     if (row < 0) {
         selectionModel()->clear();
@@ -67,6 +81,17 @@ bool RecordGrid::moveBy(int delta) {
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index);
     return true;
+}
+
+void RecordGrid::fitColumnsToRows() {
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            setColumnWidth(c, std::max(columnWidth(c), std::min(sizeHintForColumn(c), 3 * columnWidth(c) / 2)));
+}
+
+bool RecordGrid::hasCurrentRow() {
+    const QModelIndex current = currentIndex();
+    return current.isValid() && table().recno() != 0 && model_->recnoAt(current.row()) == table().recno();
 }
 
 bool RecordGrid::atFirstRow() const { return currentIndex().row() <= 0; }

@@ -30,6 +30,12 @@ public:
     void showCurrentRecord();
     // Moves the current row by `delta`; false at either end.
     bool moveBy(int delta);
+    // Letters run wider than the digits a field's width is measured in: the
+    // rows on show may widen a column by up to half.
+    void fitColumnsToRows();
+    // A row is highlighted and the table stands on its record; false on an
+    // empty list.
+    bool hasCurrentRow();
     bool atFirstRow() const;
     bool atLastRow() const;
 

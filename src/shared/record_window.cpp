@@ -1,13 +1,21 @@
 #include "shared/record_window.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -18,6 +26,7 @@
 #include "shared/error_box.h"
 #include "shared/field_binder.h"
 #include "shared/lock_retry.h"
+#include "shared/mdi_child.h"
 #include "shared/record_grid.h"
 #include "shared/settings.h"
 #include "shared/user_interaction.h"
@@ -56,8 +65,10 @@ RecordWindow::RecordWindow(const RecordWindowLayout& layout, QWidget* parent)
     entryBar_->setObjectName(QStringLiteral("EntryBar"));
     entryBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ok_ = entryBar_->addAction(QStringLiteral("&OK"));
+    ok_->setIconText(QStringLiteral("&OK"));
     ok_->setToolTip(QStringLiteral("OK"));
     cancel_ = entryBar_->addAction(QStringLiteral("&Cancel"));
+    cancel_->setIconText(QStringLiteral("&Cancel"));
     cancel_->setToolTip(QStringLiteral("Cancel"));
     connect(ok_, &QAction::triggered, this, &RecordWindow::saveEntry);
     connect(cancel_, &QAction::triggered, this, &RecordWindow::cancelEntry);
@@ -68,8 +79,14 @@ RecordWindow::RecordWindow(const RecordWindowLayout& layout, QWidget* parent)
     browsePage_ = new QWidget;
     browseLayout_ = new QVBoxLayout(browsePage_);
     detailsPage_ = new QWidget;
+    // The fields grow with the window; on a small screen the page scrolls
+    // instead of making the window taller than the screen.
+    auto* detailsScroll = new QScrollArea;
+    detailsScroll->setWidgetResizable(true);
+    detailsScroll->setFrameShape(QFrame::NoFrame);
+    detailsScroll->setWidget(detailsPage_);
     pages_->addTab(browsePage_, layout_.browseTitle);
-    pages_->addTab(detailsPage_, layout_.detailsTitle);
+    pages_->addTab(detailsScroll, layout_.detailsTitle);
 
     auto* filterBox = new QGroupBox(this);
     auto* filterRow = new QHBoxLayout(filterBox);
@@ -119,14 +136,52 @@ void RecordWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    runGuarded(this, [this] { openTables(); }, windowTitle());
+    const bool opened = runGuarded(this, [this] { openTables(); }, windowTitle());
     enableControls(false);
+    if (grid_) fitGrid();
+    if (!opened && !main_) {
+        // Without its table (a missing or damaged index, say) the window could
+        // only show an empty list and add nothing: say what to do, and close.
+        userInteraction().information(this, QString::fromLatin1(kTablesUnusable));
+        QTimer::singleShot(0, this, [this] { closeWindowOf(this); });
+    }
+}
+
+// The grid exists only once the tables are open, after the window got its
+// first size: it is widened now to show every column (within its MDI area
+// or the screen), and moved back in where it would stick out.
+void RecordWindow::fitGrid() {
+    grid_->fitColumnsToRows();
+    int columns = grid_->verticalHeader()->width() + 2 * grid_->frameWidth() +
+                  grid_->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < grid_->model()->columnCount(); ++c)
+        if (!grid_->isColumnHidden(c)) columns += grid_->columnWidth(c);
+    const int chrome = width() - grid_->viewport()->width() - grid_->verticalHeader()->width() -
+                       2 * grid_->frameWidth() - grid_->verticalScrollBar()->sizeHint().width();
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    QRect room;
+    if (frame != this && frame->parentWidget()) room = frame->parentWidget()->rect();
+    else if (const QScreen* s = screen()) room = s->availableGeometry();
+    if (room.isEmpty()) return;
+    const int frameExtra = frame->width() - width();
+    const int wanted = std::min(std::max(0, chrome) + columns + frameExtra, room.width());
+    // Tall enough for the details page's fields (the pages share one size).
+    const int tallerBy = std::max(0, detailsPage_->sizeHint().height() - browsePage_->height());
+    const int wantedHeight = std::min(frame->height() + tallerBy, room.height());
+    if (wanted <= frame->width() && wantedHeight <= frame->height()) return;
+    frame->resize(std::max(wanted, frame->width()), std::max(wantedHeight, frame->height()));
+    QPoint at = frame->pos();
+    if (at.x() + frame->width() > room.right()) at.setX(std::max(room.left(), room.right() - frame->width()));
+    if (at.y() + frame->height() > room.bottom()) at.setY(std::max(room.top(), room.bottom() - frame->height()));
+    frame->move(at);
 }
 
 // ---------------------------------------------------------------- building
 
 QAction* RecordWindow::addBarButton(const QString& caption, std::function<void()> handler) {
     QAction* action = mainBar_->addAction(caption);
+    // The button shows the caption with its accelerator (Alt+A for "&Add").
+    action->setIconText(caption);
     action->setToolTip(withoutAccelerator(caption));
     connect(action, &QAction::triggered, this,
             [this, handler = std::move(handler)] { runGuarded(this, handler, windowTitle()); });
@@ -191,8 +246,15 @@ bool RecordWindow::okToSave() { return checkRequiredFields(this, requiredChecks(
 
 // ---------------------------------------------------------------- handlers
 
+uint32_t RecordWindow::currentRecno() const {
+    if (!main_ || !grid_ || main_->state() != db::Table::State::Browse || !grid_->hasCurrentRow()) return 0;
+    return main_->recno();
+}
+
 void RecordWindow::startEntry(EntryAction action) {
     if (!main_ || entryMode_) return;
+    // Edit and Copy need a record the user sees; an empty list has none.
+    if (action != EntryAction::Add && currentRecno() == 0) return;
     runGuarded(this, [&] {
         pages_->setTabEnabled(0, false);
         pages_->setCurrentIndex(1);
@@ -226,6 +288,9 @@ void RecordWindow::startEntry(EntryAction action) {
 void RecordWindow::saveEntry() {
     if (!main_ || !entryMode_) return;
     runGuarded(this, [&] {
+        if (!CodeField::checkFocused(this)) return;
+        if (QWidget* date = fields_->invalidDateEditor()) return fields_->refuseDate(date);
+        fields_->commit();
         if (!okToSave()) return;
         writeStamps(entryKind_);
         main_->post();
@@ -241,15 +306,24 @@ void RecordWindow::cancelEntry() {
     entryBar_->hide();
     const bool cancelled = runGuarded(this, [&] { main_->cancel(); }, windowTitle());
     enableControls(false);
+    keepFocusInWindow();
     pages_->setTabEnabled(0, true);
     entryMode_ = false;
     if (cancelled) runGuarded(this, [&] { grid_->reload(); }, windowTitle());
     fields_->load();
 }
 
+// The field that had the focus is disabled now: the focus stays in the
+// window (on its pages), so the toolbar's accelerators keep working.
+void RecordWindow::keepFocusInWindow() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !focus->isEnabled() || !isAncestorOf(focus)) pages_->setFocus(Qt::OtherFocusReason);
+}
+
 void RecordWindow::leaveEntryMode() {
     clearDescriptionLabels();
     enableControls(false);
+    keepFocusInWindow();
     mainBar_->show();
     entryBar_->hide();
     pages_->setTabEnabled(0, true);
@@ -258,7 +332,7 @@ void RecordWindow::leaveEntryMode() {
 }
 
 void RecordWindow::deleteCurrent(const QString& question, const QString& caption) {
-    if (!main_ || entryMode_ || main_->recno() == 0) return;
+    if (!main_ || entryMode_ || currentRecno() == 0) return;
     if (!userInteraction().askYesNo(this, caption, question)) return;
     runGuarded(this, [&] {
         main_->deleteRecord();

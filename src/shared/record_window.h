@@ -61,12 +61,21 @@ struct RecordWindowLayout {
 class RecordWindow : public QWidget {
     Q_OBJECT
 public:
+    // Shown when the window's table cannot be opened; the window then closes.
+    static constexpr const char* kTablesUnusable =
+        "This window cannot open its table. If an index is missing or damaged, rebuild the indexes "
+        "with Utilities > Index Files, then open the window again.";
+
     ~RecordWindow() override;
 
     // --- Tables: opened in the data folder (encrypted ones with the table
     // password), owned by the window and closed with it.
     db::Table& openTable(const std::string& fileName);
     db::Table* mainTable() const { return main_; }
+
+    // The record the highlighted row shows, which every command acts on; 0
+    // when the list is empty or nothing is highlighted.
+    uint32_t currentRecno() const;
 
     // --- Mode
     bool inEntryMode() const { return entryMode_; }
@@ -140,6 +149,8 @@ protected:
 
 private:
     void leaveEntryMode();
+    void keepFocusInWindow();
+    void fitGrid();
     void recordChanged();
     void updateNavigation();
 

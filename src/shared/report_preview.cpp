@@ -12,7 +12,12 @@ QPrintPreviewDialog* makeReportPreview(QPrinter* printer, const ReportPainter& p
     auto* dialog = new QPrintPreviewDialog(printer, parent);
     QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [paint](QPrinter* p) { paint(p); });
     dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
-    if (auto* view = dialog->findChild<QPrintPreviewWidget*>()) view->fitToWidth();
+    if (auto* view = dialog->findChild<QPrintPreviewWidget*>()) {
+        view->fitToWidth();
+        // The pages are laid out once the dialog is shown: start at the top of page 1.
+        QObject::connect(view, &QPrintPreviewWidget::previewChanged, view, [view] { view->setCurrentPage(1); },
+                         Qt::SingleShotConnection);
+    }
     return dialog;
 }
 

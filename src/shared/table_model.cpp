@@ -245,8 +245,20 @@ int TableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
+bool TableModel::numericColumn(int column) const {
+    if (column < 0 || column >= static_cast<int>(fieldIndexes_.size())) return false;
+    const int field = fieldIndexes_[static_cast<std::size_t>(column)];
+    if (field < 0) return false;
+    using T = db::FieldType;
+    const T type = cursor_.table().fields()[static_cast<std::size_t>(field)].type;
+    return type == T::Numeric || type == T::Float || type == T::Integer || type == T::Double || type == T::Currency;
+}
+
 QVariant TableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
+    // Numbers line up on the right, as in their column's caption.
+    if (role == Qt::TextAlignmentRole)
+        return numericColumn(index.column()) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::BackgroundRole) return {};
     // Reading a page is a cache fill, not a change the view could see.
     const Row* r = const_cast<TableModel*>(this)->row(index.row());
@@ -259,6 +271,8 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role == Qt::TextAlignmentRole && orientation == Qt::Horizontal && numericColumn(section))
+        return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return QString();
     if (section < 0 || section >= static_cast<int>(columns_.size())) return {};

@@ -79,6 +79,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // The column shows a number field (right-aligned, caption too).
+    bool numericColumn(int column) const;
+
 private:
     struct Row {
         uint32_t recno = 0;

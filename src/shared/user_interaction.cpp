@@ -5,11 +5,15 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include "shared/dialog_buttons.h"
 
 namespace vv::shared {
 
@@ -27,28 +31,48 @@ QString boxTitle() {
 
 }  // namespace
 
+void keepTitleWhole(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    // Room for the title, the window buttons and the frame around them.
+    const int wanted = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160;
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 void UserInteraction::beep() { QApplication::beep(); }
 
 void UserInteraction::information(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Information, boxTitle(), text, QMessageBox::Ok, parent);
+    keepTitleWhole(box);
     box.exec();
 }
 
 bool UserInteraction::askRetry(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Critical, boxTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    keepTitleWhole(box);
     box.setDefaultButton(QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok;
 }
 
 bool UserInteraction::askYesNo(QWidget* parent, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    keepTitleWhole(box);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
 bool UserInteraction::confirm(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Question, boxTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, parent);
+    keepTitleWhole(box);
     return box.exec() == QMessageBox::Ok;
+}
+
+bool UserInteraction::askQuestion(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    keepTitleWhole(box);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<QDate> UserInteraction::pickDate(QWidget* parent, const QDate& start) {
@@ -57,7 +81,7 @@ std::optional<QDate> UserInteraction::pickDate(QWidget* parent, const QDate& sta
     dialog.setSizeGripEnabled(true);
     auto* calendar = new QCalendarWidget(&dialog);
     calendar->setSelectedDate(start);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    auto* buttons = okCancelButtons(&dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
@@ -72,6 +96,10 @@ std::optional<QDate> UserInteraction::pickDate(QWidget* parent, const QDate& sta
     }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return calendar->selectedDate();
+}
+
+QString UserInteraction::pickFolder(QWidget* parent, const QString& caption, const QString& start) {
+    return QFileDialog::getExistingDirectory(parent, caption, start);
 }
 
 void UserInteraction::openUrl(const QUrl& url) { QDesktopServices::openUrl(url); }

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QString>
 
+class QMessageBox;
 class QUrl;
 class QWidget;
 
@@ -26,14 +27,22 @@ public:
     virtual bool askRetry(QWidget* parent, const QString& text);
     // A question with a warning icon, Yes and No, No the default; true for Yes.
     virtual bool askYesNo(QWidget* parent, const QString& caption, const QString& text);
+    // A question that risks nothing ("Close Traces?"): the question icon,
+    // Yes and No, Yes the default; true for Yes.
+    virtual bool askQuestion(QWidget* parent, const QString& caption, const QString& text);
     // A confirmation with OK and Cancel ("Delete record?"); true for OK.
     virtual bool confirm(QWidget* parent, const QString& text);
     // The calendar dialog (sizeable, centred on the screen) starting on
     // `start`; the chosen date, nullopt when cancelled.
     virtual std::optional<QDate> pickDate(QWidget* parent, const QDate& start);
+    // The folder dialog starting at `start`; empty when cancelled.
+    virtual QString pickFolder(QWidget* parent, const QString& caption, const QString& start);
     // Hands `url` to the desktop ("mailto:..." starts the mail program).
     virtual void openUrl(const QUrl& url);
 };
+
+// Widens a message box so that its whole title shows in the title bar.
+void keepTitleWhole(QMessageBox& box);
 
 // The program's one instance; the plain Qt one until replaced.
 UserInteraction& userInteraction();

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "calls/call_filter_dialog.h"
+#include "shared/dialog_buttons.h"
 #include "shared/focus_highlight.h"
 #include "shared/lookup_dialog.h"
 #include "traces/trace_rules.h"
@@ -120,7 +121,7 @@ TTraceFilter::TTraceFilter(const QString& caption, QWidget* parent) : QDialog(pa
         l->setStyleSheet(QStringLiteral("color: blue;"));
         column->addWidget(l, 0, Qt::AlignHCenter);
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* buttons = shared::okCancelButtons(this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);

@@ -27,6 +27,7 @@
 #include "shared/email_link.h"
 #include "shared/error_box.h"
 #include "shared/field_binder.h"
+#include "shared/field_exit.h"
 #include "shared/letter_filler.h"
 #include "shared/letters_menu.h"
 #include "shared/lookup_dialog.h"
@@ -104,7 +105,7 @@ void TTraces::buildToolbar() {
     addBarButton(QStringLiteral("&Add   "), [this] { addTrace(); });
     addBarButton(QStringLiteral("&Edit  "), [this] { editTrace(); });
     addBarButton(QStringLiteral("&Delete  "), [this] { deleteTrace(); });
-    addBarButton(QStringLiteral("Copy"), [this] { copyTrace(); });
+    addBarButton(QStringLiteral("C&opy"), [this] { copyTrace(); });
     addBarButton(QStringLiteral("&Complete  "), [this] { complete(); });
     addBarSeparator();
     addBarButton(QStringLiteral("&Find "), [this] { find(); });
@@ -152,7 +153,8 @@ void TTraces::buildDetails() {
     label12_ = addDescriptionLabel(page);
     trace_ = addDateField("TRACE_DATE", page, false);
     trace_->edit()->installEventFilter(this);
-    line(QStringLiteral("Trace Date:"), trace_, label12_);
+    trace_->showBeside(label12_);  // the weekday next to its date
+    line(QStringLiteral("Trace Date:"), trace_);
 
     line(QStringLiteral("Account Name:"), addTextField("ACCT_NAME", page));
 
@@ -345,9 +347,7 @@ void TTraces::writeStamps(int entryKind) {
 
 bool TTraces::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && watched == trace_->edit()) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && trace_->edit()->isEnabled())
-            traceDateLeft();
+        if (shared::userLeftField(trace_->edit(), *static_cast<QFocusEvent*>(event))) traceDateLeft();
     }
     return RecordWindow::eventFilter(watched, event);
 }
@@ -410,13 +410,13 @@ void TTraces::reselectCurrent() {
 
 void TTraces::complete() {
     db::Table* traces = mainTable();
-    if (!traces || inEntryMode() || traces->recno() == 0) return;
+    if (!traces || inEntryMode() || currentRecno() == 0) return;
     shared::UserInteraction& ask = shared::userInteraction();
     const std::vector<uint32_t> selected = grid()->selectedRecnos();
     const uint32_t current = traces->recno();
     switch (completeAction(traces->getText("STATUS"))) {
     case CompleteAction::Close: {
-        if (!ask.askYesNo(this, QStringLiteral("Close Traces"), QStringLiteral("Close Traces?"))) return;
+        if (!ask.askQuestion(this, QStringLiteral("Close Traces"), QStringLiteral("Close Traces?"))) return;
         calls::AddCallPrefill last;
         try {
             last = closeTraces(*traces, {selected.begin(), selected.end()}, db::Date::today(),
@@ -430,12 +430,12 @@ void TTraces::complete() {
         }
         traces->go(current);
         reselectCurrent();
-        if (ask.askYesNo(this, QStringLiteral("Add New Sales Call"), QStringLiteral("Add New Sales Call?")))
+        if (ask.askQuestion(this, QStringLiteral("Add New Sales Call"), QStringLiteral("Add New Sales Call?")))
             callOpener()(last, this);
         break;
     }
     case CompleteAction::Reopen:
-        if (!ask.askYesNo(this, QStringLiteral("Re-Open Traces"), QStringLiteral("Re-Open Traces?"))) return;
+        if (!ask.askQuestion(this, QStringLiteral("Re-Open Traces"), QStringLiteral("Re-Open Traces?"))) return;
         try {
             reopenTraces(*traces, {selected.begin(), selected.end()}, db::Date::today());
         } catch (...) {
@@ -483,7 +483,7 @@ void TTraces::printWith(const shared::FilterResult& filter) {
 
 void TTraces::openLetter(const QString& letter) {
     db::Table* trace = mainTable();
-    if (!trace || trace->recno() == 0) return;
+    if (!trace || currentRecno() == 0) return;
     const QString path = QString::fromStdString(shared::settings().LettersFolder) + letter;
     const shared::LetterValues values = traceLetterValues(*trace, salespeople_, QDate::currentDate());
     QGuiApplication::clipboard()->setText(shared::letterHeading(values.date) + shared::addressBlock(values));

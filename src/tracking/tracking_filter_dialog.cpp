@@ -87,9 +87,9 @@ TTrackingFilter::TTrackingFilter(QWidget* parent) : QDialog(parent) {
     form->addWidget(boldLabel(QStringLiteral("Begin Date:"), this), 1, 0);
     form->addLayout(dateRow, 1, 1);
 
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_ = new QPushButton(QStringLiteral("&OK"), this);
     ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
     connect(ok_, &QPushButton::clicked, this, &TTrackingFilter::accept);
     connect(cancel_, &QPushButton::clicked, this, &TTrackingFilter::reject);
     auto* buttons = new QHBoxLayout;

@@ -20,6 +20,7 @@
 #include "shared/date_field.h"
 #include "shared/error_box.h"
 #include "shared/field_binder.h"
+#include "shared/field_exit.h"
 #include "shared/focus_highlight.h"
 #include "shared/lock_retry.h"
 #include "shared/mdi_child.h"
@@ -198,8 +199,12 @@ void TTracking::buildDetails() {
     };
     rateCode_ = addCodeField(rateCode, nullptr, page);
 
-    ok_ = new QPushButton(QStringLiteral("OK"), page);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), page);
+    ok_ = new QPushButton(QStringLiteral("&OK"), page);
+    cancel_ = new QPushButton(QStringLiteral("&Cancel"), page);
+    // Enter on a focused button presses it; the focus on Cancel runs no exit check.
+    ok_->setAutoDefault(true);
+    cancel_->setAutoDefault(true);
+    shared::markCancelButton(cancel_);
     connect(ok_, &QPushButton::clicked, this, [this] { okClicked(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { cancelClicked(); });
     auto* buttons = new QWidget(page);
@@ -328,11 +333,8 @@ void TTracking::loadOwnControls() {
 
 bool TTracking::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         auto* edit = qobject_cast<QLineEdit*>(watched);
-        // A dialog or menu coming up, or the window closing, is not the user leaving the field.
-        const bool left = edit && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-                          edit->isEnabled() && edit->isVisible();
+        const bool left = edit && shared::userLeftField(edit, *static_cast<QFocusEvent*>(event));
         db::Table* sales = mainTable();
         if (left && entry_ && sales && sales->state() != db::Table::State::Browse) {
             if (edit == corpNo_->edit()) corpNoLeft();
@@ -396,7 +398,7 @@ void TTracking::addClicked() {
 }
 
 void TTracking::editClicked() {
-    if (!mainTable() || mainTable()->recno() == 0) return;  // no record to edit
+    if (currentRecno() == 0) return;  // no record to edit
     {
         const EditRetryScope wording;
         startEntry(EntryAction::Edit);
@@ -425,7 +427,7 @@ void TTracking::cancelClicked() {
 
 void TTracking::deleteClicked() {
     db::Table* sales = mainTable();
-    if (!sales || !entry_ || inEntryMode() || sales->recno() == 0) return;
+    if (!sales || !entry_ || inEntryMode() || currentRecno() == 0) return;
     if (!userInteraction().askYesNo(this, QStringLiteral("Delete Tracking Transaction"),
                                     QStringLiteral("Delete This Tranasaction?")))
         return;

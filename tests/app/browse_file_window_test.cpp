@@ -167,7 +167,9 @@ TEST_F(BrowseFileTest, DeletedRecordsAreShownInRedOnRequestAndCanBeUndeleted) {
     EXPECT_NE(cell(1, "SALE_CODE").toString(), second);
 
     click("ShowDeletedButton");
-    EXPECT_TRUE(db::Table::showDeleted());
+    // The browse window's own table shows them; no other table does.
+    EXPECT_TRUE(window_->table()->showsDeleted());
+    EXPECT_FALSE(db::Table::showDeleted());
     EXPECT_EQ(child<QPushButton>("ShowDeletedButton")->text(), QStringLiteral("Hide Deleted"));
     ASSERT_EQ(rows(), all);
     EXPECT_EQ(cell(1, "SALE_CODE").toString(), second);
@@ -185,7 +187,6 @@ TEST_F(BrowseFileTest, DeletedRecordsAreShownInRedOnRequestAndCanBeUndeleted) {
     fresh->go(2);
     EXPECT_FALSE(fresh->isDeleted());
 
-    // Closing with "Hide Deleted" showing gives every other window its hidden records back.
     window_->close();
     window_ = nullptr;
     EXPECT_FALSE(db::Table::showDeleted());

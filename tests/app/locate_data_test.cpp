@@ -113,6 +113,22 @@ TEST_F(LocateDataTest, FolderWithoutAccountTableIsRefusedEvenWithSystemTable) {
     EXPECT_EQ(stored("SYSTEM.DBF", "PROG_PATH", other), "");
 }
 
+// SYSPATH.DBF keeps 50 characters a folder: a longer one is refused with a
+// message naming the limit, and nothing is written anywhere.
+TEST_F(LocateDataTest, FolderLongerThanSysPathHoldsIsRefusedBeforeAnythingIsSaved) {
+    const std::string longFolder = root_.str() + "/" + std::string(60, 'd') + "/";
+    makeDataFolder(longFolder);
+    LocateData rules(settings_, program_);
+    rules.prepare();
+    settings_.DataFolder = "unchanged";
+    std::string typed = longFolder;
+    EXPECT_EQ(rules.accept(typed), LocateData::Result::PathTooLong);
+    EXPECT_NE(rules.problem().find("50"), std::string::npos) << rules.problem();
+    EXPECT_EQ(settings_.DataFolder, "unchanged");
+    EXPECT_EQ(test::recordCount(program_, "SYSPATH.DBF"), 0u);
+    EXPECT_EQ(stored("SYSTEM.DBF", "PROG_PATH", longFolder), "");
+}
+
 TEST_F(LocateDataTest, WithoutSysPathTheEngineErrorReachesTheCaller) {
     LocateData rules(settings_, program_);
     std::string typed = data_;

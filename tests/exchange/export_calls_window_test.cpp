@@ -70,7 +70,9 @@ TEST_F(ExportWindowTest, ReExportAllShowsTheCountsAndOffersOnlyClose) {
     EXPECT_EQ(w->countLabel(0)->text().toInt(), demo.calls);
     EXPECT_EQ(w->countLabel(1)->text().toInt(), demo.traces);
     EXPECT_EQ(w->countLabel(2)->text().toInt(), demo.tracking);
-    EXPECT_EQ(w->statusLine()->text(), "Finished Export!");
+    // The status says where the archive went, in full.
+    EXPECT_TRUE(w->statusLine()->text().startsWith("Finished Export!"));
+    EXPECT_TRUE(w->statusLine()->text().contains(QString::fromStdString(out))) << w->statusLine()->text().toStdString();
     EXPECT_FALSE(w->okButton()->isEnabled());
     EXPECT_EQ(w->cancelButton()->text(), "Close");
     EXPECT_TRUE(fs::exists(out + "/VEKEXPORT.ZIP"));
@@ -78,13 +80,28 @@ TEST_F(ExportWindowTest, ReExportAllShowsTheCountsAndOffersOnlyClose) {
     EXPECT_EQ(data::readLastExchange(settings.DataFolder).exportLocation, out);
 }
 
-TEST_F(ExportWindowTest, UnwritableLocationSaysSoAndStaysReady) {
-    auto w = window(dir.file("no/such/drive"));
+// A location that is not there (the default A:\ without such a drive) is
+// never replaced silently: the user is told and asked for a folder.
+TEST_F(ExportWindowTest, MissingLocationIsToldAndAFolderAskedFor) {
+    const db::Date lastBefore = data::lastExportDate(settings.DataFolder);
+    for (const std::string& location : {dir.file("no/such/drive"), std::string(kDefaultExportLocation)}) {
+        SCOPED_TRACE(location);
+        recorded.ui->informations.clear();
+        recorded.ui->folderRequests.clear();
+        auto w = window(location);
+        w->okButton()->click();
+        ASSERT_EQ(recorded.ui->informations.size(), 1u);
+        EXPECT_TRUE(recorded.ui->informations[0].contains("does not exist"));
+        EXPECT_EQ(recorded.ui->folderRequests.size(), 1u);
+        EXPECT_TRUE(w->okButton()->isEnabled());
+        EXPECT_EQ(w->cancelButton()->text(), "Cancel");
+        EXPECT_EQ(data::lastExportDate(settings.DataFolder), lastBefore) << "nothing was exported";
+    }
+    recorded.ui->pickedFolder = QString::fromStdString(out);
+    auto w = window(kDefaultExportLocation);
     w->okButton()->click();
-    EXPECT_EQ(recorded.ui->informations,
-              (std::vector<QString>{"Problem creating file", "Can Not Perform Export Process!"}));
-    EXPECT_TRUE(w->okButton()->isEnabled());
-    EXPECT_EQ(w->cancelButton()->text(), "Cancel");
+    EXPECT_TRUE(fs::exists(out + "/VEKEXPORT.ZIP"));
+    EXPECT_TRUE(w->statusLine()->text().contains(QString::fromStdString(out)));
 }
 
 TEST_F(ExportWindowTest, FailedArchiveSaysNothingWasMarked) {

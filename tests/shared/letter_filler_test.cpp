@@ -362,3 +362,36 @@ TEST(LetterValuesTest, AddressBlocks) {
 
 }  // namespace
 }  // namespace vv::shared
+
+namespace vv::shared {
+namespace {
+
+// Filled copies go to the user's own folder, never the machine's shared
+// temporary folder, and old copies are cleared away.
+TEST(LetterWorkFolderTest, IsTheUsersOwnAndDropsOldCopies) {
+    const QString folder = letterWorkFolder();
+    EXPECT_FALSE(folder.startsWith(QDir::tempPath())) << folder.toStdString();
+    EXPECT_TRUE(folder.startsWith(QDir::homePath())) << folder.toStdString();
+
+    test::TempDir dir;
+    const QString copies = QString::fromStdString(dir.str());
+    const QString old = copies + QStringLiteral("/thanks-1.txt");
+    const QString fresh = copies + QStringLiteral("/thanks-2.txt");
+    for (const QString& path : {old, fresh}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-kKeptLetterDays - 1),
+                                  QFileDevice::FileModificationTime));
+    }
+    removeOldLetterCopies(copies, QDateTime::currentDateTime().addDays(-kKeptLetterDays));
+    EXPECT_FALSE(QFile::exists(old));
+    EXPECT_TRUE(QFile::exists(fresh));
+}
+
+}  // namespace
+}  // namespace vv::shared

@@ -352,15 +352,19 @@ TEST_F(RecordWindowTest, TypedDatesFollowTheCenturyWindow) {
         QTest::keyClicks(edit, c.keys);
         EXPECT_EQ(w->mainTable()->getDate("DATE"), c.stored) << c.keys;
     }
-    // A date left half typed beeps and shows the record's date again.
+    // A date left half typed beeps, stays as typed to be corrected, and
+    // says why; the record keeps its date.
     edit->setFocus();
     edit->selectAll();
     QTest::keyClicks(edit, "13");
     EXPECT_EQ(w->mainTable()->getDate("DATE"), db::Date::fromYmd(1960, 1, 2)) << "not complete: not stored";
     const int beeps = recorded_.ui->beeps;
     w->name->setFocus();
+    QCoreApplication::processEvents();
     EXPECT_EQ(recorded_.ui->beeps, beeps + 1);
-    EXPECT_EQ(edit->text(), QStringLiteral("01/02/60"));
+    EXPECT_EQ(edit->displayText(), QStringLiteral("13/__/__"));
+    ASSERT_FALSE(recorded_.ui->informations.empty());
+    EXPECT_EQ(recorded_.ui->informations.back(), QString::fromLatin1(FieldBinder::kInvalidDate));
     w->cancelAction()->trigger();
 }
 

@@ -85,6 +85,9 @@ public:
         questions.push_back(caption + QStringLiteral(" | ") + text);
         return yesNoAnswer;
     }
+    bool askQuestion(QWidget* parent, const QString& caption, const QString& text) override {
+        return askYesNo(parent, caption, text);
+    }
     bool confirm(QWidget*, const QString& text) override {
         confirmations.push_back(text);
         return confirmAnswer;
@@ -94,6 +97,12 @@ public:
         return pickedDate;
     }
     void openUrl(const QUrl& url) override { urls.push_back(url); }
+    QString pickFolder(QWidget*, const QString& caption, const QString&) override {
+        folderRequests.push_back(caption);
+        return pickedFolder;
+    }
+    std::vector<QString> folderRequests;
+    QString pickedFolder;  // empty: the dialog was cancelled
 
     int beeps = 0;
     std::vector<QString> informations, retryQuestions, questions, confirmations;

@@ -1,0 +1,269 @@
+// The input-driven tests: the windows are used only through the keyboard
+// and the mouse (QTest key and mouse events on the real widgets, real focus
+// changes), on a real X server (xvfb-run, QT_QPA_PLATFORM=xcb), and the
+// tables are read back afterwards.
+//
+// Every modal box or dialog the windows open is met by the next answer the
+// test queued; a box nobody expected is recorded and closed with Escape, so
+// a test fails instead of hanging.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "data/data_folder.h"
+#include "data/index_rebuild.h"
+#include "data/table_encryption_commands.h"
+#include "db/table.h"
+#include "shared/settings.h"
+#include "shared/user_interaction.h"
+#include "support/temp_dir.h"
+
+namespace vv::test {
+
+// A demo hotel as the admin tool makes it: filled, encrypted and indexed.
+inline void makeDemoFolder(const std::string& folder) {
+    data::createDataFolder(folder, {});
+    data::fillDemoData(folder, db::Date::today(), {});
+    data::encryptTables(folder);
+    data::indexNewDataFolder(folder, {});
+}
+
+// The real boxes, with the beeps counted.
+class CountingInteraction : public shared::UserInteraction {
+public:
+    void beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+class InputTest : public ::testing::Test {
+public:
+    using ModalAction = std::function<void(QWidget*)>;
+
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server: run under xvfb-run with QT_QPA_PLATFORM=xcb";
+        previous_ = shared::settings();
+        shared::settings().DataFolder = dir_.str() + "/";
+        shared::settings().LettersFolder = dir_.str() + "/";
+        shared::settings().SalesId = "XXX";
+        auto counting = std::make_unique<CountingInteraction>();
+        ui_ = counting.get();
+        previousUi_ = shared::setUserInteraction(std::move(counting));
+
+        area_ = new QMdiArea;
+        frame_.setCentralWidget(area_);
+        frame_.resize(1280, 1000);
+        frame_.show();
+        frame_.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame_));
+        workWindow() = &frame_;
+
+        modalWatch_ = new QTimer;
+        modalWatch_->setInterval(5);
+        QObject::connect(modalWatch_, &QTimer::timeout, [this] { meetModal(); });
+        modalWatch_->start();
+    }
+
+    void TearDown() override {
+        if (!modalWatch_) return;
+        area_->closeAllSubWindows();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &frame_ && w->isVisible()) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete modalWatch_;
+        modalWatch_ = nullptr;
+        shared::setUserInteraction(std::move(previousUi_));
+        shared::settings() = previous_;
+        EXPECT_TRUE(answers_.empty()) << answers_.size() << " answers were not asked for";
+    }
+
+    // ---- modal boxes and dialogs
+
+    // The next modal widget gets `action`.
+    void whenModal(ModalAction action) { answers_.push_back(std::move(action)); }
+    // The next message box is answered with `key` (Qt::Key_Y, Qt::Key_N, Qt::Key_Return ...).
+    void answer(int key) {
+        whenModal([key](QWidget* box) { QTest::keyClick(box, static_cast<Qt::Key>(key)); });
+    }
+    // Lets queued events and pending boxes run until every answer is used
+    // (or the event queue has been turned over many times).
+    void settle() {
+        for (int i = 0; i < 200 && !answers_.empty(); ++i) QTest::qWait(5);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    // The texts of the message boxes shown so far, expected or not.
+    const std::vector<QString>& boxes() const { return boxes_; }
+    const std::vector<QString>& unexpectedBoxes() const { return unexpected_; }
+    int beeps() const { return ui_->beeps; }
+
+    // ---- input
+
+    // Keys to the widget with the focus, as typed.
+    static QWidget* focused() {
+        if (QWidget* popup = QApplication::activePopupWidget()) return popup;  // an open menu
+        ensureActive();
+        QWidget* w = QApplication::focusWidget();
+        return w ? w : QApplication::activeWindow();
+    }
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(focused(), static_cast<Qt::Key>(key), modifiers);
+    }
+    static void type(const QString& text) { QTest::keyClicks(focused(), text); }
+    // Alt and a letter: a button's accelerator presses it as a click would,
+    // shown down for a moment first; the events run until it is let go.
+    static void alt(char letter) {
+        press(Qt::Key_A + (letter - 'a'), Qt::AltModifier);
+        for (int i = 0; i < 200 && anyButtonDown(); ++i) QTest::qWait(5);
+    }
+    static bool anyButtonDown() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (QAbstractButton* b : top->findChildren<QAbstractButton*>())
+                if (b->isDown()) return true;
+        return false;
+    }
+    static void clickRow(QAbstractItemView* view, int row, int column = 1) {
+        const QRect cell = view->visualRect(view->model()->index(row, column));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    }
+    static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    // A click into a field, then the events run until the field has the
+    // focus (a window just shown gets its activation from the X server).
+    static bool clickInto(QWidget* field) {
+        workWindow() = field->window();
+        if (QApplication::activeWindow() != field->window()) {
+            field->activateWindow();
+            for (int i = 0; i < 100 && QApplication::activeWindow() != field->window(); ++i) QTest::qWait(5);
+            if (QApplication::activeWindow() != field->window()) QApplication::setActiveWindow(field->window());
+        }
+        click(field);
+        for (int i = 0; i < 400 && QApplication::focusWidget() != field; ++i) QTest::qWait(5);
+        return QApplication::focusWidget() == field;
+    }
+
+    // Puts the focus on `w` as a click on its window's title and then a
+    // click into it would (without changing a selection); waits for it.
+    static bool focusOn(QWidget* w) {
+        workWindow() = w->window();
+        w->activateWindow();
+        for (int i = 0; i < 100 && QApplication::activeWindow() != w->window(); ++i) QTest::qWait(5);
+        if (QApplication::activeWindow() != w->window()) QApplication::setActiveWindow(w->window());
+        w->setFocus(Qt::MouseFocusReason);
+        for (int i = 0; i < 100 && QApplication::focusWidget() != w; ++i) QTest::qWait(5);
+        return QApplication::focusWidget() == w;
+    }
+
+    // The window the user works in. When a box that closed leaves no window
+    // active (the window manager gives the focus back a moment later, or
+    // not at all), that window is made active again, as the user's next
+    // click on it would.
+    static QPointer<QWidget>& workWindow() {
+        static QPointer<QWidget> window;
+        return window;
+    }
+    static void ensureActive() {
+        for (int i = 0; i < 40 && !QApplication::activeWindow(); ++i) QTest::qWait(5);
+        if (!QApplication::activeWindow() && workWindow()) QApplication::setActiveWindow(workWindow());
+    }
+
+    // Presses Tab until `target` has the focus; false when it never comes.
+    static bool tabTo(const QWidget* target, int most = 60) {
+        for (int i = 0; i < most && QApplication::focusWidget() != target; ++i) press(Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    }
+
+    // Makes an MDI child's window the active one, as a click on its title would.
+    void activate(QWidget* child) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+        area_->setActiveSubWindow(sub);
+        QCoreApplication::processEvents();
+    }
+
+    // With VV_SCREENSHOT_DIR set, saves a picture of `window` with its
+    // frame (an MDI child with its title bar) as NAME.png there.
+    static void picture(QWidget* window, const QString& name) {
+        const QString folder = qEnvironmentVariable("VV_SCREENSHOT_DIR");
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        QWidget* frame = window->isWindow() || !window->parentWidget() ? window : window->parentWidget();
+        QCoreApplication::processEvents();
+        frame->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    // ---- the tables afterwards
+
+    // Every record of `file`, deleted ones too, field by field, with "*" = "deleted" or "".
+    std::vector<std::map<std::string, std::string>> records(const std::string& file) const {
+        auto table = db::Table::open(dir_.str(), file);
+        if (table->isEncrypted()) return {};
+        table->setShowsDeleted(true);
+        std::vector<std::map<std::string, std::string>> rows;
+        for (table->first(); !table->eof(); table->next()) {
+            std::map<std::string, std::string> row;
+            for (const db::FieldDef& f : table->fields()) row[f.name] = table->getText(f.name);
+            row["*"] = table->isDeleted() ? "deleted" : "";
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+    std::map<std::string, std::string> record(const std::string& file, const std::string& key) const {
+        for (auto& row : records(file))
+            if (row["KEY"] == key) return row;
+        return {};
+    }
+
+    TempDir dir_;
+    QMainWindow frame_;
+    QMdiArea* area_ = nullptr;
+
+private:
+    void meetModal() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == lastMet_) return;
+        const QPointer<QWidget> met(modal);
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) boxes_.push_back(box->text());
+        if (answers_.empty()) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) unexpected_.push_back(box->text());
+            else unexpected_.push_back(modal->windowTitle());
+            QTest::keyClick(modal, Qt::Key_Escape);
+        } else {
+            ModalAction action = std::move(answers_.front());
+            answers_.pop_front();
+            action(modal);
+        }
+        // A dialog still open after its action is not met again.
+        lastMet_ = met && met->isVisible() ? met : QPointer<QWidget>();
+    }
+
+    shared::Settings previous_;
+    std::unique_ptr<shared::UserInteraction> previousUi_;
+    CountingInteraction* ui_ = nullptr;
+    QTimer* modalWatch_ = nullptr;
+    QPointer<QWidget> lastMet_;
+    std::deque<ModalAction> answers_;
+    std::vector<QString> boxes_;
+    std::vector<QString> unexpected_;
+};
+
+}  // namespace vv::test
