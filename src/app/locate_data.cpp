@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/syspath_limit.h"
+#include "data/data_folder.h"
 #include "data/system_tables.h"
 #include "db/table.h"
 #include "shared/paths.h"
@@ -69,6 +70,13 @@ LocateData::Result LocateData::accept(std::string& folder) {
     system->setText("prog_path", folder);
     system->post();
     return Result::Accepted;
+}
+
+LocateData::Result LocateData::createAndAccept(std::string& folder, bool demo,
+                                               const std::function<void(const std::string&)>& progress) {
+    if (!shared::fileExists(shared::withTrailingSeparator(folder) + "account.dbf"))
+        data::createWorkingDataFolder(folder, demo, progress);
+    return accept(folder);
 }
 
 }  // namespace vv::app

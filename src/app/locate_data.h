@@ -5,6 +5,7 @@
 // from it, in SYSPATH.DBF and in the data folder's SYSTEM.DBF.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "shared/settings.h"
@@ -42,6 +43,11 @@ public:
     // fit SYSPATH.DBF (problem() says which); nothing was written. Engine
     // errors propagate.
     Result accept(std::string& folder);
+    // For a first start: makes `folder` a data folder ready to work in (the
+    // sample hotel with `demo`), unless it holds one already, then accepts
+    // it as above. A folder that holds some of the tables but not the
+    // accounts is refused by the engine with the tables it found.
+    Result createAndAccept(std::string& folder, bool demo, const std::function<void(const std::string&)>& progress);
     const std::string& problem() const { return problem_; }
 
 private:

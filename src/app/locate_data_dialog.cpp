@@ -1,5 +1,7 @@
 #include "app/locate_data_dialog.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -71,7 +73,18 @@ TLocateData::TLocateData(shared::Settings& settings, const std::string& programF
     folderRow->addWidget(caption);
     folderRow->addWidget(edit_, 1);
     folderRow->addWidget(folderButton);
+    auto* createNew = new QPushButton(QStringLiteral("Create &New Data Folder..."), this);
+    createNew->setObjectName(QStringLiteral("CreateNewButton"));
+    createNew->setAutoDefault(false);
+    connect(createNew, &QPushButton::clicked, this, &TLocateData::createNewFolder);
+    auto* demo = new QPushButton(QStringLiteral("Open the &Demo Hotel"), this);
+    demo->setObjectName(QStringLiteral("OpenDemoButton"));
+    demo->setAutoDefault(false);
+    connect(demo, &QPushButton::clicked, this, &TLocateData::openDemo);
+
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(createNew);
+    buttons->addWidget(demo);
     buttons->addStretch(1);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -93,6 +106,31 @@ TLocateData::TLocateData(shared::Settings& settings, const std::string& programF
 void TLocateData::chooseFolder() {
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Select a Folder"), edit_->text());
     if (!folder.isEmpty()) edit_->setText(shared::kFileNamesIgnoreCase ? folder.toLower() : folder);
+}
+
+void TLocateData::createNewFolder() {
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Select a Folder for the New Data"),
+                                                             QDir::homePath());
+    if (!folder.isEmpty()) takeNewFolder(folder.toStdString(), false);
+}
+
+void TLocateData::openDemo() {
+    takeNewFolder(QDir(QDir::homePath()).filePath(QStringLiteral("VekVoro")).toStdString(), true);
+}
+
+void TLocateData::takeNewFolder(std::string folder, bool demo) {
+    shared::runGuarded(this, [&] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Restore {
+            ~Restore() { QApplication::restoreOverrideCursor(); }
+        } restore;
+        const LocateData::Result result = rules_.createAndAccept(folder, demo, {});
+        edit_->setText(QString::fromStdString(folder));
+        if (result == LocateData::Result::Accepted) return accept();
+        QMessageBox::warning(this, QStringLiteral("Error"),
+                             result == LocateData::Result::PathTooLong ? QString::fromStdString(rules_.problem())
+                                                                       : QStringLiteral("Path Not Found!"));
+    }, QStringLiteral("Locate Data"));
 }
 
 void TLocateData::okClicked() {

@@ -19,6 +19,11 @@ public:
 private:
     void chooseFolder();  // BitBtn1
     void okClicked();     // BitBtn2
+    // A first start: a new, empty data folder the user picks, or the demo
+    // hotel in ~/VekVoro; either is made, then taken as with OK.
+    void createNewFolder();
+    void openDemo();
+    void takeNewFolder(std::string folder, bool demo);
 
     LocateData rules_;
     QLineEdit* edit_ = nullptr;  // Edit1

@@ -15,6 +15,7 @@
 #include "app/guarded_application.h"
 #include "app/main_window.h"
 #include "app/program_windows.h"
+#include "app/settings_folder.h"
 #include "app/window_openers.h"
 
 namespace {
@@ -59,7 +60,9 @@ int main(int argc, char** argv) {
 
     vv::app::plugInProgramWindows(vv::app::windowOpeners());
 
-    vv::app::TMain window({QDir::currentPath().toStdString(), QCoreApplication::applicationDirPath().toStdString()});
+    // SYSPATH.DBF lives beside a copy run from a folder, else in the user's settings.
+    vv::app::TMain window({QDir::currentPath().toStdString(),
+                           vv::app::settingsFolderFor(QCoreApplication::applicationDirPath().toStdString())});
 
     if (!screenshot.isEmpty()) {
         auto taken = std::make_shared<bool>(false);

@@ -185,17 +185,11 @@ int createData(int argc, char** argv) {
     const auto a = parse(argc, argv, {}, {"--demo"});
     if (a.positional.size() != 1) throw UsageError("expected DIR");
     const std::string& dir = a.positional[0];
-    data::createDataFolder(dir, progress);
-    if (a.has("--demo")) {
-        const auto summary = data::fillDemoData(dir, db::Date::today(), progress, data::kFullDemo);
+    const auto summary = data::createWorkingDataFolder(dir, a.has("--demo"), progress);
+    if (a.has("--demo"))
         std::cout << summary.accounts << " accounts, " << summary.contacts << " contacts, " << summary.calls
                   << " sales calls\n";
-    } else {
-        data::addSampleLetters(dir);
-    }
     std::cout << "Letters: " << data::sampleLettersFolder(dir) << '\n';
-    data::encryptTables(dir, progress);
-    data::indexNewDataFolder(dir, progress);
     return 0;
 }
 

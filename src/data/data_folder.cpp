@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "data/index_rebuild.h"
 #include "data/paths.h"
+#include "data/table_encryption_commands.h"
 #include "db/error.h"
 #include "db/file_system.h"
 #include "db/table.h"
@@ -61,6 +63,16 @@ void finishInterruptedConversions(const std::string& dataFolder) {
     db::FileSystem& fs = db::FileSystem::local();
     for (const std::string& folder : {dataFolder, exportFolder(dataFolder)})
         if (fs.exists(folder)) db::table_rewrite::recoverFolder(fs, folder);
+}
+
+DemoSummary createWorkingDataFolder(const std::string& dataFolder, bool demo, const ProgressFn& progress) {
+    createDataFolder(dataFolder, progress);
+    DemoSummary summary;
+    if (demo) summary = fillDemoData(dataFolder, db::Date::today(), progress, kFullDemo);
+    else addSampleLetters(dataFolder);
+    encryptTables(dataFolder, progress);
+    indexNewDataFolder(dataFolder, progress);
+    return summary;
 }
 
 }  // namespace vv::data

@@ -80,4 +80,11 @@ inline constexpr DemoScale kFullDemo{2000, 20000, 8000, 30000};
 DemoSummary fillDemoData(const std::string& dataFolder, db::Date today, const ProgressFn& progress,
                          const DemoScale& scale = kSmallDemo);
 
+// A data folder ready to work in, as vekvoro-admin create-data and Locate
+// Data make it: every table (with the sample hotel when `demo`, otherwise
+// only the sample letters), the account and contact tables encrypted, every
+// index built. Throws vv::db::Error (nothing is overwritten: a folder that
+// already holds tables is refused). The summary is empty without `demo`.
+DemoSummary createWorkingDataFolder(const std::string& dataFolder, bool demo, const ProgressFn& progress);
+
 }  // namespace vv::data

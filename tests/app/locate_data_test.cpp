@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "app/locate_data_dialog.h"
+#include "app/settings_folder.h"
+#include "db/table.h"
 #include "data/system_tables.h"
 #include "db/error.h"
 #include "shared/error_box.h"
@@ -127,6 +129,35 @@ TEST_F(LocateDataTest, FolderLongerThanSysPathHoldsIsRefusedBeforeAnythingIsSave
     EXPECT_EQ(settings_.DataFolder, "unchanged");
     EXPECT_EQ(test::recordCount(program_, "SYSPATH.DBF"), 0u);
     EXPECT_EQ(stored("SYSTEM.DBF", "PROG_PATH", longFolder), "");
+}
+
+// A first start of an installed program: SYSPATH.DBF goes to the user's own
+// settings folder unless a copy run from a folder has one beside it.
+TEST_F(LocateDataTest, SysPathStaysBesideACopyThatHasOneAndGoesToTheUsersSettingsOtherwise) {
+    const std::string user = root_.str() + "/config/vekvoro";
+    EXPECT_EQ(settingsFolderFor(program_, user), user);
+    EXPECT_TRUE(std::filesystem::is_directory(user));
+    LocateData(settings_, program_).prepare();  // makes SYSPATH.DBF in the program folder
+    EXPECT_EQ(settingsFolderFor(program_, user), program_);
+}
+
+// "Create New Data Folder": an empty folder becomes a data folder ready to
+// work in, and is taken at once; one that holds the data already is taken as it is.
+TEST_F(LocateDataTest, ANewDataFolderIsMadeReadyAndTaken) {
+    LocateData rules(settings_, program_);
+    rules.prepare();
+    std::string fresh = root_.str() + "/new data";
+    ASSERT_EQ(rules.createAndAccept(fresh, false, {}), LocateData::Result::Accepted);
+    EXPECT_EQ(settings_.DataFolder, fresh);
+    EXPECT_EQ(stored("SYSPATH.DBF", "PROG_PATH", program_), fresh);
+    for (const char* table : {"SALECALL.DBF", "TRACES.DBF", "SALES.DBF", "LETTERS.DBF"})
+        EXPECT_TRUE(std::filesystem::exists(fresh + table)) << table;
+    EXPECT_TRUE(std::filesystem::exists(fresh + "SALECALL.CDX"));
+    EXPECT_TRUE(db::Table::open(fresh, "ACCOUNT.DBF")->isEncrypted());
+
+    std::string existing = data_;
+    EXPECT_EQ(rules.createAndAccept(existing, false, {}), LocateData::Result::Accepted);
+    EXPECT_EQ(settings_.DataFolder, data_);
 }
 
 TEST_F(LocateDataTest, WithoutSysPathTheEngineErrorReachesTheCaller) {
