@@ -2,17 +2,15 @@
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "calls/call_entry_rules.h"
 #include "shared/dialog_buttons.h"
-#include "shared/focus_highlight.h"
+#include "shared/filter_fields.h"
 #include "shared/lookup_dialog.h"
 #include "shared/settings.h"
 
@@ -20,46 +18,11 @@ namespace vv::calls {
 
 namespace {
 
-// Typed letters become capitals as they are typed.
-QLineEdit* upperEdit(QWidget* parent, int maxLength = 0) {
-    auto* edit = new QLineEdit(parent);
-    if (maxLength > 0) edit->setMaxLength(maxLength);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text) return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(cursor);
-    });
-    shared::FocusHighlight::attach(edit);
-    return edit;
-}
-
 shared::LookupRequest lookupOf(std::string table, std::string returnField, std::string caption,
                                std::vector<std::string> fields, std::vector<std::string> captions,
                                std::string index = {}) {
     return {std::move(table), std::move(index), std::move(returnField), {}, std::move(caption),
             std::move(fields), std::move(captions)};
-}
-
-// An entry with its lookup button beside it.
-QWidget* withLookup(QLineEdit* edit, shared::LookupRequest request, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    edit->setParent(box);
-    row->addWidget(edit, 1);
-    auto* button = new QToolButton(box);
-    button->setText(QStringLiteral("..."));
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setToolTip(QString::fromStdString(request.caption));
-    row->addWidget(button);
-    QObject::connect(button, &QToolButton::clicked, edit, [edit, request] {
-        const std::string value = shared::RunLookup(request, edit->window());
-        if (!value.empty()) edit->setText(QString::fromStdString(value));
-    });
-    return box;
 }
 
 }  // namespace
@@ -85,58 +48,48 @@ TCallFilter::TCallFilter(QWidget* parent) : QDialog(parent) {
         return l;
     };
 
-    fileCode_ = upperEdit(this, 10);
+    fileCode_ = shared::upperCaseEntry(this, 10);
     addRow(QStringLiteral("File Code:"),
-           withLookup(fileCode_,
+           shared::withLookupButton(fileCode_,
                       lookupOf("account", "file_code", "Account Lookup", {"file_code", "acct_name", "sales_id"},
                                {"File Code", "Account Name", "Sales Id"}, "acct_name"),
                       this));
-    acctName_ = upperEdit(this, 40);
+    acctName_ = shared::upperCaseEntry(this, 40);
     addRow(QStringLiteral("Account Name:"), acctName_);
-    lastName_ = upperEdit(this, 20);
+    lastName_ = shared::upperCaseEntry(this, 20);
     addRow(QStringLiteral("Last Name:"), lastName_);
 
-    auto* dates = new QWidget(this);
-    auto* dateRow = new QHBoxLayout(dates);
-    dateRow->setContentsMargins(0, 0, 0, 0);
-    begin_ = upperEdit(dates, 8);
-    end_ = upperEdit(dates, 8);
-    begin_->setPlaceholderText(QStringLiteral("MM/DD/yy"));
-    end_->setPlaceholderText(QStringLiteral("MM/DD/yy"));
-    dateRow->addWidget(begin_);
-    dateRow->addWidget(new QLabel(QStringLiteral("Through"), dates));
-    dateRow->addWidget(end_);
-    addRow(QStringLiteral("Call Dates:"), dates);
+    addRow(QStringLiteral("Call Dates:"), shared::dateRangeEntry(begin_, end_, this));
 
-    salesId_ = upperEdit(this, 3);
+    salesId_ = shared::upperCaseEntry(this, 3);
     addRow(QStringLiteral("Salesperson:"),
-           withLookup(salesId_, lookupOf("mastper", "sales_id", "Salesperson Lookup", {"sales_id", "sfirst", "slast"},
+           shared::withLookupButton(salesId_, lookupOf("mastper", "sales_id", "Salesperson Lookup", {"sales_id", "sfirst", "slast"},
                                          {"Sales Id", "First Name", "Last Name"}),
                       this));
-    callType_ = upperEdit(this, 3);
+    callType_ = shared::upperCaseEntry(this, 3);
     addRow(QStringLiteral("Call Type:"),
-           withLookup(callType_, lookupOf("salecode", "sale_code", "Sales Call Code Lookup", {"sale_code", "sale_desc"},
+           shared::withLookupButton(callType_, lookupOf("salecode", "sale_code", "Sales Call Code Lookup", {"sale_code", "sale_desc"},
                                           {"Call Code", "Call Description"}),
                       this));
-    addr1_ = upperEdit(this, 40);
+    addr1_ = shared::upperCaseEntry(this, 40);
     addRow(QStringLiteral("Address 1:"), addr1_);
-    addr2_ = upperEdit(this, 40);
+    addr2_ = shared::upperCaseEntry(this, 40);
     addRow(QStringLiteral("Address 2:"), addr2_);
-    city_ = upperEdit(this, 40);
+    city_ = shared::upperCaseEntry(this, 40);
     addRow(QStringLiteral("City:"), city_);
-    segment_ = upperEdit(this, 2);
+    segment_ = shared::upperCaseEntry(this, 2);
     addRow(QStringLiteral("Market Segment:"),
-           withLookup(segment_, lookupOf("mastseg", "segment", "Market Segment Code Lookup", {"segment", "segname"},
+           shared::withLookupButton(segment_, lookupOf("mastseg", "segment", "Market Segment Code Lookup", {"segment", "segname"},
                                          {"Segment", "Segment Description"}),
                       this));
     for (int n = 1; n <= 5; ++n) {
-        QLineEdit* edit = upperEdit(this, 4);
+        QLineEdit* edit = shared::upperCaseEntry(this, 4);
         userCodes_[static_cast<std::size_t>(n - 1)] = edit;
         const std::string code = "u_code" + std::to_string(n);
         const std::string name = "u_name" + std::to_string(n);
         QLabel* label = addRow(
             QStringLiteral("User Fld %1:").arg(n),
-            withLookup(edit,
+            shared::withLookupButton(edit,
                        lookupOf("ufile" + std::to_string(n), code, "User Field " + std::to_string(n) + " Lookup",
                                 {code, name}, {"Code", "Description"}),
                        this));

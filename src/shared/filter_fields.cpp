@@ -1,0 +1,112 @@
+#include "shared/filter_fields.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "shared/date_entry.h"
+#include "shared/focus_highlight.h"
+#include "shared/lookup_dialog.h"
+#include "shared/user_interaction.h"
+
+namespace vv::shared {
+
+namespace {
+
+// The calendar, starting on the box's date (today when it has none); a
+// chosen date is written into the box.
+void dropCalendar(QLineEdit* edit) {
+    const DateEntry::Parsed typed = DateEntry::parse(edit->text().toStdString());
+    const db::Date start = DateEntry::calendarStart(typed.date, db::Date::today());
+    const QDate startDay(start.year(), start.month(), start.day());
+    if (const std::optional<QDate> picked = userInteraction().pickDate(edit->window(), startDay)) {
+        edit->setText(picked->toString(QStringLiteral("MM/dd/yy")));
+        edit->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// Alt+Down in a date box drops its calendar, as in a drop-down list.
+class CalendarKey : public QObject {
+public:
+    explicit CalendarKey(QLineEdit* edit) : QObject(edit), edit_(edit) { edit->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != edit_ || event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Down || !(key->modifiers() & Qt::AltModifier)) return false;
+        dropCalendar(edit_);
+        return true;
+    }
+
+private:
+    QLineEdit* edit_;
+};
+
+QWidget* dateEntry(QLineEdit*& edit, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    edit = upperCaseEntry(box, 8);
+    edit->setPlaceholderText(QStringLiteral("MM/DD/yy"));
+    new CalendarKey(edit);
+    auto* button = new QToolButton(box);
+    button->setArrowType(Qt::DownArrow);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolTip(QStringLiteral("Calendar (Alt+Down)"));
+    QObject::connect(button, &QToolButton::clicked, edit, [edit] { dropCalendar(edit); });
+    row->addWidget(edit, 1);
+    row->addWidget(button);
+    return box;
+}
+
+}  // namespace
+
+QLineEdit* upperCaseEntry(QWidget* parent, int maxLength) {
+    auto* edit = new QLineEdit(parent);
+    if (maxLength > 0) edit->setMaxLength(maxLength);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text) return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(cursor);
+    });
+    FocusHighlight::attach(edit);
+    return edit;
+}
+
+QWidget* withLookupButton(QLineEdit* edit, LookupRequest request, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    edit->setParent(box);
+    row->addWidget(edit, 1);
+    auto* button = new QToolButton(box);
+    button->setText(QStringLiteral("..."));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolTip(QString::fromStdString(request.caption));
+    row->addWidget(button);
+    QObject::connect(button, &QToolButton::clicked, edit, [edit, request] {
+        const std::string value = RunLookup(request, edit->window());
+        if (!value.empty()) edit->setText(QString::fromStdString(value));
+    });
+    return box;
+}
+
+QWidget* dateRangeEntry(QLineEdit*& from, QLineEdit*& to, QWidget* parent) {
+    auto* dates = new QWidget(parent);
+    auto* row = new QHBoxLayout(dates);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(dateEntry(from, dates));
+    row->addWidget(new QLabel(QStringLiteral("Through"), dates));
+    row->addWidget(dateEntry(to, dates));
+    return dates;
+}
+
+}  // namespace vv::shared

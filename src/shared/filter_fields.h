@@ -1,0 +1,21 @@
+// The entries of the filter dialogs (calls, traces): boxes that turn typed
+// letters into capitals, a box with its lookup button, and a range of two
+// dates, each with a calendar that drops down from its button or Alt+Down.
+#pragma once
+
+#include "shared/lookup_session.h"
+
+class QLineEdit;
+class QWidget;
+
+namespace vv::shared {
+
+QLineEdit* upperCaseEntry(QWidget* parent, int maxLength = 0);
+
+// `edit` with its lookup button beside it; an empty pick leaves the box alone.
+QWidget* withLookupButton(QLineEdit* edit, LookupRequest request, QWidget* parent);
+
+// Two date boxes ("MM/DD/yy") joined by "Through".
+QWidget* dateRangeEntry(QLineEdit*& from, QLineEdit*& to, QWidget* parent);
+
+}  // namespace vv::shared
