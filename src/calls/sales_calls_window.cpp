@@ -95,6 +95,7 @@ void TSalesCalls::buildToolbar() {
     addBarSeparator();
     addBarButton(QStringLiteral("&Find "), [this] { find(); });
     addBarButton(QStringLiteral("&Print "), [this] { print(); });
+    addSaveListButton(QStringLiteral("Sales Calls.csv"));
     addBarButton(QStringLiteral("&Clipboard  "), [this] { copyContact(); });
     letters_ = std::make_unique<shared::LettersMenu>(this, mainBar(),
                                                      [this](const QString& letter) { openLetter(letter); });

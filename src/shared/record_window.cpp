@@ -27,6 +27,7 @@
 #include "shared/field_binder.h"
 #include "shared/lock_retry.h"
 #include "shared/mdi_child.h"
+#include "shared/list_export.h"
 #include "shared/record_grid.h"
 #include "shared/settings.h"
 #include "shared/user_interaction.h"
@@ -186,6 +187,12 @@ QAction* RecordWindow::addBarButton(const QString& caption, std::function<void()
     connect(action, &QAction::triggered, this,
             [this, handler = std::move(handler)] { runGuarded(this, handler, windowTitle()); });
     return action;
+}
+
+QAction* RecordWindow::addSaveListButton(const QString& suggestedName) {
+    return addBarButton(QStringLiteral("Sa&ve List As..."), [this, suggestedName] {
+        if (grid_) saveListAs(this, *grid_, suggestedName);
+    });
 }
 
 void RecordWindow::addBarSeparator() { mainBar_->addSeparator(); }

@@ -112,6 +112,8 @@ public:
     // --- Building
     // A main-bar button running `handler` guarded; its hint is the caption without '&'.
     QAction* addBarButton(const QString& caption, std::function<void()> handler);
+    // "Save List As...": the list as shown into a CSV file (list_export.h).
+    QAction* addSaveListButton(const QString& suggestedName);
     void addBarSeparator();
     // Prior and Next, moving the grid; disabled at the first and the last row.
     void addNavigationButtons();

@@ -102,6 +102,11 @@ QString UserInteraction::pickFolder(QWidget* parent, const QString& caption, con
     return QFileDialog::getExistingDirectory(parent, caption, start);
 }
 
+QString UserInteraction::pickSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
+                                     const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+}
+
 void UserInteraction::openUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
 
 UserInteraction& userInteraction() { return *current(); }

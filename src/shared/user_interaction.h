@@ -37,6 +37,9 @@ public:
     virtual std::optional<QDate> pickDate(QWidget* parent, const QDate& start);
     // The folder dialog starting at `start`; empty when cancelled.
     virtual QString pickFolder(QWidget* parent, const QString& caption, const QString& start);
+    // The save-file dialog suggesting `suggested`; empty when cancelled.
+    virtual QString pickSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
+                                 const QString& filter);
     // Hands `url` to the desktop ("mailto:..." starts the mail program).
     virtual void openUrl(const QUrl& url);
 };

@@ -110,6 +110,7 @@ void TTraces::buildToolbar() {
     addBarSeparator();
     addBarButton(QStringLiteral("&Find "), [this] { find(); });
     addBarButton(QStringLiteral("&Print "), [this] { print(); });
+    addSaveListButton(QStringLiteral("Traces.csv"));
     letters_ = std::make_unique<shared::LettersMenu>(this, mainBar(),
                                                      [this](const QString& letter) { openLetter(letter); });
     addBarSeparator();

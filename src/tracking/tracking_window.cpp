@@ -135,6 +135,7 @@ void TTracking::buildToolbar() {
     addBarSeparator();
     find_ = addBarButton(QStringLiteral("&Find"), [this] { findClicked(); });
     print_ = addBarButton(QStringLiteral("&Print"), [this] { printClicked(); });
+    addSaveListButton(QStringLiteral("Daily Tracking.csv"));
     addBarSeparator();
     previous_ = addBarButton(QStringLiteral("Previous"), [this] { previousClicked(); });
     next_ = addBarButton(QStringLiteral("Next"), [this] { nextClicked(); });

@@ -103,6 +103,8 @@ public:
     }
     std::vector<QString> folderRequests;
     QString pickedFolder;  // empty: the dialog was cancelled
+    QString pickSaveFile(QWidget*, const QString&, const QString&, const QString&) override { return savedFile; }
+    QString savedFile;  // empty: the dialog was cancelled
 
     int beeps = 0;
     std::vector<QString> informations, retryQuestions, questions, confirmations;

@@ -1,0 +1,54 @@
+#include "shared/list_export.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QProgressDialog>
+
+#include "data/catalogue.h"
+#include "data/list_csv.h"
+#include "db/table.h"
+#include "shared/record_grid.h"
+#include "shared/user_interaction.h"
+
+namespace vv::shared {
+
+void saveListAs(QWidget* parent, const RecordGrid& grid, const QString& suggestedName) {
+    const QString file = userInteraction().pickSaveFile(parent, QStringLiteral("Save List As"),
+                                                        QDir::home().filePath(suggestedName),
+                                                        QStringLiteral("CSV files (*.csv)"));
+    if (file.isEmpty()) return;
+    // A second table object walks the list, so the window's own stays on its record.
+    const db::Table& shown = grid.table();
+    auto copy = db::Table::open(shown.folder(), shown.name());
+    if (copy->isEncrypted()) copy->enableEncryption(data::kTablePassword);
+    copy->setShowsDeleted(shown.showsDeleted());
+    if (!shown.indexName().empty()) copy->setIndexName(shown.indexName());
+    copy->setFilter(shown.filter());
+
+    std::vector<data::ListColumn> columns;
+    const QHeaderView* header = grid.horizontalHeader();
+    const auto& gridColumns = grid.tableModel().columns();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical) || logical >= int(gridColumns.size())) continue;
+        const GridColumn& c = gridColumns[std::size_t(logical)];
+        columns.push_back({c.title.toStdString(), c.field.empty() ? -1 : copy->fieldIndex(c.field)});
+    }
+
+    QProgressDialog progress(QStringLiteral("Saving the list..."), QStringLiteral("Cancel"), 0, 0, parent);
+    progress.setWindowTitle(QStringLiteral("Save List As"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    uint32_t written = 0;
+    const bool finished = data::saveListCsv(*copy, columns, file.toStdString(), [&](uint32_t n) {
+        written = n;
+        progress.setLabelText(QStringLiteral("Saving the list... %1 records").arg(n));
+        progress.setValue(0);
+        return !progress.wasCanceled();
+    });
+    progress.close();
+    userInteraction().information(parent, finished ? QStringLiteral("Saved %1 records to %2").arg(written).arg(file)
+                                                   : QStringLiteral("The list was not saved."));
+}
+
+}  // namespace vv::shared
