@@ -193,7 +193,9 @@ void TSalesCalls::buildDetails() {
                        {"titles", "", "title_name", "", "Title Lookup", {"title_name"}, {"Title Description"}});
     line(QStringLiteral("Title:"), title_);
     line(QStringLiteral("Address:"), addTextField("ADDR1", page));
-    line(QString(), addTextField("ADDR2", page));
+    QLineEdit* addr2 = addTextField("ADDR2", page);
+    addr2->setAccessibleName(QStringLiteral("Address line 2"));
+    line(QString(), addr2);
     line(QStringLiteral("City:"), addTextField("CITY", page));
     line(QStringLiteral("State:"), addTextField("STATE", page, true));
     line(QStringLiteral("Zip:"), addTextField("ZIP", page, true));

@@ -10,6 +10,7 @@
 
 #include "calls/call_filter_dialog.h"
 #include "shared/dialog_buttons.h"
+#include "shared/field_captions.h"
 #include "shared/focus_highlight.h"
 #include "shared/lookup_dialog.h"
 #include "traces/trace_rules.h"
@@ -126,6 +127,7 @@ TTraceFilter::TTraceFilter(const QString& caption, QWidget* parent) : QDialog(pa
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);
     fileCode_->setFocus();
+    shared::captionFields(this);
 }
 
 TraceFilterEntries TTraceFilter::entries() const {

@@ -185,7 +185,9 @@ void TTraces::buildDetails() {
     line(QStringLiteral("Contact Name:"), contactRow);
 
     line(QStringLiteral("Address:"), addTextField("ADDR1", page));
-    line(QString(), addTextField("ADDR2", page));
+    QLineEdit* addr2 = addTextField("ADDR2", page);
+    addr2->setAccessibleName(QStringLiteral("Address line 2"));
+    line(QString(), addr2);
     line(QStringLiteral("City:"), addTextField("CITY", page));
     line(QStringLiteral("State:"), addTextField("STATE", page));
     line(QStringLiteral("Zip:"), addTextField("ZIP", page));
@@ -294,7 +296,10 @@ void TTraces::openTables() {
     // Overdue rows in red, whatever their status.
     grid()->tableModel().setRowStyler([](const db::Table& t) {
         shared::RowStyle style;
-        if (isOverdue(t.getDate("TRACE_DATE"), db::Date::today())) style.text = Qt::red;
+        if (isOverdue(t.getDate("TRACE_DATE"), db::Date::today())) {
+            style.text = Qt::red;
+            style.note = QStringLiteral("overdue");
+        }
         return style;
     });
     grid()->reload();
