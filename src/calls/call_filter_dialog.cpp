@@ -105,6 +105,9 @@ TCallFilter::TCallFilter(QWidget* parent) : QDialog(parent) {
     end_ = upperEdit(dates, 8);
     begin_->setPlaceholderText(QStringLiteral("MM/DD/yy"));
     end_->setPlaceholderText(QStringLiteral("MM/DD/yy"));
+    // Wide enough for the picture, in the font's own measure (it grows with scaling).
+    for (QLineEdit* edit : {begin_, end_})
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 16);
     dateRow->addWidget(begin_);
     dateRow->addWidget(new QLabel(QStringLiteral("Through"), dates));
     dateRow->addWidget(end_);

@@ -63,6 +63,9 @@ QWidget* dateRange(QLineEdit*& from, QLineEdit*& to, QWidget* parent) {
     to = upperEdit(dates, 8);
     from->setPlaceholderText(QStringLiteral("MM/DD/yy"));
     to->setPlaceholderText(QStringLiteral("MM/DD/yy"));
+    // Wide enough for the picture, in the font's own measure (it grows with scaling).
+    for (QLineEdit* edit : {from, to})
+        edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 16);
     row->addWidget(from);
     row->addWidget(new QLabel(QStringLiteral("Through"), dates));
     row->addWidget(to);

@@ -1,12 +1,14 @@
 // Every window stays readable when the desktop is scaled (QT_SCALE_FACTOR
 // 1.5 or 2, set for this test by ctest): no label, check box, radio button
-// or push button shows less than its whole text, on any page of a window.
+// or push button shows less than its whole text, and no empty entry less
+// than its picture, on any page of a window.
 // At the normal scale the same holds. With VV_SCREENSHOT_DIR set, a picture
 // of each window is saved there to be looked at.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -32,6 +34,13 @@ void expectNothingCut(QWidget* window, const std::string& where) {
         const int needed = label->fontMetrics().horizontalAdvance(shownText(label));
         EXPECT_GE(label->contentsRect().width(), needed)
             << where << ": label cut: \"" << label->text().toStdString() << "\"";
+    }
+    // An empty entry shows its picture ("MM/DD/yy") whole.
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+        if (!edit->isVisibleTo(window) || edit->placeholderText().isEmpty()) continue;
+        const int needed = edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 12;
+        EXPECT_GE(edit->width(), needed) << where << ": entry too narrow for \"" << edit->placeholderText().toStdString()
+                                         << "\"";
     }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         if (!button->isVisibleTo(window) || button->text().isEmpty()) continue;
