@@ -164,6 +164,10 @@ void TAddCall::build() {
     contactLayout->addWidget(sal);
     contactLayout->addWidget(first);
     contactLayout->addWidget(contact_);
+    // Three fields under one caption: each is said by its own part.
+    sal->setAccessibleName(QStringLiteral("Salutation"));
+    first->setAccessibleName(QStringLiteral("First Name"));
+    contact_->edit()->setAccessibleName(QStringLiteral("Last Name"));
     line(QStringLiteral("Contact Name:"), contactRow);
 
     shared::CodeFieldSetup title;

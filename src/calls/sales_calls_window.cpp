@@ -187,6 +187,10 @@ void TSalesCalls::buildDetails() {
     contactLayout->addWidget(salutation_);
     contactLayout->addWidget(first);
     contactLayout->addWidget(contact_);
+    // Three fields under one caption: each is said by its own part.
+    salutation_->setAccessibleName(QStringLiteral("Salutation"));
+    first->setAccessibleName(QStringLiteral("First Name"));
+    contact_->edit()->setAccessibleName(QStringLiteral("Last Name"));
     line(QStringLiteral("Contact Name:"), contactRow);
 
     title_ = codeField("C_TITLE", nullptr, false,

@@ -181,7 +181,12 @@ void TTraces::buildDetails() {
     contactLayout->setContentsMargins(0, 0, 0, 0);
     contactLayout->addWidget(salutation_);
     contactLayout->addWidget(contact_);
-    contactLayout->addWidget(addTextField("C_LAST", page));
+    QLineEdit* last = addTextField("C_LAST", page);
+    contactLayout->addWidget(last);
+    // Three fields under one caption: each is said by its own part.
+    salutation_->setAccessibleName(QStringLiteral("Salutation"));
+    contact_->edit()->setAccessibleName(QStringLiteral("First Name"));
+    last->setAccessibleName(QStringLiteral("Last Name"));
     line(QStringLiteral("Contact Name:"), contactRow);
 
     line(QStringLiteral("Address:"), addTextField("ADDR1", page));

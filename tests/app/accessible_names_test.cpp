@@ -100,7 +100,7 @@ TEST_F(AccessibleNames, ButtonsWithoutWordsAreNamedAfterTheirField) {
     };
     const std::vector<Expected> cases{
         {0, "Look up File Code"},  {0, "Calendar for Date Of Call"}, {0, "Previous record"}, {0, "Next record"},
-        {0, "Contact Name"},       {0, "Posted On"},                 {0, "Notes"},           {1, "Browse Traces"},
+        {0, "Look up Last Name"},       {0, "Posted On"},                 {0, "Notes"},           {1, "Browse Traces"},
         {4, "Call Dates Through"}, {4, "Look up Salesperson"},       {12, "Browse for Data Directory"},
     };
     std::size_t open_ = everyWindow().size();
