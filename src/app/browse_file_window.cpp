@@ -19,6 +19,7 @@
 #include "db/error.h"
 #include "db/table.h"
 #include "shared/error_box.h"
+#include "shared/field_captions.h"
 #include "shared/paths.h"
 #include "shared/user_interaction.h"
 
@@ -65,6 +66,7 @@ TBrowsefile::TBrowsefile(std::string dataFolder, QWidget* parent)
 
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setAccessibleName(QStringLiteral("Records"));
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -108,6 +110,7 @@ TBrowsefile::TBrowsefile(std::string dataFolder, QWidget* parent)
     layout->addWidget(memo_);
     layout->addLayout(bottom);
     resize(820, 560);
+    shared::captionFields(this);
 }
 
 TBrowsefile::~TBrowsefile() { closeTable(); }

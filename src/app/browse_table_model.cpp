@@ -23,7 +23,10 @@ BrowseTableModel::BrowseTableModel(db::Table& table, QWidget* errorParent, QObje
     for (const db::FieldDef& f : table.fields()) editable_.push_back(!f.isMemoLike());
     setRowStyler([](const db::Table& t) {
         shared::RowStyle style;
-        if (t.isDeleted()) style.text = Qt::red;
+        if (t.isDeleted()) {
+            style.text = Qt::red;
+            style.note = QStringLiteral("deleted");
+        }
         return style;
     });
 }

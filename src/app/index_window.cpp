@@ -10,6 +10,7 @@
 #include "app/tool_window.h"
 #include "data/index_rebuild.h"
 #include "shared/error_box.h"
+#include "shared/field_captions.h"
 
 namespace vv::app {
 
@@ -81,6 +82,7 @@ TIndex::TIndex(std::string dataFolder, RebuildFn rebuild, QWidget* parent)
     layout->addWidget(instruction);
     layout->addWidget(progress_);
     layout->addLayout(buttons);
+    shared::captionFields(this);
 }
 
 void TIndex::showProgress(const std::string& message) {

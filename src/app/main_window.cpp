@@ -17,6 +17,7 @@
 #include "app/program_config_window.h"
 #include "db/table.h"
 #include "shared/error_box.h"
+#include "shared/field_captions.h"
 #include "shared/mdi_child.h"
 #include "shared/product.h"
 
@@ -177,6 +178,7 @@ void TMain::runStartup() {
 
 void TMain::locateData() {
     TLocateData dialog(shared::settings(), places_.programFolder, this);
+    shared::captionFields(&dialog);
     dialog.exec();
 }
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "shared/error_box.h"
+#include "shared/field_captions.h"
 #include "shared/mdi_child.h"
 #include "shared/paths.h"
 
@@ -97,6 +98,7 @@ TProgramConfig::TProgramConfig(shared::Settings& settings, QWidget* parent) : QW
     layout->addLayout(buttons);
 
     load();
+    shared::captionFields(this);
 }
 
 void TProgramConfig::load() {

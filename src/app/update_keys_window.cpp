@@ -9,6 +9,7 @@
 #include "app/tool_window.h"
 #include "data/key_update.h"
 #include "shared/error_box.h"
+#include "shared/field_captions.h"
 
 namespace vv::app {
 
@@ -46,6 +47,7 @@ TUpdateKeys::TUpdateKeys(std::string dataFolder, QWidget* parent) : QWidget(pare
     layout->addWidget(explanation);
     layout->addWidget(status_);
     layout->addLayout(buttons);
+    shared::captionFields(this);
 }
 
 void TUpdateKeys::showStatus(const std::string& message) {

@@ -25,6 +25,7 @@
 #include "shared/enter_as_tab.h"
 #include "shared/error_box.h"
 #include "shared/field_binder.h"
+#include "shared/field_captions.h"
 #include "shared/field_exit.h"
 #include "shared/lock_retry.h"
 #include "shared/lookup_dialog.h"
@@ -61,6 +62,7 @@ TAddCall::TAddCall(QWidget* parent) : QWidget(parent), fields_(new shared::Field
     setObjectName(QStringLiteral("AddCall"));
     build();
     shared::EnterAsTab::install(this);
+    shared::captionFields(this);
 }
 
 TAddCall::~TAddCall() {
@@ -162,6 +164,10 @@ void TAddCall::build() {
     contactLayout->addWidget(sal);
     contactLayout->addWidget(first);
     contactLayout->addWidget(contact_);
+    // Three fields under one caption: each is said by its own part.
+    sal->setAccessibleName(QStringLiteral("Salutation"));
+    first->setAccessibleName(QStringLiteral("First Name"));
+    contact_->edit()->setAccessibleName(QStringLiteral("Last Name"));
     line(QStringLiteral("Contact Name:"), contactRow);
 
     shared::CodeFieldSetup title;
@@ -170,7 +176,9 @@ void TAddCall::build() {
     title.lookup = {"titles", "", "title_name", "", "Title Lookup", {"title_name"}, {"Title Description"}};
     line(QStringLiteral("Title:"), new CodeField(*fields_, std::move(title), nullptr, this));
     line(QStringLiteral("Address:"), text("ADDR1", false, false));
-    line(QString(), text("ADDR2", false, false));
+    QLineEdit* addr2 = text("ADDR2", false, false);
+    addr2->setAccessibleName(QStringLiteral("Address line 2"));
+    line(QString(), addr2);
     line(QStringLiteral("City:"), text("CITY", false, false));
     line(QStringLiteral("State:"), text("STATE", true));
     line(QStringLiteral("Zip:"), text("ZIP", true));
@@ -210,6 +218,7 @@ void TAddCall::build() {
                      [this](const std::string& c) { return rules_->salesId2(*calls_, c); });
     line(QStringLiteral("CC:"), salesId2_, label25);
     auto* notes = new QPlainTextEdit(this);
+    notes->setAccessibleName(QStringLiteral("Notes"));
     fields_->bindMemo(notes, "MEMO");
     grid->addWidget(notes, row++, 0, 1, 3);
 

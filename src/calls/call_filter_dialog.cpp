@@ -10,7 +10,9 @@
 
 #include "calls/call_entry_rules.h"
 #include "shared/dialog_buttons.h"
+#include "shared/field_captions.h"
 #include "shared/filter_fields.h"
+#include "shared/focus_highlight.h"
 #include "shared/lookup_dialog.h"
 #include "shared/settings.h"
 
@@ -94,6 +96,9 @@ TCallFilter::TCallFilter(QWidget* parent) : QDialog(parent) {
                                 {code, name}, {"Code", "Description"}),
                        this));
         label->setText(QString::fromStdString(shared::settings().UserFieldLabels[n]));
+        // The hotel names its user fields; an unnamed one is still said.
+        const QString caption = shared::captionText(label->text());
+        shared::setCaption(label, edit, caption.isEmpty() ? QStringLiteral("User Field %1").arg(n) : caption);
     }
 
     column->addWidget(new QLabel(QStringLiteral("Fill In Fields You Would Like To Filter By"), this), 0,
@@ -104,6 +109,7 @@ TCallFilter::TCallFilter(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);
     fileCode_->setFocus();
+    shared::captionFields(this);
 }
 
 db::Date TCallFilter::readDate(const QString& typed, db::Date today) {

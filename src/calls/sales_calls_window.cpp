@@ -188,13 +188,19 @@ void TSalesCalls::buildDetails() {
     contactLayout->addWidget(salutation_);
     contactLayout->addWidget(first);
     contactLayout->addWidget(contact_);
+    // Three fields under one caption: each is said by its own part.
+    salutation_->setAccessibleName(QStringLiteral("Salutation"));
+    first->setAccessibleName(QStringLiteral("First Name"));
+    contact_->edit()->setAccessibleName(QStringLiteral("Last Name"));
     line(QStringLiteral("Contact Name:"), contactRow);
 
     title_ = codeField("C_TITLE", nullptr, false,
                        {"titles", "", "title_name", "", "Title Lookup", {"title_name"}, {"Title Description"}});
     line(QStringLiteral("Title:"), title_);
     line(QStringLiteral("Address:"), addTextField("ADDR1", page));
-    line(QString(), addTextField("ADDR2", page));
+    QLineEdit* addr2 = addTextField("ADDR2", page);
+    addr2->setAccessibleName(QStringLiteral("Address line 2"));
+    line(QString(), addr2);
     line(QStringLiteral("City:"), addTextField("CITY", page));
     line(QStringLiteral("State:"), addTextField("STATE", page, true));
     line(QStringLiteral("Zip:"), addTextField("ZIP", page, true));

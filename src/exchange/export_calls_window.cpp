@@ -16,6 +16,7 @@
 #include "data/exchange_state.h"
 #include "db/date.h"
 #include "shared/error_box.h"
+#include "shared/field_captions.h"
 #include "shared/lock_retry.h"
 #include "shared/mdi_child.h"
 #include "shared/paths.h"
@@ -141,6 +142,7 @@ TExportCalls::TExportCalls(shared::Settings& settings, QWidget* parent) : QWidge
                                      qs(data::lastExportDate(data).display()));
         },
         QStringLiteral("ExportCalls.FormShow"));
+    shared::captionFields(this);
 }
 
 void TExportCalls::showChoice() {

@@ -17,6 +17,7 @@
 #include "data/exchange_journal.h"
 #include "data/import_run.h"
 #include "shared/error_box.h"
+#include "shared/field_captions.h"
 #include "shared/paths.h"
 #include "shared/settings.h"
 #include "shared/user_interaction.h"
@@ -106,6 +107,7 @@ TImportFiles::TImportFiles(shared::Settings& settings, const std::string& mode, 
             if (!last.importArchive.empty()) fileEdit_->setText(qs(last.importArchive));
         },
         QStringLiteral("ImportFiles.FormShow"));
+    shared::captionFields(this);
 }
 
 void TImportFiles::chooseFile() {

@@ -25,6 +25,8 @@ CodeField::CodeField(FieldBinder& binder, CodeFieldSetup setup, QLabel* descript
     button_->setText(QStringLiteral("..."));
     button_->setFocusPolicy(Qt::NoFocus);  // the edit keeps the focus, so its check runs when it is left
     button_->setToolTip(QString::fromStdString(setup_.lookup.caption));
+    // Named by its lookup until a caption names it after the field (setCaption).
+    button_->setAccessibleName(QString::fromStdString(setup_.lookup.caption));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -28,6 +28,8 @@ DateField::DateField(FieldBinder& binder, std::string field, QWidget* parent, bo
     button_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     button_->setFocusPolicy(Qt::NoFocus);
     button_->setToolTip(QStringLiteral("Calendar"));
+    // Named after its field once a caption is set (setCaption).
+    button_->setAccessibleName(QStringLiteral("Calendar"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);

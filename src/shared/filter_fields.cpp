@@ -53,6 +53,8 @@ QWidget* dateEntry(QLineEdit*& edit, QWidget* parent) {
     row->setSpacing(0);
     edit = upperCaseEntry(box, 8);
     edit->setPlaceholderText(QStringLiteral("MM/DD/yy"));
+    // Wide enough for the picture, in the font's own measure (it grows with scaling).
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 16);
     new CalendarKey(edit);
     auto* button = new QToolButton(box);
     button->setArrowType(Qt::DownArrow);
@@ -91,6 +93,7 @@ QWidget* withLookupButton(QLineEdit* edit, LookupRequest request, QWidget* paren
     button->setText(QStringLiteral("..."));
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolTip(QString::fromStdString(request.caption));
+    button->setAccessibleName(button->toolTip());
     row->addWidget(button);
     QObject::connect(button, &QToolButton::clicked, edit, [edit, request] {
         const std::string value = RunLookup(request, edit->window());

@@ -11,6 +11,7 @@
 
 #include "db/error.h"
 #include "shared/error_box.h"
+#include "shared/field_captions.h"
 #include "shared/focus_highlight.h"
 #include "shared/grid_columns.h"
 #include "shared/settings.h"
@@ -54,6 +55,8 @@ TLookup::TLookup(const std::string& folder, const LookupRequest& request, QWidge
     lookFor->setGeometry(25, 36, 64, 22);
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("GLSearchEdit1"));
+    lookFor->setBuddy(search_);
+    search_->setAccessibleName(QStringLiteral("Look For"));
     search_->setGeometry(92, 34, 240, 24);
     FocusHighlight::attach(search_);
     connect(search_, &QLineEdit::textChanged, this, &TLookup::searchChanged);
@@ -63,6 +66,7 @@ TLookup::TLookup(const std::string& folder, const LookupRequest& request, QWidge
     model_ = new TableModel(session_->table(), gridColumns(request), this);
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setAccessibleName(QString::fromStdString(request.caption));
     grid_->setModel(model_);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -106,6 +110,7 @@ TLookup::TLookup(const std::string& folder, const LookupRequest& request, QWidge
     setTabOrder(ok, cancel);
     (session_->hasSearchBox() ? static_cast<QWidget*>(search_) : grid_)->setFocus();
     showCurrentRecord();
+    captionFields(this);
 }
 
 TLookup::~TLookup() = default;

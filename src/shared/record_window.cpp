@@ -25,6 +25,7 @@
 #include "shared/enter_as_tab.h"
 #include "shared/error_box.h"
 #include "shared/field_binder.h"
+#include "shared/field_captions.h"
 #include "shared/lock_retry.h"
 #include "shared/mdi_child.h"
 #include "shared/list_export.h"
@@ -126,6 +127,7 @@ void RecordWindow::setMainTable(db::Table& table, std::vector<GridColumn> column
     main_ = &table;
     delete grid_;
     grid_ = new RecordGrid(table, std::move(columns), browsePage_);
+    grid_->setAccessibleName(withoutAccelerator(layout_.browseTitle));
     browseLayout_->insertWidget(0, grid_, 1);
     connect(grid_, &RecordGrid::currentRecordChanged, this, &RecordWindow::recordChanged);
     connect(grid_, &QAbstractItemView::doubleClicked, this, &RecordWindow::showDetails);
@@ -137,6 +139,7 @@ void RecordWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_) return;
     shown_ = true;
+    captionFields(this);  // the details page is built by now
     const bool opened = runGuarded(this, [this] { openTables(); }, windowTitle());
     enableControls(false);
     if (grid_) fitGrid();
@@ -204,6 +207,8 @@ void RecordWindow::addNavigationButtons() {
     next_ = addBarButton(QStringLiteral("Next"), [this] {
         if (grid_) grid_->moveBy(1);
     });
+    mainBar_->widgetForAction(prior_)->setAccessibleName(QStringLiteral("Previous record"));
+    mainBar_->widgetForAction(next_)->setAccessibleName(QStringLiteral("Next record"));
     updateNavigation();
 }
 
@@ -231,6 +236,8 @@ QLineEdit* RecordWindow::addTextField(const std::string& field, QWidget* parent,
 
 QPlainTextEdit* RecordWindow::addMemoField(const std::string& field, QWidget* parent) {
     auto* memo = new QPlainTextEdit(parent);
+    // The memo has no caption of its own: it holds the record's notes.
+    memo->setAccessibleName(QStringLiteral("Notes"));
     fields_->bindMemo(memo, field);
     return memo;
 }

@@ -259,13 +259,17 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     // Numbers line up on the right, as in their column's caption.
     if (role == Qt::TextAlignmentRole)
         return numericColumn(index.column()) ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
-    if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::BackgroundRole) return {};
+    if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::BackgroundRole &&
+        role != Qt::ToolTipRole && role != Qt::AccessibleDescriptionRole)
+        return {};
     // Reading a page is a cache fill, not a change the view could see.
     const Row* r = const_cast<TableModel*>(this)->row(index.row());
     if (!r) return {};
     switch (role) {
     case Qt::DisplayRole: return r->texts.at(static_cast<std::size_t>(index.column()));
     case Qt::ForegroundRole: return r->style.text.isValid() ? QVariant(r->style.text) : QVariant();
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: return r->style.note.isEmpty() ? QVariant() : QVariant(r->style.note);
     default: return r->style.background.isValid() ? QVariant(r->style.background) : QVariant();
     }
 }

@@ -38,10 +38,13 @@ struct GridColumn {
     QString title;
 };
 
-// Colours of one row; an invalid colour keeps the view's own.
+// Colours of one row; an invalid colour keeps the view's own. `note` says
+// in words what the colour signals ("overdue"), for those who cannot see
+// it: the row's tooltip and the description assistive technology reads.
 struct RowStyle {
     QColor text;
     QColor background;
+    QString note;
 };
 
 class TableModel : public QAbstractTableModel {

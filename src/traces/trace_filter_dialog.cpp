@@ -8,7 +8,9 @@
 
 #include "calls/call_filter_dialog.h"
 #include "shared/dialog_buttons.h"
+#include "shared/field_captions.h"
 #include "shared/filter_fields.h"
+#include "shared/focus_highlight.h"
 #include "shared/lookup_dialog.h"
 #include "traces/trace_rules.h"
 
@@ -70,6 +72,7 @@ TTraceFilter::TTraceFilter(const QString& caption, QWidget* parent) : QDialog(pa
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);
     fileCode_->setFocus();
+    shared::captionFields(this);
 }
 
 TraceFilterEntries TTraceFilter::entries() const {

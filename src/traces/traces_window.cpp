@@ -182,11 +182,18 @@ void TTraces::buildDetails() {
     contactLayout->setContentsMargins(0, 0, 0, 0);
     contactLayout->addWidget(salutation_);
     contactLayout->addWidget(contact_);
-    contactLayout->addWidget(addTextField("C_LAST", page));
+    QLineEdit* last = addTextField("C_LAST", page);
+    contactLayout->addWidget(last);
+    // Three fields under one caption: each is said by its own part.
+    salutation_->setAccessibleName(QStringLiteral("Salutation"));
+    contact_->edit()->setAccessibleName(QStringLiteral("First Name"));
+    last->setAccessibleName(QStringLiteral("Last Name"));
     line(QStringLiteral("Contact Name:"), contactRow);
 
     line(QStringLiteral("Address:"), addTextField("ADDR1", page));
-    line(QString(), addTextField("ADDR2", page));
+    QLineEdit* addr2 = addTextField("ADDR2", page);
+    addr2->setAccessibleName(QStringLiteral("Address line 2"));
+    line(QString(), addr2);
     line(QStringLiteral("City:"), addTextField("CITY", page));
     line(QStringLiteral("State:"), addTextField("STATE", page));
     line(QStringLiteral("Zip:"), addTextField("ZIP", page));
@@ -295,7 +302,10 @@ void TTraces::openTables() {
     // Overdue rows in red, whatever their status.
     grid()->tableModel().setRowStyler([](const db::Table& t) {
         shared::RowStyle style;
-        if (isOverdue(t.getDate("TRACE_DATE"), db::Date::today())) style.text = Qt::red;
+        if (isOverdue(t.getDate("TRACE_DATE"), db::Date::today())) {
+            style.text = Qt::red;
+            style.note = QStringLiteral("overdue");
+        }
         return style;
     });
     grid()->reload();

@@ -12,6 +12,7 @@
 
 #include "shared/date_entry.h"
 #include "shared/enter_as_tab.h"
+#include "shared/field_captions.h"
 #include "shared/focus_highlight.h"
 #include "shared/lookup_dialog.h"
 #include "shared/user_interaction.h"
@@ -110,6 +111,7 @@ TTrackingFilter::TTrackingFilter(QWidget* parent) : QDialog(parent) {
     setTabOrder(ok_, cancel_);
     shared::EnterAsTab::install(this);
     corpNo_->setFocus(Qt::OtherFocusReason);
+    shared::captionFields(this);
 }
 
 QLineEdit* TTrackingFilter::addDateEdit(QToolButton*& calendar) {

@@ -172,6 +172,8 @@ void TTracking::buildDetails() {
 
     segmentWarning_ = addDescriptionLabel(page);
     segmentWarning_->setStyleSheet(QStringLiteral("color: red;"));
+    segmentWarning_->setToolTip(QStringLiteral("Warning: the account's segment differs"));
+    segmentWarning_->setAccessibleDescription(segmentWarning_->toolTip());
     shared::CodeFieldSetup segment;
     segment.field = "SEGMENT";
     segment.lookup = {"mastseg", "segment", "segment", "", "Segment Lookup",
