@@ -59,6 +59,8 @@ public:
             if (c.caption.starts_with("Stored") && r.storedDiffers)
                 return QStringLiteral("ACCOUNT's own year-to-date totals differ from the tracking records");
             if (c.caption == "Flags" && !flagText(r).empty()) return QString::fromStdString(flagText(r));
+            // The red of a falling figure, in words too.
+            if (c.caption == "Change %" && r.belowPace) return QStringLiteral("below pace");
             return {};
         case Qt::ForegroundRole:
             if (c.caption.starts_with("Stored") && r.storedDiffers) return QColor(Qt::darkRed);
