@@ -14,7 +14,11 @@ inline std::string upperAscii(std::string_view s) {
 
 // `name` with `ext` (".DBF") added when it has no extension of its own.
 inline std::string withExtension(const std::string& name, const char* ext) {
+#ifdef _WIN32
+    const auto slash = name.find_last_of("/\\");
+#else
     const auto slash = name.find_last_of('/');
+#endif
     const auto dot = name.find_last_of('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return name;
     return name + ext;

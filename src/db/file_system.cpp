@@ -39,6 +39,9 @@ std::optional<std::string> FileSystem::findIgnoringCase(const std::string& folde
 std::string joinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     if (folder.back() == '/') return folder + name;
+#ifdef _WIN32
+    if (folder.back() == '\\' || folder.back() == ':') return folder + name;  // "c:\data\", "c:"
+#endif
     return folder + "/" + name;
 }
 
