@@ -18,3 +18,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # Tests and tools built here run under Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# GCC 12 warns falsely of overlapping copies inside std::string when
+# optimising (its bug 105329); the warning says nothing about our code.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
