@@ -5,13 +5,11 @@
 // locks, which belong to the handle: one File, one handle, so two table
 // objects of one program conflict as two programs do, as on POSIX.
 //
-// Windows locks differ from POSIX ones in two ways the engine must not see:
-// taking a range twice stacks two locks instead of converting one, and
-// unlocking a range that is not held fails. Each File therefore keeps the
-// ranges it holds and turns a second request for a held range into a
-// conversion, and an unlock of a range it does not hold into nothing. The
-// engine locks whole ranges and releases them whole (single bytes far beyond
-// the data, see lock_layout.h), so exact ranges are all that is kept.
+// Windows locks stack where POSIX ones replace each other, and are released
+// only exactly as taken: each File keeps what it holds (held_locks.h) so the
+// engine sees POSIX's rules. They are also mandatory (they stop reads and
+// writes of others), which the engine never meets: it locks bytes far beyond
+// the data (lock_layout.h).
 //
 // Paths are UTF-8 texts; '/' and '\' both separate. They go to the system in
 // their long form (\\?\C:\... or \\?\UNC\server\share\...), so a data folder
@@ -19,11 +17,13 @@
 // the file system itself does.
 #include <windows.h>
 
-#include <map>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "db/error.h"
 #include "db/file_system.h"
+#include "db/held_locks.h"
 
 namespace vv::db {
 namespace {
@@ -86,11 +86,18 @@ std::wstring systemPath(const std::string& path) {
 
 class WindowsFile final : public File {
 public:
-    WindowsFile(HANDLE handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+    WindowsFile(HANDLE handle, std::string path, bool readOnly)
+        : handle_(handle),
+          path_(std::move(path)),
+          readOnly_(readOnly),
+          held_({[this](uint64_t offset, uint64_t length, LockType type, bool wait) {
+                     return acquire(offset, length, type, wait);
+                 },
+                 [this](uint64_t offset, uint64_t length) { release(offset, length); }}) {}
     ~WindowsFile() override {
         // Closing drops the locks too, but only when the system gets to it:
         // released here they are free for the next opener at once.
-        for (const auto& [range, type] : held_) release(range.first, range.second);
+        held_.dropAll();
         CloseHandle(handle_);
     }
 
@@ -140,17 +147,16 @@ public:
     }
 
     bool tryLock(uint64_t offset, uint64_t length, LockType type) override {
-        return take(offset, length, type, false);
+        refuseExclusiveWhenReadOnly(type);
+        return held_.take(offset, length, type, false);
     }
 
-    void lock(uint64_t offset, uint64_t length, LockType type) override { take(offset, length, type, true); }
-
-    void unlock(uint64_t offset, uint64_t length) override {
-        const auto it = held_.find({offset, length});
-        if (it == held_.end()) return;  // as on POSIX: nothing held, nothing to do
-        held_.erase(it);
-        if (!release(offset, length)) fail(path_, "unlock", GetLastError());
+    void lock(uint64_t offset, uint64_t length, LockType type) override {
+        refuseExclusiveWhenReadOnly(type);
+        held_.take(offset, length, type, true);
     }
+
+    void unlock(uint64_t offset, uint64_t length) override { held_.drop(offset, length); }
 
     const std::string& path() const override { return path_; }
 
@@ -179,43 +185,73 @@ private:
         fail(path_, "lock", err);
     }
 
-    bool release(uint64_t offset, uint64_t length) {
+    // Never fails the caller: a lock the system no longer holds is no lock.
+    void release(uint64_t offset, uint64_t length) {
         OVERLAPPED at = position(offset);
-        return UnlockFileEx(handle_, 0, static_cast<DWORD>(length), static_cast<DWORD>(length >> 32), &at);
+        UnlockFileEx(handle_, 0, static_cast<DWORD>(length), static_cast<DWORD>(length >> 32), &at);
     }
 
-    bool take(uint64_t offset, uint64_t length, LockType type, bool wait) {
-        const auto it = held_.find({offset, length});
-        if (it == held_.end()) {
-            if (!acquire(offset, length, type, wait)) return false;
-            held_.emplace(std::pair{offset, length}, type);
-            return true;
-        }
-        if (it->second == type) return true;
-        if (type == LockType::Shared) {
-            // A shared lock may be laid over one's own exclusive lock; the
-            // first unlock then lifts the exclusive one.
-            acquire(offset, length, LockType::Shared, true);
-            release(offset, length);
-            it->second = LockType::Shared;
-            return true;
-        }
-        // Windows cannot raise a shared lock in place: let go, then ask
-        // for the exclusive one, and take the shared one back if refused.
-        release(offset, length);
-        if (acquire(offset, length, LockType::Exclusive, wait)) {
-            it->second = LockType::Exclusive;
-            return true;
-        }
-        held_.erase(it);
-        if (acquire(offset, length, LockType::Shared, true)) held_.emplace(std::pair{offset, length}, LockType::Shared);
-        return false;
+    // Windows grants them on a file open for reading; POSIX, and so the
+    // engine's expectations, do not.
+    void refuseExclusiveWhenReadOnly(LockType type) const {
+        if (readOnly_ && type == LockType::Exclusive)
+            throw Error(ErrorKind::Io, path_ + ": lock failed: the file is open for reading only");
     }
 
     HANDLE handle_;
     std::string path_;
-    std::map<std::pair<uint64_t, uint64_t>, LockType> held_;
+    bool readOnly_;
+    HeldLocks held_;
 };
+
+// The engine replaces and deletes files that others (and its own table
+// objects) still hold open, as POSIX allows: the name changes at once and
+// the holders keep the old contents. Windows 10 offers the same on NTFS and
+// SMB through the POSIX flags of FileRenameInfoEx and FileDispositionInfoEx;
+// where they are refused the classic calls run instead.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+constexpr DWORD kRenameReplaceIfExists = 0x1, kRenamePosixSemantics = 0x2;
+constexpr DWORD kDispositionDelete = 0x1, kDispositionPosixSemantics = 0x2;
+
+HANDLE openForRenaming(const std::wstring& name) {
+    return CreateFileW(name.c_str(), DELETE | SYNCHRONIZE | GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool replaceAtOnce(const std::wstring& source, const std::wstring& target) {
+    const HANDLE file = openForRenaming(source);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    struct RenameInfo {
+        DWORD flags;
+        HANDLE root;
+        DWORD nameBytes;
+        wchar_t name[1];
+    };
+    std::vector<char> buffer(sizeof(RenameInfo) + target.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<RenameInfo*>(buffer.data());
+    info->flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+    info->root = nullptr;
+    info->nameBytes = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::copy(target.begin(), target.end(), info->name);
+    info->name[target.size()] = L'\0';
+    bool done = SetFileInformationByHandle(file, kFileRenameInfoEx, info, static_cast<DWORD>(buffer.size()));
+    // Written through, as MOVEFILE_WRITE_THROUGH would.
+    if (done) FlushFileBuffers(file);
+    CloseHandle(file);
+    return done;
+}
+
+bool removeAtOnce(const std::wstring& name) {
+    const HANDLE file = CreateFileW(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD flags = kDispositionDelete | kDispositionPosixSemantics;
+    const bool done = SetFileInformationByHandle(file, kFileDispositionInfoEx, &flags, sizeof flags);
+    CloseHandle(file);
+    return done;
+}
 
 class WindowsFileSystem final : public FileSystem {
 public:
@@ -235,7 +271,7 @@ public:
         const HANDLE handle = CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) fail(path, "open", GetLastError());
-        auto file = std::make_unique<WindowsFile>(handle, path);
+        auto file = std::make_unique<WindowsFile>(handle, path, mode == OpenMode::ReadOnly);
         // Emptied in place rather than with CREATE_ALWAYS, which refuses
         // hidden or system files and resets their attributes.
         if (mode == OpenMode::CreateTruncate) file->truncate(0);
@@ -247,17 +283,26 @@ public:
     }
 
     void remove(const std::string& path) override {
-        if (!DeleteFileW(systemPath(path).c_str())) {
+        const std::wstring name = systemPath(path);
+        if (removeAtOnce(name)) return;
+        if (!DeleteFileW(name.c_str())) {
             const DWORD err = GetLastError();
             if (err != ERROR_FILE_NOT_FOUND) fail(path, "delete", err);
         }
     }
 
     void rename(const std::string& from, const std::string& to) override {
-        // One step that replaces the target, written through before it returns.
-        if (!MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            fail(from, "rename", GetLastError());
+        const std::wstring source = systemPath(from), target = systemPath(to);
+        if (replaceAtOnce(source, target)) return;
+        // Older systems and some file servers: one step that replaces the
+        // target, written through before it returns. It is refused while
+        // someone has the target open; ReplaceFileW is not, as long as every
+        // holder shares deletion, as every File here does.
+        if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+        const DWORD err = GetLastError();
+        if (err != ERROR_ACCESS_DENIED && err != ERROR_SHARING_VIOLATION) fail(from, "rename", err);
+        if (!ReplaceFileW(target.c_str(), source.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+            fail(from, "rename", err);
     }
 
     std::vector<std::string> list(const std::string& folder) override {
