@@ -35,3 +35,13 @@ if [ "$fuzz_seconds" -gt 0 ]; then
 fi
 
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+# With VV_WINDOWS=1: the Windows build (MinGW-w64), the engine's and data
+# layer's tests and vekvoro-admin.exe on a demo folder, all under Wine.
+if [ "${VV_WINDOWS:-0}" = 1 ]; then
+    ensure_packages "${VV_WINDOWS_PACKAGES[@]}"
+    scripts/windows_build.sh build/windows "$jobs" db_tests data_tests vekvoro-admin
+    source scripts/wine_env.sh build/windows
+    ctest --test-dir build/windows --output-on-failure
+    tests/windows/admin_smoke.sh build/windows
+fi

@@ -69,6 +69,9 @@ protected:
 };
 
 TEST_F(ZipArchiveTest, StandardUnzipExtractsEveryEntryWithThePasswordOnly) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Info-ZIP's unzip is run by the Linux build";
+#endif
     if (!fs::exists("/usr/bin/unzip")) GTEST_SKIP() << "unzip is not installed";
     writeEncryptedZip(archive, sources, kPassword);
     const std::string extracted = dir.file("x");
