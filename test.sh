@@ -40,7 +40,7 @@ ctest --test-dir build/test --output-on-failure -j "$jobs"
 # layer's tests and vekvoro-admin.exe on a demo folder, all under Wine.
 if [ "${VV_WINDOWS:-0}" = 1 ]; then
     ensure_packages "${VV_WINDOWS_PACKAGES[@]}"
-    scripts/windows_build.sh build/windows "$jobs" db_tests data_tests vekvoro-admin
+    scripts/windows_build.sh build/windows "$jobs" db_tests data_tests paths_tests vekvoro-admin
     source scripts/wine_env.sh build/windows
     ctest --test-dir build/windows --output-on-failure
     tests/windows/admin_smoke.sh build/windows
