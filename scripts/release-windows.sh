@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/ensure_packages.sh
 ensure_packages "${VV_BUILD_PACKAGES[@]}" "${VV_WINDOWS_PACKAGES[@]}"
-build=build/windows
+build=${VV_WINDOWS_BUILD:-build/windows}
 scripts/windows_build.sh "$build" "${VV_JOBS:-2}" vekvoro-admin
 stage=$build/release/vekvoro-admin
 rm -rf "$build/release" && mkdir -p "$stage" dist
