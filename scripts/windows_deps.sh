@@ -2,6 +2,7 @@
 # Builds OpenSSL and libzip for Windows (MinGW-w64, static) from Debian's
 # source packages into <deps folder>/prefix, once: a finished build leaves a
 # stamp and later runs reuse it. zlib comes built from libz-mingw-w64-dev.
+# With VV_WINDOWS_BENCH=1, Google Benchmark too (for scripts/bench-windows.sh).
 # Usage: scripts/windows_deps.sh <deps folder> [jobs]
 set -euo pipefail
 deps=$(realpath -m "$1")
@@ -61,4 +62,19 @@ if [ ! -f "$prefix/.libzip-done" ]; then
     cmake --install "$deps/libzip/build" >/dev/null
     rm -rf "$deps/libzip"
     touch "$prefix/.libzip-done"
+fi
+
+if [ "${VV_WINDOWS_BENCH:-0}" = 1 ] && [ ! -f "$prefix/.benchmark-done" ]; then
+    tarball=$(fetch benchmark 'benchmark_*.orig.tar.gz')
+    rm -rf "$deps/benchmark" && mkdir -p "$deps/benchmark"
+    tar -xzf "$tarball" -C "$deps/benchmark" --strip-components=1
+    echo "Building Google Benchmark for Windows"
+    cmake -S "$deps/benchmark" -B "$deps/benchmark/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+          -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
+          -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+          -DBENCHMARK_ENABLE_INSTALL=ON -DBUILD_SHARED_LIBS=OFF >/dev/null
+    cmake --build "$deps/benchmark/build" -j "$jobs" >/dev/null
+    cmake --install "$deps/benchmark/build" >/dev/null
+    rm -rf "$deps/benchmark"
+    touch "$prefix/.benchmark-done"
 fi
