@@ -22,22 +22,33 @@ ensure_source_list() {
     $sudo apt-get update -qq
 }
 
-fetch() {  # package, tarball glob
+# Unpacks the upstream sources of a Debian source package into $deps/<package>.
+unpack() {  # package
     local tarball
-    tarball=$(ls "$deps"/src/$2 2>/dev/null | head -1 || true)
+    tarball=$(ls "$deps"/src/"$1"_*.orig.tar.* 2>/dev/null | grep -v '\.asc$' | head -1 || true)
     if [ -z "$tarball" ]; then
         ensure_source_list
         (cd "$deps/src" && apt-get source --download-only "$1/bookworm" >/dev/null 2>&1)
-        tarball=$(ls "$deps"/src/$2 | head -1)
+        tarball=$(ls "$deps"/src/"$1"_*.orig.tar.* | grep -v '\.asc$' | head -1)
     fi
-    echo "$tarball"
+    rm -rf "${deps:?}/$1" && mkdir -p "$deps/$1"
+    tar -xaf "$tarball" -C "$deps/$1" --strip-components=1
+    echo "Building $1 for Windows"
+}
+
+# A CMake project of $deps/<package>, built and installed into the prefix.
+cmake_install() {  # package, options...
+    local package=$1
+    shift
+    cmake -S "$deps/$package" -B "$deps/$package/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+          -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
+          -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
+    cmake --build "$deps/$package/build" -j "$jobs" >/dev/null
+    cmake --install "$deps/$package/build" >/dev/null
 }
 
 if [ ! -f "$prefix/.openssl-done" ]; then
-    tarball=$(fetch openssl 'openssl_*.orig.tar.gz')
-    rm -rf "$deps/openssl" && mkdir -p "$deps/openssl"
-    tar -xzf "$tarball" -C "$deps/openssl" --strip-components=1
-    echo "Building OpenSSL for Windows"
+    unpack openssl
     (cd "$deps/openssl" &&
         ./Configure mingw64 --cross-compile-prefix=$host- --prefix="$prefix" --libdir=lib \
             no-shared no-tests no-module no-engine no-dso >/dev/null &&
@@ -48,33 +59,18 @@ if [ ! -f "$prefix/.openssl-done" ]; then
 fi
 
 if [ ! -f "$prefix/.libzip-done" ]; then
-    tarball=$(fetch libzip 'libzip_*.orig.tar.xz')
-    rm -rf "$deps/libzip" && mkdir -p "$deps/libzip"
-    tar -xJf "$tarball" -C "$deps/libzip" --strip-components=1
-    echo "Building libzip for Windows"
-    cmake -S "$deps/libzip" -B "$deps/libzip/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-          -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
-          -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF \
-          -DENABLE_OPENSSL=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF \
-          -DENABLE_WINDOWS_CRYPTO=ON -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
-          -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF >/dev/null
-    cmake --build "$deps/libzip/build" -j "$jobs" >/dev/null
-    cmake --install "$deps/libzip/build" >/dev/null
+    unpack libzip
+    cmake_install libzip -DENABLE_OPENSSL=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF \
+        -DENABLE_WINDOWS_CRYPTO=ON -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
+        -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
     rm -rf "$deps/libzip"
     touch "$prefix/.libzip-done"
 fi
 
 if [ "${VV_WINDOWS_BENCH:-0}" = 1 ] && [ ! -f "$prefix/.benchmark-done" ]; then
-    tarball=$(fetch benchmark 'benchmark_*.orig.tar.gz')
-    rm -rf "$deps/benchmark" && mkdir -p "$deps/benchmark"
-    tar -xzf "$tarball" -C "$deps/benchmark" --strip-components=1
-    echo "Building Google Benchmark for Windows"
-    cmake -S "$deps/benchmark" -B "$deps/benchmark/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-          -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
-          -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
-          -DBENCHMARK_ENABLE_INSTALL=ON -DBUILD_SHARED_LIBS=OFF >/dev/null
-    cmake --build "$deps/benchmark/build" -j "$jobs" >/dev/null
-    cmake --install "$deps/benchmark/build" >/dev/null
+    unpack benchmark
+    cmake_install benchmark -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+        -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_INSTALL=ON
     rm -rf "$deps/benchmark"
     touch "$prefix/.benchmark-done"
 fi
