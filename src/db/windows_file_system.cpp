@@ -287,7 +287,7 @@ public:
         if (removeAtOnce(name)) return;
         if (!DeleteFileW(name.c_str())) {
             const DWORD err = GetLastError();
-            if (err != ERROR_FILE_NOT_FOUND) fail(path, "delete", err);
+            if (err != ERROR_FILE_NOT_FOUND && err != ERROR_PATH_NOT_FOUND) fail(path, "delete", err);
         }
     }
 
