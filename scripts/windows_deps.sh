@@ -33,27 +33,35 @@ unpack() {  # package
     fi
     rm -rf "${deps:?}/$1" && mkdir -p "$deps/$1"
     tar -xaf "$tarball" -C "$deps/$1" --strip-components=1
-    echo "Building $1 for Windows"
+    : >"$deps/$1.log"
+    echo "Building $1 for Windows (log: $deps/$1.log)"
+}
+
+# Runs a build step with its output in the package's log, shown when it fails.
+logged() {  # package, command...
+    local package=$1
+    shift
+    "$@" >>"$deps/$package.log" 2>&1 || { tail -40 "$deps/$package.log"; return 1; }
 }
 
 # A CMake project of $deps/<package>, built and installed into the prefix.
 cmake_install() {  # package, options...
     local package=$1
     shift
-    cmake -S "$deps/$package" -B "$deps/$package/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    logged "$package" cmake -S "$deps/$package" -B "$deps/$package/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
           -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
-          -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
-    cmake --build "$deps/$package/build" -j "$jobs" >/dev/null
-    cmake --install "$deps/$package/build" >/dev/null
+          -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF "$@"
+    logged "$package" cmake --build "$deps/$package/build" -j "$jobs"
+    logged "$package" cmake --install "$deps/$package/build"
 }
 
 if [ ! -f "$prefix/.openssl-done" ]; then
     unpack openssl
     (cd "$deps/openssl" &&
-        ./Configure mingw64 --cross-compile-prefix=$host- --prefix="$prefix" --libdir=lib \
-            no-shared no-tests no-module no-engine no-dso >/dev/null &&
-        make -s -j "$jobs" build_libs >/dev/null &&
-        make -s install_dev >/dev/null)
+        logged openssl ./Configure mingw64 --cross-compile-prefix=$host- --prefix="$prefix" --libdir=lib \
+            no-shared no-tests no-module no-engine no-dso &&
+        logged openssl make -s -j "$jobs" build_libs &&
+        logged openssl make -s install_dev)
     rm -rf "$deps/openssl"
     touch "$prefix/.openssl-done"
 fi
