@@ -39,10 +39,22 @@ deb=$(scripts/package.sh)
 tests/packaging/package_test.sh "$deb"
 
 # The windows driven through keyboard and mouse need a real X server with a
-# window manager, on a 1280x1024 screen; they run first, so the suite's
-# summary below is the last word.
+# window manager, on a 1280x1024 screen.
 ensure_packages xvfb xauth openbox
 xvfb-run -a -s "-screen 0 1280x1024x24" scripts/with_window_manager.sh \
     ctest --test-dir build/test --output-on-failure -L input
 
+# With VV_WINDOWS=1: the Windows build (MinGW-w64), the engine's and data
+# layer's tests and vekvoro-admin.exe on a demo folder, all under Wine.
+if [ "${VV_WINDOWS:-0}" = 1 ]; then
+    ensure_packages "${VV_WINDOWS_PACKAGES[@]}"
+    scripts/windows_build.sh build/windows "$jobs" db_tests data_tests paths_tests vekvoro-admin
+    (
+        source scripts/wine_env.sh build/windows
+        ctest --test-dir build/windows --output-on-failure
+        tests/windows/admin_smoke.sh build/windows
+    )
+fi
+
+# Every other test; its summary is the last word.
 ctest --test-dir build/test --output-on-failure -j "$jobs" -LE input

@@ -8,7 +8,9 @@
 #include <random>
 #include <string>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "data/catalogue.h"
 #include "db/table.h"
@@ -117,7 +119,9 @@ void appendWithTags(benchmark::State& state, bool exclusive) {
         state.PauseTiming();
         std::filesystem::remove_all(copy);
         std::filesystem::copy(tableFolder(), copy);
+#ifndef _WIN32
         ::sync();  // the copy's write-back must not run inside the measurement
+#endif
         auto t = Table::open(copy, "SALECALL.DBF", {.exclusive = exclusive});
         state.ResumeTiming();
         for (uint32_t i = 0; i < kAppends; ++i) {

@@ -19,3 +19,8 @@ VV_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config libssl-dev zlib1
                    python3 python3-dbf python3-dbfread poppler-utils unzip dpkg-dev desktop-file-utils
                    fonts-liberation2 xvfb xauth openbox)
 VV_FUZZ_PACKAGES=(clang libclang-rt-dev)
+# The Windows build and its tests under Wine (VV_WINDOWS=1 ./test.sh,
+# scripts/release-windows.sh). OpenSSL and libzip are built from Debian's
+# source packages (scripts/windows_deps.sh); googletest from libgtest-dev's.
+VV_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+                     mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 dpkg-dev xz-utils)

@@ -1,6 +1,10 @@
 #include "db/code_page.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <algorithm>
 #include <cwctype>
@@ -28,9 +32,6 @@ constexpr DriverEntry kDrivers[] = {
     {0xCB, 1253}, {0xCC, 1257},
 };
 
-std::string iconvName(int number) {
-    return number >= 1250 ? "CP" + std::to_string(number) : "CP" + std::to_string(number);
-}
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -76,12 +77,41 @@ std::string describe(char32_t c) {
     return s + buf;
 }
 
-}  // namespace
+#ifdef _WIN32
 
-CodePage::CodePage(int number, uint8_t ldid) : number_(number), ldid_(ldid) {
-    for (int b = 0; b < 0x80; ++b) toUnicode_[b] = static_cast<char32_t>(b);
+// The system's own tables: the code page's byte, and Unicode case mapping
+// independent of the user's locale.
+void fillUnicode(int number, std::array<char32_t, 256>& table) {
+    // A code page the system lacks reads as Windows-1252, as with iconv.
+    CPINFO info;
+    const UINT page = GetCPInfo(static_cast<UINT>(number), &info) ? static_cast<UINT>(number) : 1252;
+    for (int b = 0x80; b < 0x100; ++b) {
+        const char in = static_cast<char>(b);
+        wchar_t out[2] = {};
+        if (MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, &in, 1, out, 2) == 1) table[b] = out[0];
+    }
+}
+
+char32_t mapCase(char32_t c, DWORD how) {
+    if (c > 0xFFFF) return c;
+    wchar_t in = static_cast<wchar_t>(c), out = in;
+    if (LCMapStringEx(LOCALE_NAME_INVARIANT, how, &in, 1, &out, 1, nullptr, nullptr, 0) != 1) return c;
+    return out;
+}
+char32_t upperOf(char32_t c) { return mapCase(c, LCMAP_UPPERCASE); }
+char32_t lowerOf(char32_t c) { return mapCase(c, LCMAP_LOWERCASE); }
+
+#else
+
+std::string iconvName(int number) {
+    return number >= 1250 ? "CP" + std::to_string(number) : "CP" + std::to_string(number);
+}
+
+// The Unicode characters of bytes 0x80..0xFF; 0 where a byte maps to nothing.
+void fillUnicode(int number, std::array<char32_t, 256>& table) {
     iconv_t cd = iconv_open("UTF-32LE", iconvName(number).c_str());
     if (cd == reinterpret_cast<iconv_t>(-1)) cd = iconv_open("UTF-32LE", "CP1252");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return;
     for (int b = 0x80; b < 0x100; ++b) {
         char in = static_cast<char>(b);
         char32_t out = 0;
@@ -89,11 +119,23 @@ CodePage::CodePage(int number, uint8_t ldid) : number_(number), ldid_(ldid) {
         auto* outp = reinterpret_cast<char*>(&out);
         std::size_t inLeft = 1, outLeft = sizeof out;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (cd != reinterpret_cast<iconv_t>(-1) &&
-            iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1) && outLeft == 0)
-            toUnicode_[b] = out;
+        if (iconv(cd, &inp, &inLeft, &outp, &outLeft) != static_cast<std::size_t>(-1) && outLeft == 0) table[b] = out;
     }
-    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    iconv_close(cd);
+}
+
+// Latin-1 supplement and the other alphabets of the single-byte pages;
+// towupper works on code points independent of the C locale for these.
+char32_t upperOf(char32_t c) { return static_cast<char32_t>(std::towupper(static_cast<wint_t>(c))); }
+char32_t lowerOf(char32_t c) { return static_cast<char32_t>(std::towlower(static_cast<wint_t>(c))); }
+
+#endif
+
+}  // namespace
+
+CodePage::CodePage(int number, uint8_t ldid) : number_(number), ldid_(ldid) {
+    for (int b = 0; b < 0x80; ++b) toUnicode_[b] = static_cast<char32_t>(b);
+    fillUnicode(number, toUnicode_);
 
     std::unordered_map<char32_t, unsigned char> fromUnicode;
     for (int b = 0; b < 0x100; ++b)
@@ -107,10 +149,8 @@ CodePage::CodePage(int number, uint8_t ldid) : number_(number), ldid_(ldid) {
             up = (u >= 'a' && u <= 'z') ? u - 32 : u;
             lo = (u >= 'A' && u <= 'Z') ? u + 32 : u;
         } else {
-            // Latin-1 supplement and the other alphabets of the single-byte pages;
-            // towupper works on code points independent of the C locale for these.
-            up = static_cast<char32_t>(std::towupper(static_cast<wint_t>(u)));
-            lo = static_cast<char32_t>(std::towlower(static_cast<wint_t>(u)));
+            up = upperOf(u);
+            lo = lowerOf(u);
             // The C locale knows only ASCII; fall back to the Unicode rules of
             // the common Latin letters.
             if (up == u && ((u >= 0xE0 && u <= 0xFE && u != 0xF7) || u == 0x0161 || u == 0x0153 || u == 0x017E || u == 0xFF))

@@ -5,6 +5,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,5 +50,8 @@ public:
 private:
     int32_t jd_ = 0;
 };
+
+// The local time of `t` (localtime_r where there is one, localtime_s on Windows).
+std::tm localTimeOf(std::time_t t);
 
 }  // namespace vv::db

@@ -12,9 +12,19 @@ inline std::string upperAscii(std::string_view s) {
     return out;
 }
 
+// What separates folders in a path: '/', and on Windows '\\' too.
+#ifdef _WIN32
+inline constexpr const char* kPathSeparators = "/\\";
+#else
+inline constexpr const char* kPathSeparators = "/";
+#endif
+
+// The last part of a path: the file's own name.
+inline std::string fileNameOf(const std::string& path) { return path.substr(path.find_last_of(kPathSeparators) + 1); }
+
 // `name` with `ext` (".DBF") added when it has no extension of its own.
 inline std::string withExtension(const std::string& name, const char* ext) {
-    const auto slash = name.find_last_of('/');
+    const auto slash = name.find_last_of(kPathSeparators);
     const auto dot = name.find_last_of('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return name;
     return name + ext;

@@ -23,7 +23,13 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
 
 std::optional<std::string> FileSystem::findIgnoringCase(const std::string& folder, const std::string& name) {
     const std::string exact = joinPath(folder, name);
-    if (exists(exact)) return exact;
+#ifdef _WIN32
+    // The system ignores case itself; the listing gives the name as stored.
+    constexpr bool kExactFirst = false;
+#else
+    constexpr bool kExactFirst = true;
+#endif
+    if (kExactFirst && exists(exact)) return exact;
     std::vector<std::string> names;
     try {
         names = list(folder);
@@ -33,12 +39,17 @@ std::optional<std::string> FileSystem::findIgnoringCase(const std::string& folde
     std::sort(names.begin(), names.end());  // the same pick every time when several differ only in case
     for (const auto& entry : names)
         if (equalsIgnoringCase(entry, name)) return joinPath(folder, entry);
+    // Windows also folds the case of letters beyond ASCII.
+    if (!kExactFirst && exists(exact)) return exact;
     return std::nullopt;
 }
 
 std::string joinPath(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     if (folder.back() == '/') return folder + name;
+#ifdef _WIN32
+    if (folder.back() == '\\' || folder.back() == ':') return folder + name;  // "c:\data\", "c:"
+#endif
     return folder + "/" + name;
 }
 

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <random>
 
+#include "db/date.h"
 #include "db/error.h"
 
 namespace vv::db {
@@ -14,8 +15,7 @@ RecordKeySources systemRecordKeySources() {
     sources.clock = [] {
         const auto now = std::chrono::system_clock::now();
         const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-        std::tm local{};
-        localtime_r(&seconds, &local);
+        const std::tm local = localTimeOf(seconds);
         const auto sinceEpoch = now.time_since_epoch();
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             sinceEpoch - std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch))

@@ -37,7 +37,7 @@ std::unique_ptr<Table> Table::open(const std::string& folder, const std::string&
         throw Error(ErrorKind::FileNotFound, "Table " + upperAscii(wanted) + " was not found in " +
                                                  (folder.empty() ? std::string(".") : folder));
     t->path_ = *found;
-    t->name_ = t->path_.substr(t->path_.find_last_of('/') + 1);
+    t->name_ = fileNameOf(t->path_);
     const auto companions = t->companionPaths();
     if (table_rewrite::pending(*t->fs_, t->path_, companions)) {
         // An encryption or rebuild was interrupted: finish or undo it, but

@@ -61,7 +61,7 @@ void Table::openIndex() {
         index_ = TableIndex::open(fs_->open(*path, options_.readOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite),
                                   header_.fields, *codePage_, cipher_ ? &*cipher_ : nullptr);
     } catch (const Error& e) {
-        indexProblem_ = "The index file " + path->substr(path->find_last_of('/') + 1) + " of " + name_ +
+        indexProblem_ = "The index file " + fileNameOf(*path) + " of " + name_ +
                         " is damaged (" + e.what() + ")" + kRebuildHint;
     }
     if (lock) dbf_->unlock(lock_layout::kIndexUpdate, 1);

@@ -91,7 +91,7 @@ int recoverFolder(FileSystem& fs, const std::string& folder) {
         // A conversion or build may be running right now: only a table nobody has open is touched.
         auto probe = fs.open(*dbf, OpenMode::ReadWrite);
         if (!probe->tryLock(lock_layout::kTableOpen, 1, LockType::Exclusive)) continue;
-        const std::string dbfName = dbf->substr(dbf->find_last_of('/') + 1);
+        const std::string dbfName = fileNameOf(*dbf);
         if (!found.staged.empty() && recover(fs, folder, *dbf, companionsOf(fs, folder, dbfName))) ++repaired;
         for (const std::string& name : found.scratch) fs.remove(joinPath(folder, name));
     }

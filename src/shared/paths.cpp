@@ -14,7 +14,20 @@ bool hasDriveLetter(std::string_view text) {
     return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// The drive of a folder: "d:" of "d:\\vekdata\\", "\\\\server\\share" of a
+// folder on a share (so the folders derived from it stay on that share), and
+// "c:" for a folder without either.
+std::string driveOf(std::string_view folder) {
+    if (hasDriveLetter(folder)) return std::string(folder.substr(0, 2));
+    if (folder.size() > 2 && folder[0] == '\\' && folder[1] == '\\') {
+        std::size_t end = folder.find_first_of("\\/", 2);                          // after the server
+        if (end != std::string_view::npos) end = folder.find_first_of("\\/", end + 1);  // after the share
+        return std::string(folder.substr(0, end));
+    }
+    return "c:";
+}
+#else
 // `rest` of a text whose front stood for the home folder ("\vek\data" after "c:").
 std::string underHome(std::string_view rest) {
     std::string out = homeFolder();
@@ -41,11 +54,8 @@ std::string homeFolder() {
 }
 
 bool isPathSeparator(char c) {
-#ifdef _WIN32
-    return c == '\\';
-#else
+    // Windows takes '/' as well, and a text from the other kind of installation may be met.
     return c == '\\' || c == '/';
-#endif
 }
 
 bool endsWithSeparator(std::string_view path) { return !path.empty() && isPathSeparator(path.back()); }
@@ -89,7 +99,7 @@ std::string exportFolder(std::string_view dataFolder) {
 
 std::string defaultContractFolder(std::string_view dataFolder) {
 #ifdef _WIN32
-    return std::string(dataFolder.substr(0, 2)) + "\\vek\\contract\\";
+    return driveOf(dataFolder) + "\\vek\\contract\\";
 #else
     // Only a drive letter can be translated; a native folder has no drive of
     // its own and lies on the one that the home folder stands for.
@@ -102,7 +112,7 @@ std::string defaultLettersFolder() { return toNativePath("c:\\vek\\letters\\"); 
 
 std::string onDriveOf(std::string_view folder, std::string_view relative) {
 #ifdef _WIN32
-    return std::string(folder.substr(0, 1)) + ":\\" + std::string(relative);
+    return driveOf(folder) + "\\" + std::string(relative);
 #else
     // Every drive, and the one a native folder lies on, is the home folder here.
     (void)folder;

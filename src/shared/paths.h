@@ -28,8 +28,8 @@ inline constexpr bool kFileNamesIgnoreCase = false;
 // The user's home folder, without a trailing separator ($HOME; "/" when unset).
 std::string homeFolder();
 
-// Whether `c` ends a folder text: a backslash, and on other platforms '/' too
-// (a text written by either kind of installation may be met).
+// Whether `c` ends a folder text: a backslash or '/' (Windows takes both, and
+// a text written by either kind of installation may be met).
 bool isPathSeparator(char c);
 bool endsWithSeparator(std::string_view path);
 
@@ -52,15 +52,16 @@ bool locationExists(std::string_view stored);
 std::string exportFolder(std::string_view dataFolder);
 
 // The contract folder start-up uses when SYSPATH.DBF names none: the data
-// folder's first two characters (its drive, taken as they are) followed by
-// "\vek\contract\". A native data folder elsewhere lies on the home drive.
+// folder's drive ("d:", or "\\server\share" for a folder on a share)
+// followed by "\vek\contract\". A native data folder elsewhere lies on the
+// home drive.
 std::string defaultContractFolder(std::string_view dataFolder);
 
 // The letters folder when SYSPATH.DBF names none: "c:\vek\letters\".
 std::string defaultLettersFolder();
 
 // `relative` (written Windows-style, "vek\contract\") on the drive of
-// `folder`: its first character, ":\" and `relative`, translated.
+// `folder` (as above), translated.
 std::string onDriveOf(std::string_view folder, std::string_view relative);
 
 // The folder part of a file path, with a trailing separator.

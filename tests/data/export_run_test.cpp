@@ -150,7 +150,8 @@ TEST_F(ExportTest, NewRecordsGoIntoTheArchiveAndAreMarked) {
     EXPECT_EQ(r.counts.calls, 2);
     EXPECT_EQ(r.counts.traces, 1);
     EXPECT_EQ(r.counts.tracking, 1);
-    EXPECT_EQ(r.archivePath, out + "/VEKEXPORT.ZIP");
+    // Either separator, as the platform writes it.
+    EXPECT_EQ(fs::path(r.archivePath).generic_string(), fs::path(out + "/VEKEXPORT.ZIP").generic_string());
     EXPECT_TRUE(fs::exists(out + "/EXPORT.TXT"));
     EXPECT_EQ(exportedStamps("SALECALL.DBF"), (std::vector<Date>{kLastWeek, kToday, kToday}));
     EXPECT_EQ(exportedStamps("TRACES.DBF"), (std::vector<Date>{kToday, Date()}));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -139,7 +140,11 @@ TEST_F(ImportTest, ATableOfTheSameNameInAnotherCaseIsReplaced) {
     fs::rename(data + "/MASTPER.DBF", data + "/mastper.dbf");
     pack({fromVek("MASTPER.DBF")});
     runImport({data, archive, {}});
-    EXPECT_FALSE(fs::exists(data + "/mastper.dbf"));
+    // By the stored names: where file names ignore case both spellings "exist".
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(data)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::count(names.begin(), names.end(), "mastper.dbf"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "MASTPER.DBF"), 1);
     EXPECT_GT(records("MASTPER.DBF"), 0u);
 }
 

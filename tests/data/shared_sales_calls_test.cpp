@@ -1,10 +1,6 @@
 // A hotel's sales office on one data folder: several copies posting calls at
 // once, some of them killed, and the index check still finds every table in
 // agreement with its index, with nobody rebuilding anything by hand.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +18,8 @@
 namespace vv::data {
 namespace {
 
+using test::Child;
+using test::killHard;
 using test::spawn;
 using test::waitFor;
 
@@ -59,6 +57,15 @@ void salesperson(const std::string& dataFolder, int who, int posts, unsigned see
     }
 }
 
+// args: data folder, who, posts, seed.
+VV_CHILD_BODY(salespersonCopy) {
+    salesperson(args[0], std::stoi(args[1]), std::stoi(args[2]), static_cast<unsigned>(std::stoul(args[3])));
+}
+
+Child startCopy(const std::string& dataFolder, int who, int posts, unsigned seed) {
+    return spawn("salespersonCopy", {dataFolder, std::to_string(who), std::to_string(posts), std::to_string(seed)});
+}
+
 class SharedSalesCalls : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -76,15 +83,14 @@ protected:
 TEST_F(SharedSalesCalls, EightCopiesPostingAtOnceLeaveTheCheckPassing) {
     const char* soak = std::getenv("VV_SOAK_SECONDS");
     const int seconds = soak ? std::atoi(soak) : 0;
-    std::vector<pid_t> copies;
-    for (int who = 1; who <= 8; ++who)
-        copies.push_back(spawn([&, who] { salesperson(dir.str(), who, seconds > 0 ? 0 : 60, 1000u + who); }));
+    std::vector<Child> copies;
+    for (int who = 1; who <= 8; ++who) copies.push_back(startCopy(dir.str(), who, seconds > 0 ? 0 : 60, 1000u + who));
     if (seconds > 0) {
-        sleep(static_cast<unsigned>(seconds));
-        for (pid_t c : copies) kill(c, SIGTERM);
-        for (pid_t c : copies) waitFor(c);
+        test::sleepMilliseconds(seconds * 1000);
+        for (Child& c : copies) killHard(c);
+        for (Child& c : copies) waitFor(c);
     } else {
-        for (pid_t c : copies) EXPECT_EQ(waitFor(c), 0);
+        for (Child& c : copies) EXPECT_EQ(waitFor(c), 0);
     }
     expectCheckPasses();
 }
@@ -92,21 +98,19 @@ TEST_F(SharedSalesCalls, EightCopiesPostingAtOnceLeaveTheCheckPassing) {
 // Copies killed at random moments while the others go on.
 TEST_F(SharedSalesCalls, CopiesKilledAtRandomMomentsLeaveTheCheckPassing) {
     std::mt19937 random(4711);
-    std::vector<pid_t> copies;
-    for (int who = 1; who <= 3; ++who)
-        copies.push_back(spawn([&, who] { salesperson(dir.str(), who, 0, random()); }));
+    std::vector<Child> copies;
+    for (int who = 1; who <= 3; ++who) copies.push_back(startCopy(dir.str(), who, 0, random()));
     int kills = 0;
     for (int who = 4; kills < 30; ++who) {
-        usleep(5000 + random() % 40000);
+        test::sleepMilliseconds(5 + static_cast<int>(random() % 40));
         const std::size_t victim = random() % copies.size();
-        kill(copies[victim], SIGKILL);
-        EXPECT_EQ(waitFor(copies[victim]), 128 + SIGKILL);
+        killHard(copies[victim]);
+        EXPECT_EQ(waitFor(copies[victim]), test::kKilledExitCode);
         ++kills;
-        const unsigned seed = random();
-        copies[victim] = spawn([&, who, seed] { salesperson(dir.str(), who, 0, seed); });
+        copies[victim] = startCopy(dir.str(), who, 0, random());
     }
-    for (pid_t c : copies) kill(c, SIGKILL);
-    for (pid_t c : copies) waitFor(c);
+    for (Child& c : copies) killHard(c);
+    for (Child& c : copies) waitFor(c);
     expectCheckPasses();
 }
 

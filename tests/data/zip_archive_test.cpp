@@ -28,8 +28,12 @@ std::string readFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Output and exit status of a shell command.
+// Output and exit status of a shell command (Info-ZIP's tools, on Linux only).
 std::pair<int, std::string> shell(const std::string& command) {
+#ifdef _WIN32
+    (void)command;
+    return {-1, "no shell tools here"};
+#else
     FILE* p = popen((command + " 2>&1").c_str(), "r");
     std::string out;
     std::array<char, 4096> buf;
@@ -37,6 +41,7 @@ std::pair<int, std::string> shell(const std::string& command) {
     while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
     const int status = pclose(p);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+#endif
 }
 
 // Every byte value, and a long repetitive run as tables have.
@@ -64,6 +69,9 @@ protected:
 };
 
 TEST_F(ZipArchiveTest, StandardUnzipExtractsEveryEntryWithThePasswordOnly) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Info-ZIP's unzip is run by the Linux build";
+#endif
     if (!fs::exists("/usr/bin/unzip")) GTEST_SKIP() << "unzip is not installed";
     writeEncryptedZip(archive, sources, kPassword);
     const std::string extracted = dir.file("x");

@@ -196,6 +196,7 @@ TEST_P(FileSystemConformanceTest, FolderOperations) {
     EXPECT_FALSE(fs_->exists(other));
     EXPECT_EQ(readText(*openFile()), "new");
     EXPECT_EQ(readText(*stillOpen), "old") << "an open file keeps the replaced content";
+    stillOpen.reset();  // Windows may keep the replaced file under a scratch name until then
 
     auto names = fs_->list(folder_);
     EXPECT_EQ(names, std::vector<std::string>{"TABLE.DBF"});

@@ -1,11 +1,6 @@
 // Several real processes on one folder: appends, record locks, exclusive use.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <set>
 
 #include "db/error.h"
@@ -14,20 +9,99 @@
 #include "support/temp_dir.h"
 
 using namespace vv::db;
+using vv::test::Child;
+using vv::test::killHard;
+using vv::test::SignalFile;
 using vv::test::spawn;
 using vv::test::TempDir;
 using vv::test::waitFor;
 
 namespace {
 
-// A pipe the parent waits on until the child says it is ready.
-struct Signal {
-    int fds[2];
-    Signal() { EXPECT_EQ(pipe(fds), 0); }
-    ~Signal() { close(fds[0]); close(fds[1]); }
-    void raise() { EXPECT_EQ(write(fds[1], "x", 1), 1); }
-    void wait() { char c; EXPECT_EQ(read(fds[0], &c, 1), 1); }
-};
+// ---------------------------------------------------------------- what the children do
+
+// args: folder, writer, count. Appends `count` records with a memo each.
+VV_CHILD_BODY(appendNotes) {
+    const int w = std::stoi(args[1]), each = std::stoi(args[2]);
+    auto t = Table::open(args[0], "LOG.DBF");
+    for (int i = 0; i < each; ++i) {
+        t->append();
+        t->setInt("WRITER", w);
+        t->setInt("SEQ", i);
+        t->setText("NOTE", "writer " + std::to_string(w) + " item " + std::to_string(i));
+        t->post();
+    }
+}
+
+// args: folder, writer, count. Appends in tag order, editing every tenth record.
+VV_CHILD_BODY(appendAndEditInOrder) {
+    const int w = std::stoi(args[1]), each = std::stoi(args[2]);
+    auto t = Table::open(args[0], "LOG.DBF");
+    t->setIndexName("ORDER");
+    for (int i = 0; i < each; ++i) {
+        t->append();
+        t->setInt("WRITER", w);
+        t->setInt("SEQ", i);
+        t->post();
+        if (i % 10 == 0) {
+            // Edits move records in both tags while others append.
+            t->edit();
+            t->setInt("SEQ", i + 1000);
+            t->post();
+        }
+        t->next();  // and read in the order others are changing
+    }
+}
+
+// args: folder, locked signal, release signal. Holds record 1 in edit until released.
+VV_CHILD_BODY(editUntilReleased) {
+    auto t = Table::open(args[0], "LOG.DBF");
+    t->edit();
+    t->setText("NOTE", "from the child");
+    SignalFile(args[1]).raise();
+    SignalFile(args[2]).wait();
+    t->post();
+}
+
+// args: folder, locked signal. Holds record 1 in edit until killed.
+VV_CHILD_BODY(editUntilKilled) {
+    auto t = Table::open(args[0], "LOG.DBF");
+    t->edit();
+    SignalFile(args[1]).raise();
+    vv::test::waitToBeKilled();
+}
+
+// args: folder, opened signal, release signal. Keeps the table open until released.
+VV_CHILD_BODY(openUntilReleased) {
+    auto t = Table::open(args[0], "LOG.DBF");
+    SignalFile(args[1]).raise();
+    SignalFile(args[2]).wait();
+}
+
+// args: folder. Exits 7 when the table is refused for being open exclusively.
+VV_CHILD_BODY(openShared) {
+    try {
+        Table::open(args[0], "LOG.DBF");
+    } catch (const Error& e) {
+        vv::test::exitChild(e.kind() == ErrorKind::ExclusiveConflict ? 7 : 1);
+    }
+}
+
+// args: folder, posted signal or "" to close after posting. Posts 200 records
+// as the table's exclusive user.
+VV_CHILD_BODY(postExclusively) {
+    auto t = Table::open(args[0], "LOG.DBF", {.exclusive = true});
+    for (int i = 0; i < 200; ++i) {
+        t->append();
+        t->setInt("SEQ", i);
+        t->post();
+    }
+    if (args[1].empty()) return;
+    SignalFile(args[1]).raise();
+    vv::test::waitToBeKilled();  // nothing after the last post reaches the index
+}
+
+// ---------------------------------------------------------------- the tests
 
 class MultiProcessTest : public ::testing::Test {
 protected:
@@ -45,19 +119,10 @@ protected:
 
 TEST_F(MultiProcessTest, ConcurrentAppendsLoseNothing) {
     constexpr int kWriters = 4, kEach = 300;
-    std::vector<pid_t> children;
+    std::vector<Child> children;
     for (int w = 1; w <= kWriters; ++w)
-        children.push_back(spawn([&, w] {
-            auto t = Table::open(dir.str(), "LOG.DBF");
-            for (int i = 0; i < kEach; ++i) {
-                t->append();
-                t->setInt("WRITER", w);
-                t->setInt("SEQ", i);
-                t->setText("NOTE", "writer " + std::to_string(w) + " item " + std::to_string(i));
-                t->post();
-            }
-        }));
-    for (pid_t c : children) EXPECT_EQ(waitFor(c), 0);
+        children.push_back(spawn("appendNotes", {dir.str(), std::to_string(w), std::to_string(kEach)}));
+    for (Child& c : children) EXPECT_EQ(waitFor(c), 0);
 
     auto t = Table::open(dir.str(), "LOG.DBF");
     EXPECT_EQ(t->recordCount(), 1u + kWriters * kEach);
@@ -77,26 +142,10 @@ TEST_F(MultiProcessTest, EveryProcessKeepsTheTagsUpToDate) {
         t->rebuildIndex({{"ORDER", "STR(SEQ,6)+STR(WRITER,3)", false, {}}, {"DESC", "SEQ", true, {}}});
     }
     constexpr int kWriters = 3, kEach = 150;
-    std::vector<pid_t> children;
+    std::vector<Child> children;
     for (int w = 1; w <= kWriters; ++w)
-        children.push_back(spawn([&, w] {
-            auto t = Table::open(dir.str(), "LOG.DBF");
-            t->setIndexName("ORDER");
-            for (int i = 0; i < kEach; ++i) {
-                t->append();
-                t->setInt("WRITER", w);
-                t->setInt("SEQ", i);
-                t->post();
-                if (i % 10 == 0) {
-                    // Edits move records in both tags while others append.
-                    t->edit();
-                    t->setInt("SEQ", i + 1000);
-                    t->post();
-                }
-                t->next();  // and read in the order others are changing
-            }
-        }));
-    for (pid_t c : children) EXPECT_EQ(waitFor(c), 0);
+        children.push_back(spawn("appendAndEditInOrder", {dir.str(), std::to_string(w), std::to_string(kEach)}));
+    for (Child& c : children) EXPECT_EQ(waitFor(c), 0);
     auto t = Table::open(dir.str(), "LOG.DBF");
     EXPECT_TRUE(t->verifyIndex().empty());
     t->setIndexName("DESC");
@@ -110,15 +159,8 @@ TEST_F(MultiProcessTest, EveryProcessKeepsTheTagsUpToDate) {
 }
 
 TEST_F(MultiProcessTest, RecordLockIsRefusedUntilPostOrDeath) {
-    Signal locked, release;
-    const pid_t holder = spawn([&] {
-        auto t = Table::open(dir.str(), "LOG.DBF");
-        t->edit();
-        t->setText("NOTE", "from the child");
-        locked.raise();
-        release.wait();
-        t->post();
-    });
+    const SignalFile locked(dir.file("locked")), release(dir.file("release"));
+    Child holder = spawn("editUntilReleased", {dir.str(), locked.path(), release.path()});
     locked.wait();
     auto t = Table::open(dir.str(), "LOG.DBF");
     try {
@@ -134,28 +176,19 @@ TEST_F(MultiProcessTest, RecordLockIsRefusedUntilPostOrDeath) {
     t->cancel();
 
     // A process killed while holding the lock releases it with its death.
-    Signal locked2;
-    const pid_t victim = spawn([&] {
-        auto t2 = Table::open(dir.str(), "LOG.DBF");
-        t2->edit();
-        locked2.raise();
-        pause();
-    });
+    const SignalFile locked2(dir.file("locked2"));
+    Child victim = spawn("editUntilKilled", {dir.str(), locked2.path()});
     locked2.wait();
     EXPECT_THROW(t->edit(), Error);
-    kill(victim, SIGKILL);
+    killHard(victim);
     waitFor(victim);
     t->edit();
     t->post();
 }
 
 TEST_F(MultiProcessTest, ExclusiveOpenWaitsForEveryoneElse) {
-    Signal opened, release;
-    const pid_t child = spawn([&] {
-        auto t = Table::open(dir.str(), "LOG.DBF");
-        opened.raise();
-        release.wait();
-    });
+    const SignalFile opened(dir.file("opened")), release(dir.file("release"));
+    Child child = spawn("openUntilReleased", {dir.str(), opened.path(), release.path()});
     opened.wait();
     OpenOptions exclusive;
     exclusive.exclusive = true;
@@ -163,13 +196,7 @@ TEST_F(MultiProcessTest, ExclusiveOpenWaitsForEveryoneElse) {
     release.raise();
     EXPECT_EQ(waitFor(child), 0);
     auto mine = Table::open(dir.str(), "LOG.DBF", exclusive);
-    const pid_t shared = spawn([&] {
-        try {
-            Table::open(dir.str(), "LOG.DBF");
-        } catch (const Error& e) {
-            _exit(e.kind() == ErrorKind::ExclusiveConflict ? 7 : 1);
-        }
-    });
+    Child shared = spawn("openShared", {dir.str()});
     EXPECT_EQ(waitFor(shared), 7);
 }
 
@@ -185,22 +212,12 @@ TEST_F(MultiProcessTest, ExclusiveWriterKilledLeavesAnIndexTheNextUserRepairs) {
     }
     for (const bool killed : {true, false}) {
         SCOPED_TRACE(killed ? "killed" : "closed");
-        Signal posted;
-        const pid_t child = spawn([&] {
-            auto t = Table::open(dir.str(), "LOG.DBF", {.exclusive = true});
-            for (int i = 0; i < 200; ++i) {
-                t->append();
-                t->setInt("SEQ", i);
-                t->post();
-            }
-            if (!killed) return;
-            posted.raise();
-            pause();  // until killed: nothing after the last post reaches the index
-        });
+        const SignalFile posted(dir.file(killed ? "posted" : "closed"));
+        Child child = spawn("postExclusively", {dir.str(), killed ? posted.path() : ""});
         if (killed) {
             posted.wait();
-            kill(child, SIGKILL);
-            EXPECT_EQ(waitFor(child), 128 + SIGKILL);
+            killHard(child);
+            EXPECT_EQ(waitFor(child), vv::test::kKilledExitCode);
         } else {
             EXPECT_EQ(waitFor(child), 0);
         }

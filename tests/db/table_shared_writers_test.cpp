@@ -1,10 +1,6 @@
 // Several users changing one table with its tags at once, and users that
 // die half-way: no interleaving and no kill leaves an index that disagrees
 // with the table, and a walk in a tag's order always ends.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -24,6 +20,10 @@
 #include "support/temp_dir.h"
 
 using namespace vv::db;
+using vv::test::Child;
+using vv::test::killHard;
+using vv::test::LineLog;
+using vv::test::SignalFile;
 using vv::test::spawn;
 using vv::test::TempDir;
 using vv::test::waitFor;
@@ -199,42 +199,25 @@ TEST(SharedWriters, StartingAgainShowsAnotherUsersEditWhole) {
 
 // ---------------------------------------------------------------- real processes
 
-// Lines a child writes: "+W S" once a record's post has returned, "-W S"
-// before it deletes one.
-struct PostedLog {
-    int fds[2];
-    PostedLog() { EXPECT_EQ(pipe(fds), 0); }
-    ~PostedLog() {
-        close(fds[0]);
-        if (fds[1] >= 0) close(fds[1]);
-    }
-    void say(char what, int writer, int seq) const {
-        char line[32];
-        const int n = std::snprintf(line, sizeof line, "%c%d %d\n", what, writer, seq);
-        if (write(fds[1], line, static_cast<std::size_t>(n)) != n) _exit(3);
-    }
-    // Call in the parent once every child is gone: what survived, by (writer, seq).
-    std::set<std::pair<int, int>> read() {
-        close(fds[1]);
-        fds[1] = -1;
-        std::string text;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
-        std::set<std::pair<int, int>> present;
-        int writer = 0, seq = 0;
-        char what = 0;
-        for (std::size_t at = 0; at < text.size();) {
-            const std::size_t end = text.find('\n', at);
-            if (end == std::string::npos) break;  // a child killed in the middle of its line
-            if (std::sscanf(text.c_str() + at, "%c%d %d", &what, &writer, &seq) == 3) {
-                if (what == '+') present.insert({writer, seq});
-                else present.erase({writer, seq});
-            }
-            at = end + 1;
+// Lines a writer writes to its log: "+W S" once a record's post has
+// returned, "-W S" before it deletes one.
+void say(const LineLog& log, char what, int writer, int seq) {
+    log.say(what + std::to_string(writer) + " " + std::to_string(seq));
+}
+
+// Call in the parent once every writer is gone: what survived, by (writer, seq).
+std::set<std::pair<int, int>> postedRecords(const std::vector<LineLog>& logs) {
+    std::set<std::pair<int, int>> present;
+    for (const LineLog& log : logs)
+        for (const std::string& line : log.lines()) {
+            int writer = 0, seq = 0;
+            char what = 0;
+            if (std::sscanf(line.c_str(), "%c%d %d", &what, &writer, &seq) != 3) continue;
+            if (what == '+') present.insert({writer, seq});
+            else present.erase({writer, seq});
         }
-        return present;
-    }
-};
+    return present;
+}
 
 // The NEWEST key of a record: its writer and number as STR() writes them.
 std::string newestKey(int writer, int seq) {
@@ -244,13 +227,19 @@ std::string newestKey(int writer, int seq) {
 }
 
 // A writer that appends, renames and deletes its own records until killed.
-void writeUntilKilled(const std::string& folder, int writer, const PostedLog& log, bool exclusive, unsigned seed) {
+// args: folder, writer, log, "exclusive" or "shared", seed.
+VV_CHILD_BODY(writeUntilKilled) {
+    const std::string& folder = args[0];
+    const int writer = std::stoi(args[1]);
+    const LineLog log(args[2]);
+    const bool exclusive = args[3] == "exclusive";
+    const auto seed = static_cast<unsigned>(std::stoul(args[4]));
     auto t = Table::open(folder, "LOG.DBF", {.exclusive = exclusive});
     t->setIndexName("NEWEST");
     std::mt19937 random(seed);
     for (int seq = 1;; ++seq) {
         add(*t, writer, seq, "W" + std::to_string(writer) + " " + std::to_string(random() % 1000));
-        log.say('+', writer, seq);
+        say(log, '+', writer, seq);
         if (seq % 4 == 0) {
             // Rename an earlier record of ours (its keys move in two tags).
             const int earlier = 1 + static_cast<int>(random() % static_cast<unsigned>(seq));
@@ -263,7 +252,7 @@ void writeUntilKilled(const std::string& folder, int writer, const PostedLog& lo
         }
         if (seq % 9 == 0 && t->seek(newestKey(writer, seq - 1))) {
             // Said before: a writer killed meanwhile may or may not have deleted it.
-            log.say('-', writer, seq - 1);
+            say(log, '-', writer, seq - 1);
             t->deleteRecord();
         }
     }
@@ -292,24 +281,75 @@ TEST(SharedWriters, WritersKilledAtRandomMomentsLeaveEveryPostedRecordInEveryTag
         SCOPED_TRACE("round " + std::to_string(round) + (exclusive ? " (exclusive)" : " (shared)"));
         TempDir dir;
         createLog(dir.str());
-        PostedLog log;
-        std::vector<pid_t> writers;
+        std::vector<LineLog> logs;
+        std::vector<Child> writers;
         const int count = exclusive ? 1 : 3;
         for (int w = 1; w <= count; ++w) {
             const unsigned seed = random();
-            writers.push_back(spawn([&, w, seed] { writeUntilKilled(dir.str(), w, log, exclusive, seed); }));
+            logs.emplace_back(dir.file("posted-" + std::to_string(w) + ".log"));
+            writers.push_back(spawn("writeUntilKilled", {dir.str(), std::to_string(w), logs.back().path(),
+                                                         exclusive ? "exclusive" : "shared", std::to_string(seed)}));
         }
-        for (pid_t writer : writers) {
-            usleep(20000 + random() % 120000);
-            kill(writer, SIGKILL);
-            EXPECT_EQ(waitFor(writer), 128 + SIGKILL);
+        for (std::size_t w = 0; w < writers.size(); ++w) {
+            // Killed at a random moment once it is writing (starting a
+            // program takes much longer on some systems than on others).
+            for (int waited = 0; logs[w].empty() && waited < 60000; ++waited) vv::test::sleepMilliseconds(1);
+            vv::test::sleepMilliseconds(20 + static_cast<int>(random() % 120));
+            killHard(writers[w]);
+            EXPECT_EQ(waitFor(writers[w]), vv::test::kKilledExitCode);
             ++kills;
         }
-        const auto posted = log.read();
+        const auto posted = postedRecords(logs);
         EXPECT_FALSE(posted.empty());
         expectEveryPostedRecordInEveryTag(dir.str(), posted);
     }
     EXPECT_GE(kills, 30);
+}
+
+constexpr int kChanging = 40;  // records 1..40 get new keys all the time; the rest never do
+
+// args: folder, writer. Appends 150 records whose keys never change.
+VV_CHILD_BODY(appendSteady) {
+    const int w = std::stoi(args[1]);
+    auto t = Table::open(args[0], "LOG.DBF");
+    for (int i = 1; i <= 150; ++i) add(*t, w, i, "STEADY " + std::to_string(i % 7));
+}
+
+// args: folder. Gives records 1..kChanging new keys, 300 times.
+VV_CHILD_BODY(changeKeys) {
+    auto t = Table::open(args[0], "LOG.DBF");
+    std::mt19937 random(7);
+    for (int i = 0; i < 300; ++i) {
+        t->go(1 + random() % kChanging);
+        t->edit();
+        t->setInt("SEQ", 100000 + static_cast<int>(random() % 100000));
+        t->setText("NAME", std::string(1, static_cast<char>('A' + random() % 26)));
+        t->post();
+    }
+}
+
+// args: folder. Walks every tag six times; throws when a walk does not end,
+// lists a steady record twice or misses one that was there when it began.
+VV_CHILD_BODY(walkEveryTag) {
+    auto t = Table::open(args[0], "LOG.DBF");
+    for (int pass = 0; pass < 6; ++pass)
+        for (const auto& tag : kTags) {
+            t->setIndexName(tag.name);
+            const uint32_t before = t->recordCount();
+            std::map<uint32_t, int> seen;
+            uint64_t rows = 0;
+            for (t->first(); !t->eof(); t->next()) {
+                ++seen[t->recno()];
+                if (++rows > 100000) throw std::runtime_error("the walk in " + tag.name + " does not end");
+            }
+            const uint32_t after = t->recordCount();
+            for (uint32_t r = kChanging + 1; r <= after; ++r) {
+                const int times = seen.count(r) ? seen[r] : 0;
+                if (times > 1 || (r <= before && times == 0))
+                    throw std::runtime_error("the walk in " + tag.name + " listed record " + std::to_string(r) + " " +
+                                             std::to_string(times) + " times");
+            }
+        }
 }
 
 // Readers walk every tag while others append and change keys: each walk
@@ -318,56 +358,32 @@ TEST(SharedWriters, WritersKilledAtRandomMomentsLeaveEveryPostedRecordInEveryTag
 TEST(SharedWriters, WalksInEveryTagOrderEndWithTheRecordsPresent) {
     TempDir dir;
     createLog(dir.str());
-    constexpr int kChanging = 40;  // records 1..40 get new keys all the time; the rest never do
     {
         auto t = Table::open(dir.str(), "LOG.DBF");
         for (int i = 1; i <= kChanging; ++i) add(*t, 9, i, "CHANGING");
     }
-    std::vector<pid_t> children;
-    for (int w = 1; w <= 2; ++w)
-        children.push_back(spawn([&, w] {
-            auto t = Table::open(dir.str(), "LOG.DBF");
-            for (int i = 1; i <= 150; ++i) add(*t, w, i, "STEADY " + std::to_string(i % 7));
-        }));
-    children.push_back(spawn([&] {
-        auto t = Table::open(dir.str(), "LOG.DBF");
-        std::mt19937 random(7);
-        for (int i = 0; i < 300; ++i) {
-            t->go(1 + random() % kChanging);
-            t->edit();
-            t->setInt("SEQ", 100000 + static_cast<int>(random() % 100000));
-            t->setText("NAME", std::string(1, static_cast<char>('A' + random() % 26)));
-            t->post();
-        }
-    }));
-    for (int r = 0; r < 2; ++r)
-        children.push_back(spawn([&] {
-            auto t = Table::open(dir.str(), "LOG.DBF");
-            for (int pass = 0; pass < 6; ++pass)
-                for (const auto& tag : kTags) {
-                    t->setIndexName(tag.name);
-                    const uint32_t before = t->recordCount();
-                    std::map<uint32_t, int> seen;
-                    uint64_t rows = 0;
-                    for (t->first(); !t->eof(); t->next()) {
-                        ++seen[t->recno()];
-                        if (++rows > 100000) throw std::runtime_error("the walk in " + tag.name + " does not end");
-                    }
-                    const uint32_t after = t->recordCount();
-                    for (uint32_t r = kChanging + 1; r <= after; ++r) {
-                        const int times = seen.count(r) ? seen[r] : 0;
-                        if (times > 1 || (r <= before && times == 0))
-                            throw std::runtime_error("the walk in " + tag.name + " listed record " + std::to_string(r) +
-                                                     " " + std::to_string(times) + " times");
-                    }
-                }
-        }));
-    for (pid_t c : children) EXPECT_EQ(waitFor(c), 0);
+    std::vector<Child> children;
+    for (int w = 1; w <= 2; ++w) children.push_back(spawn("appendSteady", {dir.str(), std::to_string(w)}));
+    children.push_back(spawn("changeKeys", {dir.str()}));
+    for (int r = 0; r < 2; ++r) children.push_back(spawn("walkEveryTag", {dir.str()}));
+    for (Child& c : children) EXPECT_EQ(waitFor(c), 0);
     auto t = Table::open(dir.str(), "LOG.DBF");
     EXPECT_TRUE(t->verifyIndex().empty());
     for (const auto& tag : kTags) {
         t->setIndexName(tag.name);
         EXPECT_EQ(t->count(), kChanging + 300u) << tag.name;
+    }
+}
+
+// args: folder. Rewrites the memo of record 1 of the encrypted table 300 times.
+VV_CHILD_BODY(rewriteEncryptedMemo) {
+    auto t = Table::open(args[0], "LOG.DBF");
+    t->enableEncryption("pw");
+    for (int i = 0; i < 300; ++i) {
+        t->go(1);
+        t->edit();
+        t->setText("NOTE", std::string(static_cast<std::size_t>(10 + i % 50), static_cast<char>('a' + i % 26)));
+        t->post();
     }
 }
 
@@ -381,16 +397,7 @@ TEST(SharedWriters, AnEncryptedMemoReadWhileRewrittenIsAlwaysWhole) {
         add(*t, 1, 1, "ONE");
         t->encryptTable("pw");
     }
-    const pid_t writer = spawn([&] {
-        auto t = Table::open(dir.str(), "LOG.DBF");
-        t->enableEncryption("pw");
-        for (int i = 0; i < 300; ++i) {
-            t->go(1);
-            t->edit();
-            t->setText("NOTE", std::string(static_cast<std::size_t>(10 + i % 50), static_cast<char>('a' + i % 26)));
-            t->post();
-        }
-    });
+    Child writer = spawn("rewriteEncryptedMemo", {dir.str()});
     auto reader = Table::open(dir.str(), "LOG.DBF");
     reader->enableEncryption("pw");
     for (int i = 0; i < 300; ++i) {
@@ -417,8 +424,20 @@ bool anyFileHolds(const std::string& folder, const std::string& text) {
 // The whole-table work of the maintenance windows, killed at random moments
 // in a child: after the next open of the folder the table opens with every
 // record in every tag, and an encrypted table has no readable copy beside it.
+enum class Work { Encrypt, Decrypt, Rebuild };
+
+// args: folder, work (0 encrypt, 1 decrypt, 2 rebuild), started signal.
+VV_CHILD_BODY(convertExclusively) {
+    const auto work = static_cast<Work>(std::stoi(args[1]));
+    auto t = Table::open(args[0], "LOG.DBF", {.exclusive = true});
+    t->enableEncryption("pw");
+    SignalFile(args[2]).raise();
+    if (work == Work::Encrypt) t->encryptTable("pw");
+    else if (work == Work::Decrypt) t->decryptTable();
+    else t->rebuildIndex(kTags);
+}
+
 TEST(SharedWriters, ConversionsAndRebuildsKilledHalfWayLeaveAWholeTable) {
-    enum class Work { Encrypt, Decrypt, Rebuild };
     std::mt19937 random(99);
     for (const Work work : {Work::Encrypt, Work::Decrypt, Work::Rebuild}) {
         for (int round = 0; round < 8; ++round) {
@@ -430,15 +449,15 @@ TEST(SharedWriters, ConversionsAndRebuildsKilledHalfWayLeaveAWholeTable) {
                 for (int i = 1; i <= 3000; ++i) add(*t, 1, i, "SECRET NAME " + std::to_string(i));
                 if (work == Work::Decrypt) t->encryptTable("pw");
             }
-            const pid_t child = spawn([&] {
-                auto t = Table::open(dir.str(), "LOG.DBF", {.exclusive = true});
-                t->enableEncryption("pw");
-                if (work == Work::Encrypt) t->encryptTable("pw");
-                else if (work == Work::Decrypt) t->decryptTable();
-                else t->rebuildIndex(kTags);
-            });
-            usleep(random() % 60000);
-            kill(child, SIGKILL);
+            // Killed at a random moment of the work itself, however long
+            // the program took to start and open the table.
+            const TempDir signals;  // beside the folder, which must hold nothing but the table
+            const SignalFile started(signals.file("started"));
+            Child child = spawn("convertExclusively",
+                                {dir.str(), std::to_string(static_cast<int>(work)), started.path()});
+            started.wait();
+            vv::test::sleepMilliseconds(static_cast<int>(random() % 60));
+            killHard(child);
             waitFor(child);
             table_rewrite::recoverFolder(FileSystem::local(), dir.str());  // the next open of the folder
             auto t = Table::open(dir.str(), "LOG.DBF");

@@ -228,8 +228,13 @@ TEST_F(TableTest, AppendEditCancelAndBookmarks) {
 }
 
 TEST_F(TableTest, FileNamesMatchWithoutRegardToCase) {
-    std::filesystem::rename(dir.file("CALLS.DBF"), dir.file("calls.dbf"));
-    std::filesystem::rename(dir.file("CALLS.FPT"), dir.file("Calls.fpt"));
+    // Through another name: some file systems ignore a rename that changes case only.
+    const auto renameTo = [&](const std::string& from, const std::string& to) {
+        std::filesystem::rename(dir.file(from), dir.file("renaming"));
+        std::filesystem::rename(dir.file("renaming"), dir.file(to));
+    };
+    renameTo("CALLS.DBF", "calls.dbf");
+    renameTo("CALLS.FPT", "Calls.fpt");
     auto t = Table::open(dir.str(), "Calls.Dbf");
     EXPECT_EQ(t->name(), "calls.dbf");
     addCall(*t, "A", Date{}, "", "memo text");
@@ -241,6 +246,7 @@ TEST_F(TableTest, FileNamesMatchWithoutRegardToCase) {
         EXPECT_EQ(e.kind(), ErrorKind::FileNotFound);
         EXPECT_NE(std::string(e.what()).find("MISSING.DBF"), std::string::npos);
     }
+    t.reset();  // Windows keeps the name of a deleted file until it is closed
     std::filesystem::remove(dir.file("Calls.fpt"));
     try {
         Table::open(dir.str(), "CALLS");

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The Windows build: OpenSSL and libzip built once for MinGW-w64 (see
+# windows_deps.sh), then the engine, the data layer, vekvoro-admin and their
+# tests cross-compiled into <build folder>. Also sets up Wine to run them.
+# Usage: scripts/windows_build.sh <build folder> <jobs> [targets...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=$1
+jobs=$2
+shift 2
+scripts/windows_deps.sh "$dir/deps" "$jobs"
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVV_WERROR=ON -DVV_BUILD_GUI=OFF \
+      -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DVV_WINDOWS_DEPS="$PWD/$dir/deps/prefix" >/dev/null
+if [ $# -gt 0 ]; then
+    cmake --build "$dir" -j "$jobs" --target "$@"
+else
+    cmake --build "$dir" -j "$jobs"
+fi

@@ -1,0 +1,12 @@
+// main() of the engine's and data layer's test programs: a child started
+// again as a new process (see support/child_process.h) runs its body;
+// otherwise GoogleTest runs the tests.
+#include <gtest/gtest.h>
+
+#include "support/child_process.h"
+
+int main(int argc, char** argv) {
+    if (const int code = vv::test::runChildIfAsked(argc, argv); code >= 0) return code;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
