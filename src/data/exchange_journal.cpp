@@ -1,12 +1,11 @@
 #include "data/exchange_journal.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+
+#include "db/date.h"
 
 namespace vv::data {
 namespace {
@@ -28,18 +27,16 @@ std::string oneLine(std::string text) {
 
 void appendJournal(const std::string& dataFolder, const JournalEntry& entry) {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = db::localTimeOf(now);
     char when[32];
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
     const std::string line = std::string(when) + '\t' + oneLine(userName()) + '\t' + oneLine(entry.action) + '\t' +
                              oneLine(entry.archive) + '\t' + oneLine(entry.counts) + '\t' + oneLine(entry.result) +
                              '\n';
     const std::string path = (std::filesystem::path(dataFolder) / kJournalFileName).string();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    (void)!::write(fd, line.data(), line.size());
-    ::close(fd);
+    // One write of a whole line in append mode, so lines of two users do not mix.
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
 }
 
 std::vector<std::string> readJournal(const std::string& dataFolder) {

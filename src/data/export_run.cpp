@@ -1,12 +1,13 @@
 #include "data/export_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 
 #include "data/catalogue.h"
 #include "data/data_folder.h"
@@ -16,6 +17,7 @@
 #include "data/folder_lock.h"
 #include "data/export_steps.h"
 #include "data/paths.h"
+#include "db/date.h"
 #include "db/error.h"
 #include "db/file_system.h"
 #include "db/table.h"
@@ -75,8 +77,7 @@ void recreate(const std::string& folder, const TableDef& def) {
 
 std::string stamp() {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = db::localTimeOf(now);
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
     return text;
@@ -169,9 +170,11 @@ void stageOutbox(const std::string& outbox, const std::string& staging, ExportRe
 }
 
 std::time_t writtenAt(const std::string& path) {
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) return std::time(nullptr);
-    return st.st_mtime;
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(path, ec);
+    if (ec) return std::time(nullptr);
+    return std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(written)));
 }
 
 }  // namespace
@@ -186,8 +189,7 @@ std::string fileAtLocation(const std::string& location, const std::string& fileN
 }
 
 std::string keptArchiveName(const std::string& location, std::time_t written) {
-    std::tm local{};
-    localtime_r(&written, &local);
+    const std::tm local = db::localTimeOf(written);
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
     const std::string base = std::string("VEKEXPORT-") + text;

@@ -8,6 +8,7 @@
 
 #include "data/durable_file.h"
 #include "data/exchange_state.h"
+#include "db/date.h"
 #include "db/error.h"
 
 namespace vv::data {
@@ -62,8 +63,7 @@ std::vector<std::string> keepFolders(const std::string& dataFolder) {
 
 std::string newKeepFolder(const std::string& dataFolder) {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = db::localTimeOf(now);
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
     const fs::path base = fs::path(dataFolder) / kImportsFolder;

@@ -1,12 +1,12 @@
 #include "data/import_run.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <random>
 
 #include "data/catalogue.h"
 #include "data/exchange_journal.h"
@@ -61,7 +61,7 @@ public:
     explicit StagingFolder(const std::string& dataFolder) {
         removeLeftovers(dataFolder);
         for (int n = 0;; ++n) {
-            path_ = fs::path(dataFolder) / (kStagingPrefix + std::to_string(::getpid()) + "-" + std::to_string(n));
+            path_ = fs::path(dataFolder) / (kStagingPrefix + std::to_string(std::random_device{}() % 1000000) + "-" + std::to_string(n));
             if (fs::create_directory(path_)) break;
         }
         lock_ = FileLock::tryTake((path_ / kStagingLock).string());
