@@ -67,6 +67,7 @@ public:
         lock_ = FileLock::tryTake((path_ / kStagingLock).string());
     }
     ~StagingFolder() {
+        lock_.reset();  // a file still open cannot go on Windows, nor its folder
         std::error_code ec;
         fs::remove_all(path_, ec);
     }

@@ -55,6 +55,9 @@ protected:
 
 // The file is read back by Python's csv module, as a spreadsheet would read it.
 TEST_F(ListCsvTest, ASpreadsheetReadsTheListAsShownInItsOrder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "reads the file back with the Linux machine's Python";
+#endif
     const std::string path = dir.file("list.csv");
     ASSERT_TRUE(saveListCsv(*table, columns(), path));
     const std::string expected =
