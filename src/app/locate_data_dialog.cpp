@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "shared/error_box.h"
+#include "shared/field_captions.h"
 #include "shared/paths.h"
 
 namespace vv::app {
@@ -96,6 +97,7 @@ TLocateData::TLocateData(shared::Settings& settings, const std::string& programF
         QStringLiteral("Please enter the correct path or click the folder button above to locate the correct path."),
         "Label3", this));
     layout->addLayout(buttons);
+    shared::captionFields(this);
 
     // What the dialog does when it appears; an error leaves it open for the user to cancel.
     edit_->setText(QString::fromStdString(shared::toNativePath("c:\\vek\\data")));

@@ -17,7 +17,6 @@
 #include "app/program_config_window.h"
 #include "db/table.h"
 #include "shared/error_box.h"
-#include "shared/field_captions.h"
 #include "shared/mdi_child.h"
 #include "shared/product.h"
 
@@ -178,7 +177,6 @@ void TMain::runStartup() {
 
 void TMain::locateData() {
     TLocateData dialog(shared::settings(), places_.programFolder, this);
-    shared::captionFields(&dialog);
     dialog.exec();
 }
 

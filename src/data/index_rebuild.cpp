@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "data/catalogue.h"
 #include "data/data_folder.h"
@@ -99,8 +100,16 @@ std::vector<IndexProblem> checkIndexes(const std::string& dataFolder, const Prog
         if (progress) progress("Checking " + table.fileName + "...");
         try {
             // Opened for writing, so an index a stopped writer left half
-            // written is repaired on opening, as any user's open does.
-            auto t = db::Table::open(folder, table.fileName);
+            // written is repaired on opening, as any user's open does; a
+            // folder the user may only read is still checked.
+            std::unique_ptr<db::Table> t;
+            try {
+                t = db::Table::open(folder, table.fileName);
+            } catch (const db::Error&) {
+                db::OpenOptions readOnly;
+                readOnly.readOnly = true;
+                t = db::Table::open(folder, table.fileName, readOnly);
+            }
             if (t->isEncrypted()) t->enableEncryption(kTablePassword);
             if (!t->hasIndex()) {
                 t->tags();  // throws the reason when the file is there but damaged

@@ -116,10 +116,7 @@ inline const std::vector<ProgramWindow>& everyWindow() {
          [](M&, A& a, const F&) { return shownChild(a, new app::TProgramConfig(shared::settings())); }},
         {"locate-data",
          [](M& m, A&, const F& folder) {
-             // Captioned as the main window opens it.
-             auto* dialog = new app::TLocateData(shared::settings(), folder, &m);
-             shared::captionFields(dialog);
-             return shownDialog(dialog);
+             return shownDialog(new app::TLocateData(shared::settings(), folder, &m));
          }},
         {"export", [](M&, A& a, const F&) -> QWidget* { return exchange::openExportCalls(a); }},
         {"import",
