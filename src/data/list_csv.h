@@ -22,6 +22,8 @@ struct ListColumn {
 
 // The text of a field of the current record for a list: ISO dates, trimmed text.
 std::string listFieldText(const db::Table& table, int field);
+// The same for a record given as bytes (from Table::scanShown).
+std::string listFieldText(const db::Table& table, int field, const unsigned char* record, uint32_t recno);
 // The text as one CSV field: quoted when it holds a comma, a quote or a line break.
 std::string csvQuote(const std::string& text);
 

@@ -9,6 +9,7 @@
 // Errors: every operation throws vv::db::Error naming the table.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -193,6 +194,21 @@ public:
     void setFilter(std::string_view expression);
     void clearFilter() { setFilter({}); }
     const std::string& filter() const { return filterText_; }
+
+    // --- Whole lists read in bulk
+    // Work over a whole list (a list saved, a count) record by record in a
+    // tag's order reads one record per system call; these read the file in
+    // large blocks instead and leave the current record alone.
+    // Every record the table shows (deleted switch and filter applied, not
+    // the order's range) in record order; `visit` returns false to stop.
+    // Returns false when it was stopped.
+    bool scanShown(const std::function<bool(uint32_t recno, const unsigned char* record)>& visit);
+    // The record numbers of the current order, range and tag condition
+    // applied (not the filter), read from the index alone; empty without an
+    // order.
+    std::vector<uint32_t> orderedRecnos();
+    // A field of a record given as bytes (from scanShown), as getText gives it.
+    std::string textOf(int fieldIndex, const unsigned char* record, uint32_t recno) const;
 
     // --- Fields of the current record (text is UTF-8)
     std::string getText(std::string_view fieldName) const { return getText(requireField(fieldName)); }

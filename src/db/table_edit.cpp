@@ -224,12 +224,15 @@ void Table::emptyTable() {
 // ---------------------------------------------------------------- field getters
 
 std::string Table::getText(int index) const {
-    const FieldDef& f = header_.fields.at(index);
-    const unsigned char* r = record_.data();
-    if (f.isMemoLike()) {
+    if (header_.fields.at(index).isMemoLike())
         if (auto it = pendingMemos_.find(index); it != pendingMemos_.end()) return codePage_->toUtf8(it->second);
-        return f.type == FieldType::Memo ? codePage_->toUtf8(readMemo(f, r, recno_)) : readMemo(f, r, recno_);
-    }
+    return textOf(index, record_.data(), recno_);
+}
+
+std::string Table::textOf(int index, const unsigned char* r, uint32_t recno) const {
+    const FieldDef& f = header_.fields.at(index);
+    if (f.isMemoLike())
+        return f.type == FieldType::Memo ? codePage_->toUtf8(readMemo(f, r, recno)) : readMemo(f, r, recno);
     switch (f.type) {
     case FieldType::Character: return codePage_->toUtf8(field_codec::text(f, r));
     case FieldType::Date: return field_codec::date(f, r).display();

@@ -415,6 +415,36 @@ bool Table::orderedEmpty() {
     return empty;
 }
 
+// ---------------------------------------------------------------- whole lists
+
+bool Table::scanShown(const std::function<bool(uint32_t, const unsigned char*)>& visit) {
+    requireOpen();
+    reloadRecordCount();
+    invalidateWindow();  // read what other users posted meanwhile
+    for (uint32_t r = 1; r <= count_; ++r) {
+        const unsigned char* rec = windowRecord(r, true);
+        if (visible(r, rec) && !visit(r, rec)) return false;
+    }
+    return true;
+}
+
+std::vector<uint32_t> Table::orderedRecnos() {
+    requireOpen();
+    std::vector<uint32_t> recnos;
+    if (!orderCdx_) return recnos;
+    // One pass under the shared lock, as a count does: the keys alone, no records.
+    IndexLock lock(*this, LockType::Shared);
+    const uint32_t records = reloadRecordCount();
+    const bool found = range_ ? cursor_->seek(*range_) == CdxSeekResult::Found : cursor_->first();
+    for (bool ok = found; ok; ok = cursor_->next()) {
+        if (!inRange(cursor_->key())) break;
+        const uint32_t r = cursor_->recno();
+        if (r >= 1 && r <= records) recnos.push_back(r);  // an entry beyond the records: a damaged index
+    }
+    cursor_ = std::make_unique<CdxCursor>(*orderCdx_);  // it left the current record
+    return recnos;
+}
+
 // ---------------------------------------------------------------- seek and locate
 
 bool Table::seek(std::string_view valueUtf8) { return seek(std::vector<std::string>{std::string(valueUtf8)}); }

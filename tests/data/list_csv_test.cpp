@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,66 @@ TEST_F(ListCsvTest, AStoppedSaveLeavesTheEarlierFileAsItWas) {
     EXPECT_EQ(text.str(), "earlier");
     EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
     EXPECT_THROW(saveListCsv(*table, columns(), dir.file("no such folder/list.csv")), db::Error);
+}
+
+// A list in a tag's order is made from one scan in record order; whatever
+// the order, range, filter or deleted records, it must hold exactly the rows
+// a walk record by record shows, in the same order.
+TEST(ListCsvOrders, TheRowsAreThoseAWalkShowsInItsOrder) {
+    test::TempDir dir;
+    db::Table::create(dir.str(), "BIG.DBF",
+                      {{"NAME", db::FieldType::Character, 12, 0, 0, 0},
+                       {"GRP", db::FieldType::Character, 2, 0, 0, 0},
+                       {"NOTE", db::FieldType::Memo, 10, 0, 0, 0}});
+    auto table = db::Table::open(dir.str(), "BIG.DBF", {.exclusive = true});
+    for (int i = 0; i < 300; ++i) {
+        table->append();
+        table->setText("NAME", "N" + std::to_string((i * 7919) % 300));  // shuffled against record order
+        table->setText("GRP", i % 100 == 5 ? "RR" : "G" + std::to_string(i % 3));
+        table->setText("NOTE", i % 4 ? "" : "memo " + std::to_string(i));
+        table->post();
+        if (i % 11 == 0) table->deleteRecord();
+    }
+    table->addTag("NAME", "NAME");
+    table->addTag("GRPNAME", "GRP+NAME", true);
+    const std::vector<ListColumn> columns = {
+        {"Note", table->fieldIndex("NOTE")}, {"Name", table->fieldIndex("NAME")}, {"None", -1}};
+    const auto walked = [&] {
+        std::ostringstream out;
+        out << "Note,Name,None\r\n";
+        for (table->first(); !table->eof() && table->recno() != 0; table->next()) {
+            std::vector<std::string> cells;
+            for (const ListColumn& c : columns) cells.push_back(c.field < 0 ? "" : listFieldText(*table, c.field));
+            writeCsvRow(out, cells);
+        }
+        return out.str();
+    };
+    const struct {
+        const char* tag;
+        const char* filter;
+        const char* range;  // a key range on the tag: a few records only
+    } cases[] = {
+        {"", "", nullptr},           {"", "GRP = 'G1'", nullptr},    {"NAME", "", nullptr},
+        {"NAME", "GRP <> 'G2'", nullptr}, {"GRPNAME", "", nullptr}, {"GRPNAME", "", "RR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " / " + c.filter);
+        table->clearKeyRange();
+        table->setIndexName(c.tag);
+        table->setFilter(c.filter);
+        if (c.range) {
+            ASSERT_TRUE(table->setKeyRange({c.range}));
+        }
+        const std::string want = walked();
+        std::ostringstream got;
+        uint32_t reported = 0;
+        ASSERT_TRUE(writeListCsv(*table, columns, got, [&](uint32_t n) {
+            reported = n;
+            return true;
+        }));
+        EXPECT_EQ(got.str(), want);
+        EXPECT_EQ(reported, std::count(want.begin(), want.end(), '\n') - 1);
+    }
 }
 
 }  // namespace

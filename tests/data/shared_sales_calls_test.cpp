@@ -3,12 +3,17 @@
 // agreement with its index, with nobody rebuilding anything by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <random>
 
 #include "data/data_folder.h"
+#include "data/list_csv.h"
 #include "data/index_rebuild.h"
 #include "db/error.h"
 #include "db/table.h"
@@ -112,6 +117,61 @@ TEST_F(SharedSalesCalls, CopiesKilledAtRandomMomentsLeaveTheCheckPassing) {
     for (Child& c : copies) killHard(c);
     for (Child& c : copies) waitFor(c);
     expectCheckPasses();
+}
+
+// args: data folder, list file. Saves the calls list again and again until killed.
+VV_CHILD_BODY(listSaver) {
+    auto t = db::Table::open(args[0], "SALECALL.DBF");
+    t->setIndexName("DATEDESC");
+    const std::vector<ListColumn> columns = {{"Date", t->fieldIndex("DATE")}, {"Contact", t->fieldIndex("C_LAST")},
+                                             {"Key", t->fieldIndex("KEY")}};
+    for (;;) saveListCsv(*t, columns, args[1]);
+}
+
+// The rows of a saved list, or -1 when the file is not a whole list.
+long wholeListRows(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string head = "\xEF\xBB\xBF" "Date,Contact,Key\r\n";
+    if (text.compare(0, head.size(), head) != 0 || text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0)
+        return -1;
+    long rows = 0;
+    for (std::size_t at = head.size(), end; at < text.size(); at = end + 2, ++rows) {
+        end = text.find("\r\n", at);
+        if (std::count(text.begin() + long(at), text.begin() + long(end), ',') != 2) return -1;
+    }
+    return rows;
+}
+
+// Lists saved while copies post, the savers killed half-way: the file is
+// always the earlier list or a whole new one, and the table is untouched.
+TEST_F(SharedSalesCalls, AListSavedWhileCopiesPostIsAlwaysWhole) {
+    std::mt19937 random(815);
+    const std::string list = dir.file("calls.csv");
+    std::vector<Child> copies;
+    for (int who = 1; who <= 2; ++who) copies.push_back(startCopy(dir.str(), who, 0, random()));
+    long rowsBefore = 0;
+    for (int kill = 0; kill < 12; ++kill) {
+        Child saver = spawn("listSaver", {dir.str(), list});
+        test::sleepMilliseconds(20 + static_cast<int>(random() % 200));
+        killHard(saver);
+        EXPECT_EQ(waitFor(saver), test::kKilledExitCode);
+        if (!std::filesystem::exists(list)) continue;  // killed before its first save was whole
+        const long rows = wholeListRows(list);
+        EXPECT_GE(rows, rowsBefore) << "after kill " << kill;
+        rowsBefore = std::max(rows, rowsBefore);
+    }
+    for (Child& c : copies) killHard(c);
+    for (Child& c : copies) waitFor(c);
+    EXPECT_GT(rowsBefore, 0) << "no save finished";
+    expectCheckPasses();
+    // With nobody posting, the list holds every call.
+    auto t = db::Table::open(dir.str(), "SALECALL.DBF");
+    t->setIndexName("DATEDESC");
+    ASSERT_TRUE(saveListCsv(*t, {{"Date", t->fieldIndex("DATE")}, {"Contact", t->fieldIndex("C_LAST")},
+                                 {"Key", t->fieldIndex("KEY")}},
+                            list));
+    EXPECT_EQ(wholeListRows(list), long(t->count()));
 }
 
 }  // namespace
