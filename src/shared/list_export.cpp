@@ -42,7 +42,9 @@ void saveListAs(QWidget* parent, const RecordGrid& grid, const QString& suggeste
     uint32_t written = 0;
     const bool finished = data::saveListCsv(*copy, columns, file.toStdString(), [&](uint32_t n) {
         written = n;
-        progress.setLabelText(QStringLiteral("Saving the list... %1 records").arg(n));
+        // 0 while the records are read, before the rows go out in the list's order.
+        progress.setLabelText(n == 0 ? QStringLiteral("Reading the list...")
+                                     : QStringLiteral("Saving the list... %1 records").arg(n));
         progress.setValue(0);
         return !progress.wasCanceled();
     });
