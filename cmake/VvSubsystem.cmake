@@ -18,6 +18,19 @@
 #     WINDOWS sales_calls_window add_call_form
 #     PRINT call_report
 #     RULES_LINKS vv_shared_rules PRINT_LINKS vv_shared_print WINDOWS_LINKS vv_shared)
+# Each header of `target` compiled on its own with only the target's
+# libraries (the target <target>_verify_interface_header_sets, which the
+# tests build): a header that nothing in the library includes yet is held
+# to the same libraries as its sources.
+function(vv_verify_headers target)
+  set(headers ${ARGN})
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  if(headers)
+    target_sources(${target} PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}/src FILES ${headers})
+    set_target_properties(${target} PROPERTIES VERIFY_INTERFACE_HEADER_SETS ON)
+  endif()
+endfunction()
+
 function(vv_add_subsystem name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "WINDOWS;PRINT;EXCLUDE;RULES_LINKS;PRINT_LINKS;WINDOWS_LINKS")
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
@@ -45,10 +58,12 @@ function(vv_add_subsystem name)
     add_library(vv_${name}_rules STATIC ${rules})
     target_include_directories(vv_${name}_rules PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(vv_${name}_rules PUBLIC vv_data Qt6::Core ${arg_RULES_LINKS})
+    vv_verify_headers(vv_${name}_rules ${rules})
   endif()
   if(files_PRINT)
     add_library(vv_${name}_print STATIC ${files_PRINT})
     target_include_directories(vv_${name}_print PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    vv_verify_headers(vv_${name}_print ${files_PRINT})
     target_link_libraries(vv_${name}_print PUBLIC Qt6::Gui ${arg_PRINT_LINKS})
     if(TARGET vv_${name}_rules)
       target_link_libraries(vv_${name}_print PUBLIC vv_${name}_rules)
