@@ -11,6 +11,7 @@
 
 #include <QWidget>
 
+#include "calls/add_call_prefill.h"
 #include "calls/call_entry_rules.h"
 
 class QLabel;
@@ -25,12 +26,6 @@ class FieldBinder;
 }  // namespace vv::shared
 
 namespace vv::calls {
-
-// The sixteen texts OpenAddCall takes, in its order.
-struct AddCallPrefill {
-    std::string fileCode, eventNo, acctName, addr1, addr2, city, state, zip;
-    std::string sal, first, last, phone, ext, fax, email, salesId;
-};
 
 class TAddCall : public QWidget {
     Q_OBJECT

@@ -1,16 +1,12 @@
 #include "shared/address_labels.h"
 
-#include <memory>
 #include <set>
 #include <stdexcept>
 
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 
-#include "shared/report_preview.h"
 #include "shared/report_renderer.h"
 
 namespace vv::shared {
@@ -43,29 +39,6 @@ struct Geometry {
 };
 constexpr Geometry kLetter{4.8, 12.7, 66.7, 25.4, 3.2};
 constexpr Geometry kA4{0, 0, 70, 29.7, 0};
-
-void paintOn(QPainter& painter, const std::vector<AddressLabel>& labels, const LabelSheet& sheet,
-             QPagedPaintDevice* device) {
-    const double dotsPerMm = device->logicalDpiX() / 25.4;
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(9);
-    painter.setFont(font);
-    const double lineMm = 3.6;  // six lines of 9-point text fit a 25.4 mm label
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        const int onPage = static_cast<int>(i % LabelSheet::kPerPage);
-        if (i > 0 && onPage == 0) device->newPage();
-        const LabelSheet::Box b = sheet.box(onPage);
-        const double inset = 3;
-        const int fit = static_cast<int>((b.height - 2.4) / lineMm);
-        for (std::size_t n = 0; n < labels[i].lines.size() && static_cast<int>(n) < fit; ++n) {
-            const QRectF line((b.left + inset) * dotsPerMm, (b.top + 1.2 + lineMm * static_cast<double>(n)) * dotsPerMm,
-                              (b.width - 2 * inset) * dotsPerMm, lineMm * dotsPerMm);
-            const QString text = painter.fontMetrics().elidedText(QString::fromStdString(labels[i].lines[n]),
-                                                                  Qt::ElideRight, int(line.width()));
-            painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, text);
-        }
-    }
-}
 
 }  // namespace
 
@@ -100,7 +73,7 @@ void paintLabels(const std::vector<AddressLabel>& labels, const LabelSheet& shee
     device->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     QPainter painter;
     if (!painter.begin(device)) throw std::runtime_error("The labels cannot be printed on this device");
-    paintOn(painter, labels, sheet, device);
+    paintLabelPages(painter, labels, sheet, device);
     painter.end();
 }
 
@@ -108,19 +81,27 @@ void renderLabelsToPdf(const std::vector<AddressLabel>& labels, const LabelSheet
     writePdfFile(file, QStringLiteral("Labels"), [&](QPdfWriter& writer) { paintLabels(labels, sheet, &writer); });
 }
 
-void previewLabels(const std::vector<AddressLabel>& labels, const LabelSheet& sheet, QWidget* parent) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Labels"));
-    printer.setPageSize(QPageSize(sheet.paper));
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    std::unique_ptr<QPrintPreviewDialog> dialog(makeReportPreview(
-        &printer,
-        [labels, sheet](QPrinter* p) {
-            QPainter painter;
-            if (painter.begin(p)) paintOn(painter, labels, sheet, p);
-        },
-        parent));
-    dialog->exec();
+void paintLabelPages(QPainter& painter, const std::vector<AddressLabel>& labels, const LabelSheet& sheet,
+                     QPagedPaintDevice* device) {
+    const double dotsPerMm = device->logicalDpiX() / 25.4;
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9);
+    painter.setFont(font);
+    const double lineMm = 3.6;  // six lines of 9-point text fit a 25.4 mm label
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const int onPage = static_cast<int>(i % LabelSheet::kPerPage);
+        if (i > 0 && onPage == 0) device->newPage();
+        const LabelSheet::Box b = sheet.box(onPage);
+        const double inset = 3;
+        const int fit = static_cast<int>((b.height - 2.4) / lineMm);
+        for (std::size_t n = 0; n < labels[i].lines.size() && static_cast<int>(n) < fit; ++n) {
+            const QRectF line((b.left + inset) * dotsPerMm, (b.top + 1.2 + lineMm * static_cast<double>(n)) * dotsPerMm,
+                              (b.width - 2 * inset) * dotsPerMm, lineMm * dotsPerMm);
+            const QString text = painter.fontMetrics().elidedText(QString::fromStdString(labels[i].lines[n]),
+                                                                  Qt::ElideRight, int(line.width()));
+            painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, text);
+        }
+    }
 }
 
 }  // namespace vv::shared

@@ -1,6 +1,7 @@
 // Address labels of a list of calls or traces: one label per distinct
 // contact (name, title, account, address), three across and ten down on
-// letter or A4 paper, to the print preview, a printer or a PDF file.
+// letter or A4 paper, to a printer or a PDF file (the print preview is in
+// address_labels_preview.h). Needs QtGui only.
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@
 #include "db/table.h"
 
 class QPagedPaintDevice;
-class QWidget;
+class QPainter;
 
 namespace vv::shared {
 
@@ -44,6 +45,9 @@ struct LabelSheet {
 // Throws std::runtime_error when the device cannot be painted on.
 void paintLabels(const std::vector<AddressLabel>& labels, const LabelSheet& sheet, QPagedPaintDevice* device);
 void renderLabelsToPdf(const std::vector<AddressLabel>& labels, const LabelSheet& sheet, const QString& file);
-void previewLabels(const std::vector<AddressLabel>& labels, const LabelSheet& sheet, QWidget* parent);
+// The pages alone, with a painter already begun on the device, whose page
+// is left as it is set up.
+void paintLabelPages(QPainter& painter, const std::vector<AddressLabel>& labels, const LabelSheet& sheet,
+                     QPagedPaintDevice* device);
 
 }  // namespace vv::shared

@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +13,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <zip.h>
 
@@ -30,11 +30,6 @@ namespace {
 
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
-}
-
-DocumentOpener& opener() {
-    static DocumentOpener current = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    return current;
 }
 
 QByteArray readAll(const QString& path) {
@@ -248,17 +243,6 @@ QString fillLetter(const QString& templatePath, const LetterMarkers& markers, co
     fail(QStringLiteral("The letter document %1 cannot be filled: only .docx, .odt, .doc, .rtf and .txt letters "
                         "are supported.")
              .arg(shown(templatePath)));
-}
-
-void openDocument(const QString& path) {
-    if (!opener()(QUrl::fromLocalFile(path)))
-        fail(QStringLiteral("No program could be started to open %1.").arg(shown(path)));
-}
-
-DocumentOpener setDocumentOpener(DocumentOpener next) {
-    DocumentOpener previous = std::move(opener());
-    opener() = std::move(next);
-    return previous;
 }
 
 }  // namespace vv::shared

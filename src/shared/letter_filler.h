@@ -1,7 +1,8 @@
-// Fills a letter document's markers into a copy and opens the copy in the
-// desktop's word processor. The template in the letters folder is never
-// changed; each fill makes a new file in the working folder, so a letter
-// the user still has open is never overwritten or closed.
+// Fills a letter document's markers into a copy, which the window then
+// opens in the desktop's word processor (document_opener.h). The template
+// in the letters folder is never changed; each fill makes a new file in
+// the working folder, so a letter the user still has open is never
+// overwritten or closed.
 //
 // Formats: .txt (UTF-8, or Latin-1 when not valid UTF-8), .rtf, .docx and
 // .odt (body, headers and footers), .doc (converted to .docx with LibreOffice
@@ -11,16 +12,14 @@
 //
 //   try {
 //       QString copy = fillLetter(path, letterMarkers(values), letterWorkFolder());
-//       openDocument(copy);
+//       openDocument(copy);                      // document_opener.h
 //   } catch (const LetterError& e) { showError(this, e, "Letters"); }
 #pragma once
 
-#include <functional>
 #include <stdexcept>
 
 #include <QDateTime>
 #include <QString>
-#include <QUrl>
 
 #include "shared/letter_values.h"
 
@@ -47,14 +46,5 @@ void removeOldLetterCopies(const QString& folder, const QDateTime& before);
 // template, an unknown extension, a damaged document or a .doc without
 // LibreOffice.
 QString fillLetter(const QString& templatePath, const LetterMarkers& markers, const QString& workFolder);
-
-// Opens a file with the desktop's default application. Throws LetterError
-// when no application takes it.
-void openDocument(const QString& path);
-
-// The seam openDocument goes through: the default asks QDesktopServices.
-// Tests put in one that records the URL. Returns the previous opener.
-using DocumentOpener = std::function<bool(const QUrl&)>;
-DocumentOpener setDocumentOpener(DocumentOpener opener);
 
 }  // namespace vv::shared

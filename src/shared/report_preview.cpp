@@ -2,9 +2,12 @@
 
 #include <memory>
 
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+
+#include "shared/report_renderer.h"
 
 namespace vv::shared {
 
@@ -24,6 +27,32 @@ QPrintPreviewDialog* makeReportPreview(QPrinter* printer, const ReportPainter& p
 void showReportPreview(const ReportPainter& paint, QWidget* parent) {
     QPrinter printer(QPrinter::HighResolution);
     std::unique_ptr<QPrintPreviewDialog> dialog(makeReportPreview(&printer, paint, parent));
+    dialog->exec();
+}
+
+ReportPainter reportPainter(const Report& report) {
+    // Called from inside Qt's signal delivery, where no exception may pass:
+    // a failure reading the rows prints its message instead of the report.
+    return [report](QPrinter* printer) {
+        try {
+            paintReportOnPage(report, printer);
+        } catch (const std::exception& error) {
+            QPainter painter;
+            if (!painter.begin(printer)) return;
+            painter.setFont(QFont(report.fontFamily, 10));
+            painter.drawText(painter.viewport(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                             QStringLiteral("The report could not be made:\n") + QString::fromStdString(error.what()));
+        }
+    };
+}
+
+void previewReport(const Report& report, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(report.title);
+    // Laid out once before the preview opens, so an error reading the rows
+    // reaches the caller rather than the preview.
+    reportPageCount(report, &printer);
+    std::unique_ptr<QPrintPreviewDialog> dialog(makeReportPreview(&printer, reportPainter(report), parent));
     dialog->exec();
 }
 

@@ -1,6 +1,5 @@
 #include "shared/report_renderer.h"
 
-#include <memory>
 #include <stdexcept>
 
 #include <QFile>
@@ -9,8 +8,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 
 #include "shared/report_layout.h"
 
@@ -102,32 +99,6 @@ void paintReportOnPage(const Report& report, QPagedPaintDevice* device) {
 void paintReport(const Report& report, QPagedPaintDevice* device) {
     applyReportPage(report, device);
     paintReportOnPage(report, device);
-}
-
-ReportPainter reportPainter(const Report& report) {
-    // Called from inside Qt's signal delivery, where no exception may pass:
-    // a failure reading the rows prints its message instead of the report.
-    return [report](QPrinter* printer) {
-        try {
-            paintReportOnPage(report, printer);
-        } catch (const std::exception& error) {
-            QPainter painter;
-            if (!painter.begin(printer)) return;
-            painter.setFont(QFont(report.fontFamily, 10));
-            painter.drawText(painter.viewport(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                             QStringLiteral("The report could not be made:\n") + QString::fromStdString(error.what()));
-        }
-    };
-}
-
-void previewReport(const Report& report, QWidget* parent) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(report.title);
-    // Laid out once before the preview opens, so an error reading the rows
-    // reaches the caller rather than the preview.
-    reportPageCount(report, &printer);
-    std::unique_ptr<QPrintPreviewDialog> dialog(makeReportPreview(&printer, reportPainter(report), parent));
-    dialog->exec();
 }
 
 void writePdfFile(const QString& file, const QString& title, const std::function<void(QPdfWriter&)>& paint) {

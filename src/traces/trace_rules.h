@@ -14,7 +14,7 @@
 
 #include <QString>
 
-#include "calls/add_call_form.h"
+#include "calls/add_call_prefill.h"
 #include "db/date.h"
 #include "db/table.h"
 

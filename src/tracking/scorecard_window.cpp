@@ -22,7 +22,7 @@
 #include "data/list_csv.h"
 #include "shared/error_box.h"
 #include "shared/mdi_child.h"
-#include "shared/report_renderer.h"
+#include "shared/report_preview.h"
 #include "shared/settings.h"
 #include "tracking/scorecard_columns.h"
 #include "tracking/scorecard_report.h"

@@ -25,7 +25,7 @@
 #include "shared/lock_retry.h"
 #include "shared/mdi_child.h"
 #include "shared/record_grid.h"
-#include "shared/report_renderer.h"
+#include "shared/report_preview.h"
 #include "shared/settings.h"
 #include "shared/user_interaction.h"
 #include "tracking/bound_controls.h"

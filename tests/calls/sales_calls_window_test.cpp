@@ -24,6 +24,7 @@
 #include "shared/code_field.h"
 #include "shared/date_field.h"
 #include "shared/field_binder.h"
+#include "shared/document_opener.h"
 #include "shared/letter_filler.h"
 #include "shared/lookup_dialog.h"
 #include "shared/record_grid.h"

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include "shared/document_opener.h"
 #include "shared/letter_filler.h"
 #include "shared/letter_values.h"
 #include "support/temp_dir.h"

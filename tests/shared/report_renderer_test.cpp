@@ -17,6 +17,7 @@
 #include "shared/report_document.h"
 #include "shared/report_layout.h"
 #include "shared/report_number_format.h"
+#include "shared/report_preview.h"
 #include "shared/report_renderer.h"
 #include "support/temp_dir.h"
 
