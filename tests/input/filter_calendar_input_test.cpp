@@ -54,6 +54,8 @@ TEST_F(FilterCalendarInput, AltDownPicksADayWithTheArrowKeysAndEnter) {
         QTimer::singleShot(0, filter, [&, begin, dialog] {
             press(Qt::Key_Down, Qt::AltModifier);  // returns once the calendar has closed
             boxAfter = begin->text();
+            // The window manager gives the filter dialog its activation back a moment later.
+            for (int i = 0; i < 200 && QApplication::focusWidget() != begin; ++i) QTest::qWait(10);
             focusBack = QApplication::focusWidget() == begin;
             if (dialog) click(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
         });
@@ -69,8 +71,11 @@ TEST_F(FilterCalendarInput, AltDownPicksADayWithTheArrowKeysAndEnter) {
         EXPECT_TRUE(QTest::qWaitForWindowActive(calendarDialog, 3000));
         EXPECT_EQ(calendar->selectedDate(), start);
         QWidget* days = calendar->focusProxy() ? calendar->focusProxy() : calendar;
+        for (int i = 0; i < 200 && !calendarDialog->isAncestorOf(QApplication::focusWidget()); ++i) QTest::qWait(10);
         EXPECT_TRUE(QApplication::focusWidget() == days || QApplication::focusWidget() == calendar)
-            << "the days have the focus";
+            << "the days have the focus, not "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing") << " "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->window()->windowTitle().toStdString() + "/" + QApplication::focusWidget()->parentWidget()->metaObject()->className() + "/" + std::to_string(QApplication::focusWidget()->isVisible()) : "");
         for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down}) QTest::keyClick(days, key);
         EXPECT_EQ(calendar->selectedDate(), start.addDays(9));
         QTest::keyClick(days, Qt::Key_Return);

@@ -11,6 +11,7 @@
 #include "app/locate_data_dialog.h"
 #include "app/program_config_window.h"
 #include "app/update_keys_window.h"
+#include "data/system_tables.h"
 #include "exchange/export_calls_window.h"
 #include "exchange/import_files_window.h"
 #include "input/input_fixture.h"
@@ -24,8 +25,15 @@ protected:
     void SetUp() override {
         InputTest::SetUp();
         if (IsSkipped()) return;
-        test::makeDemoFolder(shared::settings().DataFolder);
+        const std::string data = shared::settings().DataFolder;
+        test::makeDemoFolder(data);
+        // The program folder as start-up leaves it: SYSPATH.DBF names the data.
+        program_ = dir_.file("program") + "/";
+        std::filesystem::create_directories(program_);
+        data::writeSysPath(program_, data, data + "letters/");
+        shared::settings().ProgramFolder = program_;
     }
+    std::string program_;
 
     // The letter after a single "&" in `text`, or 0.
     static QChar accelerator(const QString& text) {
@@ -66,15 +74,10 @@ protected:
         SCOPED_TRACE(name.toStdString());
         acceleratorsAreTheirOwn(window);
         picture(window, name);
-        auto fields = window->findChildren<QLineEdit*>();
-        QWidget* start = fields.isEmpty() ? window : static_cast<QWidget*>(fields.front());
-        if (start == window) {
-            workWindow() = window->window();
-            window->window()->activateWindow();
-            QTest::qWaitForWindowActive(window->window(), 3000);
-        } else {
-            EXPECT_TRUE(focusOn(start));
-        }
+        const auto fields = window->findChildren<QLineEdit*>();
+        const auto buttons = window->findChildren<QPushButton*>();
+        ASSERT_FALSE(buttons.isEmpty());
+        EXPECT_TRUE(focusOn(fields.isEmpty() ? static_cast<QWidget*>(buttons.front()) : fields.front()));
         const QPointer<QWidget> left(window);
         alt('c');
         QCoreApplication::processEvents();
@@ -127,15 +130,13 @@ TEST_F(MaintenanceInput, EachWindowsButtonsHaveTheirOwnAcceleratorsAndAltCLeaves
     settle();
     EXPECT_TRUE(importMet);
 
-    const std::string program = dir_.file("program") + "/";
-    std::filesystem::create_directories(program);
     bool locateMet = false;
     whenModal([&](QWidget* dialog) {
         locateMet = true;
         leaveWithAltC(dialog, QStringLiteral("locate-data"));
     });
     {
-        TLocateData locate(shared::settings(), program, &frame_);
+        TLocateData locate(shared::settings(), program_, &frame_);
         EXPECT_EQ(locate.exec(), QDialog::Rejected);
     }
     settle();

@@ -118,7 +118,7 @@ TEST_F(SalespersonDay, LogANewCallWithItsTrace) {
     EXPECT_EQ(trace.at("TRACE_CODE"), "FU");
     EXPECT_EQ(trace.at("FILE_CODE"), "ACME");
     EXPECT_EQ(trace.at("SALES_ID"), "ABC");
-    EXPECT_EQ(trace.at("MEMO"), "Rates sent");
+    EXPECT_EQ(trace.at("MEMO"), "Sales Call Notes On - " + shown(today) + " - For- Acme Travel - Rates sent");
     EXPECT_EQ(trace.at("ADD_METH"), "A");
     EXPECT_EQ(w->grid()->tableModel().rowCount(), static_cast<int>(callsBefore + 1));
 }
