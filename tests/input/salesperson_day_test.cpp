@@ -6,6 +6,9 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QGraphicsView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -134,6 +137,17 @@ TEST_F(SalespersonDay, PrintTheCallsToAPdfFileFromThePreview) {
     whenModal([](QWidget* filter) { click(filter->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)); });
     whenModal([&](QWidget* preview) {
         previewMet = true;
+        // Shown on the top of page 1, with the report's heading, once the
+        // window manager has maximised it.
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(preview));
+        const QSize screen = preview->screen()->availableGeometry().size();
+        for (int i = 0; i < 200 && preview->frameGeometry().size() != screen; ++i) QTest::qWait(10);
+        QTest::qWait(50);
+        if (auto* view = preview->findChild<QGraphicsView*>())
+            EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->minimum())
+                << "the page's top is scrolled away";
+        else
+            ADD_FAILURE() << "no page view in the preview";
         picture(preview, QStringLiteral("print-preview"));
         // The print dialog is a modal of its own: its button is pressed from
         // the event loop so that this answer returns and the next is met.
@@ -181,6 +195,7 @@ TEST_F(SalespersonDay, PrintTheCallsToAPdfFileFromThePreview) {
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));
     const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(page.contains(QStringLiteral("Sales Call Report"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Acme Travel"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Newest call"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Bolt & Sons"))) << page.toStdString();
