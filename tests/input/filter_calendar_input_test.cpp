@@ -74,8 +74,7 @@ TEST_F(FilterCalendarInput, AltDownPicksADayWithTheArrowKeysAndEnter) {
         for (int i = 0; i < 200 && !calendarDialog->isAncestorOf(QApplication::focusWidget()); ++i) QTest::qWait(10);
         EXPECT_TRUE(QApplication::focusWidget() == days || QApplication::focusWidget() == calendar)
             << "the days have the focus, not "
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing") << " "
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->window()->windowTitle().toStdString() + "/" + QApplication::focusWidget()->parentWidget()->metaObject()->className() + "/" + std::to_string(QApplication::focusWidget()->isVisible()) : "");
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
         for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down}) QTest::keyClick(days, key);
         EXPECT_EQ(calendar->selectedDate(), start.addDays(9));
         QTest::keyClick(days, Qt::Key_Return);
