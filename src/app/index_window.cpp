@@ -9,6 +9,7 @@
 
 #include "app/tool_window.h"
 #include "data/index_rebuild.h"
+#include "shared/dialog_buttons.h"
 #include "shared/error_box.h"
 #include "shared/field_captions.h"
 
@@ -62,11 +63,11 @@ TIndex::TIndex(std::string dataFolder, RebuildFn rebuild, QWidget* parent)
     progress_ = label(QString(), "Label4", this);
     progress_->setMinimumWidth(progress_->fontMetrics().horizontalAdvance(QString::fromLatin1(kFinished)) + 40);
 
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_ = shared::okButton(this);
     ok_->setObjectName(QStringLiteral("BitBtn1"));
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &TIndex::okClicked);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_ = shared::cancelButton(this);
     cancel_->setObjectName(QStringLiteral("BitBtn2"));
     connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
 
@@ -99,7 +100,7 @@ void TIndex::okClicked() {
     if (!done) return;  // the last message stays, and OK for another try
     showProgress(kFinished);
     ok_->setEnabled(false);
-    cancel_->setText(QStringLiteral("Close"));
+    shared::turnIntoClose(cancel_);
 }
 
 void openIndexWindow(QWidget* mainWindow, const std::string& dataFolder) {

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "shared/dialog_buttons.h"
 #include "shared/error_box.h"
 #include "shared/field_captions.h"
 #include "shared/paths.h"
@@ -61,11 +62,11 @@ TLocateData::TLocateData(shared::Settings& settings, const std::string& programF
     folderButton->setAutoDefault(false);
     connect(folderButton, &QPushButton::clicked, this, &TLocateData::chooseFolder);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = shared::okButton(this);
     ok->setObjectName(QStringLiteral("BitBtn2"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &TLocateData::okClicked);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = shared::cancelButton(this);
     cancel->setObjectName(QStringLiteral("BitBtn3"));
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "shared/dialog_buttons.h"
 #include "shared/error_box.h"
 #include "shared/field_captions.h"
 #include "shared/mdi_child.h"
@@ -82,10 +83,10 @@ TProgramConfig::TProgramConfig(shared::Settings& settings, QWidget* parent) : QW
     form->addRow(QStringLiteral("Data Directory:"), folderRow(ConfigField::DataFolder, "DataDirectoryButton"));
     form->addRow(QStringLiteral("Letter Directory:"), folderRow(ConfigField::LettersFolder, "LetterDirectoryButton"));
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = shared::okButton(this);
     ok->setObjectName(QStringLiteral("OKButton"));
     connect(ok, &QPushButton::clicked, this, &TProgramConfig::okClicked);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = shared::cancelButton(this);
     cancel->setObjectName(QStringLiteral("CancelButton"));
     connect(cancel, &QPushButton::clicked, this, [this] { shared::closeWindowOf(this); });
     auto* buttons = new QHBoxLayout;

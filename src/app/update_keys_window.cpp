@@ -8,6 +8,7 @@
 
 #include "app/tool_window.h"
 #include "data/key_update.h"
+#include "shared/dialog_buttons.h"
 #include "shared/error_box.h"
 #include "shared/field_captions.h"
 
@@ -30,10 +31,10 @@ TUpdateKeys::TUpdateKeys(std::string dataFolder, QWidget* parent) : QWidget(pare
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("Label3"));
 
-    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_ = shared::okButton(this);
     ok_->setObjectName(QStringLiteral("BitBtn1"));
     connect(ok_, &QPushButton::clicked, this, &TUpdateKeys::okClicked);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_ = shared::cancelButton(this);
     cancel_->setObjectName(QStringLiteral("BitBtn2"));
     connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
 
@@ -67,7 +68,7 @@ void TUpdateKeys::okClicked() {
     }, QStringLiteral("Update Keys"));
     cancel_->setEnabled(true);
     if (done) {
-        cancel_->setText(QStringLiteral("Close"));
+        shared::turnIntoClose(cancel_);
     } else {
         // The keys written so far stay; once the table is free the user may run it again.
         ok_->setEnabled(true);

@@ -22,6 +22,7 @@
 #include "db/table.h"
 #include "shared/code_field.h"
 #include "shared/date_field.h"
+#include "shared/dialog_buttons.h"
 #include "shared/enter_as_tab.h"
 #include "shared/error_box.h"
 #include "shared/field_binder.h"
@@ -223,12 +224,11 @@ void TAddCall::build() {
     grid->addWidget(notes, row++, 0, 1, 3);
 
     auto* buttons = new QHBoxLayout;
-    ok_ = new QPushButton(QStringLiteral("&OK"), this);
-    cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    ok_ = shared::okButton(this);
+    cancel_ = shared::cancelButton(this);
     // Enter on a focused button presses it, as in a dialog.
     ok_->setAutoDefault(true);
     cancel_->setAutoDefault(true);
-    shared::markCancelButton(cancel_);
     buttons->addStretch(1);
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);

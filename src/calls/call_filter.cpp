@@ -42,6 +42,14 @@ std::array<QString, 4> allCallsHeadings() {
             QString::fromLatin1(kAllSalespersons)};
 }
 
+QString openCallsFilterText(const std::string& filter) {
+    QString squeezed = QString::fromStdString(filter).toLower();
+    squeezed.remove(QLatin1Char(' '));
+    const bool everyCall = squeezed.isEmpty() || squeezed == QStringLiteral("file_code=''") ||
+                           squeezed == QStringLiteral("file_code=\"\"");
+    return everyCall ? QString::fromLatin1(kAllCalls) : QString::fromStdString(filter);
+}
+
 shared::FilterResult buildCallFilter(const CallFilterEntries& e, const shared::UserFieldCaptions& userFieldLabels) {
     std::array<QString, 4> headings = allCallsHeadings();
     Builder b;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include <QString>
 
@@ -46,5 +47,10 @@ shared::FilterResult buildCallFilter(const CallFilterEntries& entries,
 
 // The heading lines of a report over every call.
 std::array<QString, 4> allCallsHeadings();
+
+// The filter text of a window opened on `filter`: "All Calls" when it
+// matches every call (none, or the menu's file code compared with an empty
+// literal), else the expression itself.
+QString openCallsFilterText(const std::string& filter);
 
 }  // namespace vv::calls

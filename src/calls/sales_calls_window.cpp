@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "calls/call_filter.h"
 #include "calls/call_filter_dialog.h"
 #include "calls/call_letter.h"
 #include "calls/call_report.h"
@@ -491,7 +492,7 @@ TSalesCalls* OpenSalesCalls(QMdiArea& area, const std::string& filter) {
             window->grid()->reload();
         }, window->windowTitle());
     }
-    window->filterTextLabel()->setText(QString::fromStdString(filter));
+    window->filterTextLabel()->setText(openCallsFilterText(filter));
     return window;
 }
 

@@ -118,7 +118,7 @@ private:
 };
 
 // Opens a new sales calls window in `area` with `filter` on its calls (the
-// menu passes "File_Code = ''", every call) and shown as the filter text.
+// menu passes "File_Code = ''", every call, shown as "All Calls").
 TSalesCalls* OpenSalesCalls(QMdiArea& area, const std::string& filter);
 
 }  // namespace vv::calls

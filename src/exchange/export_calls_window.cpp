@@ -15,6 +15,7 @@
 
 #include "data/exchange_state.h"
 #include "db/date.h"
+#include "shared/dialog_buttons.h"
 #include "shared/error_box.h"
 #include "shared/field_captions.h"
 #include "shared/lock_retry.h"
@@ -96,10 +97,10 @@ TExportCalls::TExportCalls(shared::Settings& settings, QWidget* parent) : QWidge
     grid->addWidget(skippedLine_, 3, 0, 1, 2);
     results_->hide();
 
-    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_ = shared::okButton(this);
     okButton_->setObjectName(QStringLiteral("BitBtn1"));
     okButton_->setDefault(true);
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_ = shared::cancelButton(this);
     cancelButton_->setObjectName(QStringLiteral("BitBtn2"));
 
     auto* layout = new QVBoxLayout(this);
@@ -241,7 +242,7 @@ void TExportCalls::finish(const data::ExportResult& result) {
     skippedLine_->setText(notes.join(QLatin1Char('\n')));
     results_->show();
     okButton_->setEnabled(false);
-    cancelButton_->setText(QStringLiteral("Close"));
+    shared::turnIntoClose(cancelButton_);
 }
 
 TExportCalls* openExportCalls(QMdiArea& area) {

@@ -16,6 +16,7 @@
 #include "data/exchange_state.h"
 #include "data/exchange_journal.h"
 #include "data/import_run.h"
+#include "shared/dialog_buttons.h"
 #include "shared/error_box.h"
 #include "shared/field_captions.h"
 #include "shared/paths.h"
@@ -70,10 +71,10 @@ TImportFiles::TImportFiles(shared::Settings& settings, const std::string& mode, 
     progress_->setValue(0);
     progress_->hide();
 
-    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_ = shared::okButton(this);
     okButton_->setObjectName(QStringLiteral("BitBtn1"));
     okButton_->setDefault(true);
-    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_ = shared::cancelButton(this);
     cancelButton_->setObjectName(QStringLiteral("BitBtn2"));
 
     auto* layout = new QVBoxLayout(this);
@@ -147,7 +148,7 @@ void TImportFiles::okClicked() {
     }
     folderIconLine_->show();
     cancelButton_->setEnabled(true);
-    cancelButton_->setText(QStringLiteral("Close"));
+    shared::turnIntoClose(cancelButton_);
 }
 
 static QString localWorkQuestion(const std::vector<data::LocalWork>& work) {
@@ -233,7 +234,7 @@ static void showJournal(QWidget* parent) {
     QStringList shown;
     for (const auto& line : lines) shown << qs(line);
     text->setPlainText(shown.isEmpty() ? QStringLiteral("No export or import yet.") : shown.join(QLatin1Char('\n')));
-    auto* close = new QPushButton(QStringLiteral("Close"), &dialog);
+    auto* close = shared::closeButton(&dialog);
     close->setObjectName(QStringLiteral("CloseButton"));
     QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
     auto* layout = new QVBoxLayout(&dialog);

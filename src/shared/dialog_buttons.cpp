@@ -6,13 +6,32 @@
 #include "shared/field_exit.h"
 
 namespace vv::shared {
+namespace {
+
+const QString kOk = QStringLiteral("&OK");
+const QString kCancel = QStringLiteral("&Cancel");
+const QString kClose = QStringLiteral("&Close");
+
+}  // namespace
 
 QDialogButtonBox* okCancelButtons(QWidget* parent) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, parent);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancel"));
+    buttons->button(QDialogButtonBox::Ok)->setText(kOk);
+    buttons->button(QDialogButtonBox::Cancel)->setText(kCancel);
     markCancelButton(buttons->button(QDialogButtonBox::Cancel));
     return buttons;
 }
+
+QPushButton* okButton(QWidget* parent) { return new QPushButton(kOk, parent); }
+
+QPushButton* cancelButton(QWidget* parent) {
+    auto* button = new QPushButton(kCancel, parent);
+    markCancelButton(button);
+    return button;
+}
+
+QPushButton* closeButton(QWidget* parent) { return new QPushButton(kClose, parent); }
+
+void turnIntoClose(QPushButton* cancel) { cancel->setText(kClose); }
 
 }  // namespace vv::shared

@@ -2,14 +2,62 @@
 
 #include <memory>
 
+#include <QEvent>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScrollBar>
+#include <QTimer>
 
 #include "shared/report_renderer.h"
 
 namespace vv::shared {
+
+namespace {
+
+// Keeps the preview on the top of page 1 while it settles: the window
+// manager maximises it after it is shown, and every new size re-centres
+// the page, which would hide its heading. Once the user scrolls, clicks or
+// types in it, the view is theirs.
+class TopOfFirstPage : public QObject {
+public:
+    explicit TopOfFirstPage(QGraphicsView* view) : QObject(view), view_(view) {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
+
+    void toTop() {
+        QScrollBar* bar = view_->verticalScrollBar();
+        bar->setValue(bar->minimum());
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Resize:
+            // After the view has fitted the page to its new size.
+            QTimer::singleShot(0, this, [this] { toTop(); });
+            break;
+        case QEvent::Wheel:
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+            view_->removeEventFilter(this);
+            view_->viewport()->removeEventFilter(this);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QGraphicsView* view_;
+};
+
+}  // namespace
 
 QPrintPreviewDialog* makeReportPreview(QPrinter* printer, const ReportPainter& paint, QWidget* parent) {
     auto* dialog = new QPrintPreviewDialog(printer, parent);
@@ -17,9 +65,14 @@ QPrintPreviewDialog* makeReportPreview(QPrinter* printer, const ReportPainter& p
     dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
     if (auto* view = dialog->findChild<QPrintPreviewWidget*>()) {
         view->fitToWidth();
-        // The pages are laid out once the dialog is shown: start at the top of page 1.
-        QObject::connect(view, &QPrintPreviewWidget::previewChanged, view, [view] { view->setCurrentPage(1); },
-                         Qt::SingleShotConnection);
+        if (auto* pages = view->findChild<QGraphicsView*>()) {
+            auto* top = new TopOfFirstPage(pages);
+            // The pages are laid out once the dialog is shown: start at the top of page 1.
+            QObject::connect(view, &QPrintPreviewWidget::previewChanged, top, [view, top] {
+                view->setCurrentPage(1);
+                top->toTop();
+            }, Qt::SingleShotConnection);
+        }
     }
     return dialog;
 }

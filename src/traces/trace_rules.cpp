@@ -26,6 +26,8 @@ TraceUnit& traceUnit() {
 std::string openTracesFilter() { return "status = 'O'"; }
 
 QString openTracesFilterText(const QString& value) {
+    // Without a salesperson there is nothing to say about one.
+    if (value.trimmed().isEmpty()) return QStringLiteral("Status=O");
     return QStringLiteral("Sales ID = ") + value + QStringLiteral(" and Status=O");
 }
 

@@ -33,7 +33,8 @@ TraceUnit& traceUnit();
 
 // What the menu's window opens on: every open trace.
 std::string openTracesFilter();
-// The filter label for a salesperson `value` (the menu passes an empty one).
+// The filter label for a salesperson `value`; the menu passes an empty one,
+// shown as "Status=O" alone.
 QString openTracesFilterText(const QString& value);
 
 // Drawn in red: a trace date before today, or none at all. The status does

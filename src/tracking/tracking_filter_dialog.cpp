@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "shared/date_entry.h"
+#include "shared/dialog_buttons.h"
 #include "shared/enter_as_tab.h"
 #include "shared/field_captions.h"
 #include "shared/focus_highlight.h"
@@ -88,9 +89,9 @@ TTrackingFilter::TTrackingFilter(QWidget* parent) : QDialog(parent) {
     form->addWidget(boldLabel(QStringLiteral("Begin Date:"), this), 1, 0);
     form->addLayout(dateRow, 1, 1);
 
-    ok_ = new QPushButton(QStringLiteral("&OK"), this);
+    ok_ = shared::okButton(this);
     ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel_ = shared::cancelButton(this);
     connect(ok_, &QPushButton::clicked, this, &TTrackingFilter::accept);
     connect(cancel_, &QPushButton::clicked, this, &TTrackingFilter::reject);
     auto* buttons = new QHBoxLayout;

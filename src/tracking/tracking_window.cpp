@@ -18,6 +18,7 @@
 #include "db/table.h"
 #include "shared/code_field.h"
 #include "shared/date_field.h"
+#include "shared/dialog_buttons.h"
 #include "shared/error_box.h"
 #include "shared/field_binder.h"
 #include "shared/field_exit.h"
@@ -202,12 +203,11 @@ void TTracking::buildDetails() {
     };
     rateCode_ = addCodeField(rateCode, nullptr, page);
 
-    ok_ = new QPushButton(QStringLiteral("&OK"), page);
-    cancel_ = new QPushButton(QStringLiteral("&Cancel"), page);
-    // Enter on a focused button presses it; the focus on Cancel runs no exit check.
+    ok_ = shared::okButton(page);
+    cancel_ = shared::cancelButton(page);  // the focus on it runs no exit check
+    // Enter on a focused button presses it.
     ok_->setAutoDefault(true);
     cancel_->setAutoDefault(true);
-    shared::markCancelButton(cancel_);
     connect(ok_, &QPushButton::clicked, this, [this] { okClicked(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { cancelClicked(); });
     auto* buttons = new QWidget(page);

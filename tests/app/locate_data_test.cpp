@@ -198,7 +198,7 @@ TEST_F(LocateDataDialogTest, ShowsItsTextsAndRefusesAWrongFolderBeforeTakingTheR
     EXPECT_EQ(child<QLabel>(dialog, "Label3")->text(),
               QStringLiteral("Please enter the correct path or click the folder button above to locate the correct path."));
     EXPECT_TRUE(child<QPushButton>(dialog, "BitBtn2")->isDefault());
-    EXPECT_EQ(child<QPushButton>(dialog, "BitBtn3")->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(child<QPushButton>(dialog, "BitBtn3")->text(), QStringLiteral("&Cancel"));
 
     auto* edit = child<QLineEdit>(dialog, "Edit1");
     EXPECT_EQ(edit->text().toStdString(), toNativePath("c:\\vek\\data"));

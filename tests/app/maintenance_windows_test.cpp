@@ -119,7 +119,7 @@ TEST_F(MaintenanceWindowsTest, IndexFilesRebuildsEveryTableShowingEachStep) {
     EXPECT_TRUE(recorder.painted.contains(QStringLiteral("Indexing Tracking File Export...")));
     EXPECT_EQ(progress->text(), QStringLiteral("All Finished...Click Close..."));
     EXPECT_FALSE(child<QPushButton>(w, "BitBtn1")->isEnabled());
-    EXPECT_EQ(child<QPushButton>(w, "BitBtn2")->text(), QStringLiteral("Close"));
+    EXPECT_EQ(child<QPushButton>(w, "BitBtn2")->text(), QStringLiteral("&Close"));
 
     auto calls = db::Table::open(data_, "SALECALL.DBF");
     std::vector<std::string> tags;
@@ -145,7 +145,7 @@ TEST_F(MaintenanceWindowsTest, IndexFilesStopsAtATableInUseAndCanBeRunAgain) {
     EXPECT_EQ(recorder.painted, (QStringList{QStringLiteral("Indexing Accounts..."), QStringLiteral("Indexing Contacts...")}));
     EXPECT_EQ(progress->text(), QStringLiteral("Indexing Contacts..."));
     EXPECT_TRUE(child<QPushButton>(w, "BitBtn1")->isEnabled());
-    EXPECT_EQ(child<QPushButton>(w, "BitBtn2")->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(child<QPushButton>(w, "BitBtn2")->text(), QStringLiteral("&Cancel"));
     EXPECT_EQ(db::Table::open(data_, "ACCOUNT.DBF")->tags().size(), data::tableDef("ACCOUNT.DBF").tags.size());
 
     inUse.reset();
@@ -173,7 +173,7 @@ TEST_F(MaintenanceWindowsTest, UpdateKeysFillsOnlyTheMissingKeys) {
                                              QStringLiteral("All Finished...")}));
     EXPECT_FALSE(child<QPushButton>(w, "BitBtn1")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(w, "BitBtn2")->isEnabled());
-    EXPECT_EQ(child<QPushButton>(w, "BitBtn2")->text(), QStringLiteral("Close"));
+    EXPECT_EQ(child<QPushButton>(w, "BitBtn2")->text(), QStringLiteral("&Close"));
 
     for (const auto& [file, before] : {std::pair{"SALECALL.DBF", callsBefore}, std::pair{"TRACES.DBF", tracesBefore}}) {
         const std::vector<std::string> after = column(file, "KEY");
@@ -204,7 +204,7 @@ TEST_F(MaintenanceWindowsTest, UpdateKeysReportsATableItCannotOpen) {
     EXPECT_EQ(child<QLabel>(w, "Label3")->text(), QStringLiteral("Updating Traces..."));
     EXPECT_EQ(column("SALECALL.DBF", "KEY")[0].size(), 15u);  // the keys written before stay
     EXPECT_TRUE(child<QPushButton>(w, "BitBtn2")->isEnabled());
-    EXPECT_EQ(child<QPushButton>(w, "BitBtn2")->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(child<QPushButton>(w, "BitBtn2")->text(), QStringLiteral("&Cancel"));
 }
 
 TEST_F(MaintenanceWindowsTest, EncryptAndDecryptTellEachTableAndConvertIt) {

@@ -1,5 +1,9 @@
 #include "calls/call_filter.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "db/table.h"
@@ -39,6 +43,19 @@ TEST(CallFilterTest, NothingFilledInMeansAllCallsAndTheInitialHeadings) {
     EXPECT_EQ(r.filterText, QStringLiteral("All Calls"));
     EXPECT_EQ(r.headerLines, allCallsHeadings());
     EXPECT_EQ(r.headerLines[3], QStringLiteral("Salesperson: All Salespersons"));
+}
+
+// The text of a window opened on a filter: the menu's empty file code says
+// "All Calls", any other filter shows itself.
+TEST(CallFilterTest, TheOpeningFilterTextNamesAllCallsOnlyForAFilterThatKeepsThemAll) {
+    const std::vector<std::pair<std::string, const char*>> cases{
+        {"File_Code = ''", "All Calls"},
+        {"", "All Calls"},
+        {"file_code=\"\"", "All Calls"},
+        {"File_Code = 'ACME      '", "File_Code = 'ACME      '"},
+        {"Sales_Id = ''", "Sales_Id = ''"},
+    };
+    for (const auto& [filter, text] : cases) EXPECT_EQ(openCallsFilterText(filter), QString::fromLatin1(text)) << filter;
 }
 
 // Each criterion alone (its "first" form) and after a date (its "later" form).

@@ -86,7 +86,7 @@ protected:
 TEST_F(SalesCallsWindowTest, OpensOnEveryCallNewestFirstWithItsLettersAndCaptions) {
     TSalesCalls* w = open();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Sales Calls"));
-    EXPECT_EQ(w->filterTextLabel()->text(), QStringLiteral("File_Code = ''"));
+    EXPECT_EQ(w->filterTextLabel()->text(), QStringLiteral("All Calls"));
     EXPECT_EQ(w->mainTable()->filter(), "File_Code = ''");
     ASSERT_EQ(w->grid()->model()->rowCount(), 2);
     EXPECT_EQ(w->grid()->model()->index(0, 1).data().toString(), QStringLiteral("ACME")) << "DATEDESC";

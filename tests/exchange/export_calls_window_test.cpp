@@ -74,7 +74,7 @@ TEST_F(ExportWindowTest, ReExportAllShowsTheCountsAndOffersOnlyClose) {
     EXPECT_TRUE(w->statusLine()->text().startsWith("Finished Export!"));
     EXPECT_TRUE(w->statusLine()->text().contains(QString::fromStdString(out))) << w->statusLine()->text().toStdString();
     EXPECT_FALSE(w->okButton()->isEnabled());
-    EXPECT_EQ(w->cancelButton()->text(), "Close");
+    EXPECT_EQ(w->cancelButton()->text(), "&Close");
     EXPECT_TRUE(fs::exists(out + "/VEKEXPORT.ZIP"));
     EXPECT_EQ(data::lastExportDate(settings.DataFolder), db::Date::today());
     EXPECT_EQ(data::readLastExchange(settings.DataFolder).exportLocation, out);
@@ -94,7 +94,7 @@ TEST_F(ExportWindowTest, MissingLocationIsToldAndAFolderAskedFor) {
         EXPECT_TRUE(recorded.ui->informations[0].contains("does not exist"));
         EXPECT_EQ(recorded.ui->folderRequests.size(), 1u);
         EXPECT_TRUE(w->okButton()->isEnabled());
-        EXPECT_EQ(w->cancelButton()->text(), "Cancel");
+        EXPECT_EQ(w->cancelButton()->text(), "&Cancel");
         EXPECT_EQ(data::lastExportDate(settings.DataFolder), lastBefore) << "nothing was exported";
     }
     recorded.ui->pickedFolder = QString::fromStdString(out);
@@ -143,7 +143,7 @@ TEST_F(ExportWindowTest, ASecondExportSaysOneIsRunningAndStaysReady) {
     EXPECT_EQ(r.outcome, data::ExportOutcome::Finished);
     EXPECT_EQ(recorded.ui->informations, (std::vector<QString>{QString::fromLatin1(data::kExportBusyMessage)}));
     EXPECT_TRUE(w->okButton()->isEnabled());
-    EXPECT_EQ(w->cancelButton()->text(), "Cancel");
+    EXPECT_EQ(w->cancelButton()->text(), "&Cancel");
 }
 
 TEST_F(ExportWindowTest, TheFinishedWindowNamesTheKeptEarlierArchive) {

@@ -72,7 +72,7 @@ TEST_F(ImportWindowTest, RestoreReplacesTheTablesAndRemindsToReindex) {
     EXPECT_FALSE(w.okButton()->isEnabled());
     EXPECT_FALSE(w.fileEdit()->isEnabled());
     EXPECT_TRUE(w.cancelButton()->isEnabled());
-    EXPECT_EQ(w.cancelButton()->text(), "Close");
+    EXPECT_EQ(w.cancelButton()->text(), "&Close");
     EXPECT_EQ(data::readLastExchange(settings.DataFolder).importArchive, archive);
     EXPECT_TRUE(db::Table::open(settings.DataFolder, "ACCOUNT.DBF")->isEncrypted());
 }

@@ -8,6 +8,7 @@
 // a test fails instead of hanging.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -240,7 +241,10 @@ public:
 private:
     void meetModal() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == lastMet_) return;
+        // Dialogs met and still open: one under a calendar or a print dialog
+        // it opened comes back on top when that closes, and is not met again.
+        std::erase_if(stillOpen_, [](const QPointer<QWidget>& w) { return !w || !w->isVisible(); });
+        if (!modal || std::find(stillOpen_.begin(), stillOpen_.end(), modal) != stillOpen_.end()) return;
         const QPointer<QWidget> met(modal);
         if (auto* box = qobject_cast<QMessageBox*>(modal)) boxes_.push_back(box->text());
         if (answers_.empty()) {
@@ -252,15 +256,14 @@ private:
             answers_.pop_front();
             action(modal);
         }
-        // A dialog still open after its action is not met again.
-        lastMet_ = met && met->isVisible() ? met : QPointer<QWidget>();
+        if (met && met->isVisible()) stillOpen_.push_back(met);
     }
 
     shared::Settings previous_;
     std::unique_ptr<shared::UserInteraction> previousUi_;
     CountingInteraction* ui_ = nullptr;
     QTimer* modalWatch_ = nullptr;
-    QPointer<QWidget> lastMet_;
+    std::vector<QPointer<QWidget>> stillOpen_;
     std::deque<ModalAction> answers_;
     std::vector<QString> boxes_;
     std::vector<QString> unexpected_;

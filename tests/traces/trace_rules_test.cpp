@@ -16,9 +16,11 @@ namespace {
 
 const db::Date kToday = db::Date::fromYmd(2024, 7, 15);
 
-TEST(TraceRulesTest, TheMenuWindowShowsOpenTracesWithTwoBlanksBeforeAnd) {
+TEST(TraceRulesTest, TheMenuWindowShowsOpenTracesAndNamesOnlyAGivenSalesperson) {
     EXPECT_EQ(openTracesFilter(), "status = 'O'");
-    EXPECT_EQ(openTracesFilterText(QString()), QStringLiteral("Sales ID =  and Status=O"));
+    EXPECT_EQ(openTracesFilterText(QString()), QStringLiteral("Status=O"));
+    EXPECT_EQ(openTracesFilterText(QStringLiteral("  ")), QStringLiteral("Status=O"));
+    EXPECT_EQ(openTracesFilterText(QStringLiteral("ABC")), QStringLiteral("Sales ID = ABC and Status=O"));
 }
 
 TEST(TraceRulesTest, OverdueIsBeforeTodayOrWithoutDate) {

@@ -85,7 +85,7 @@ protected:
 TEST_F(TracesWindowTest, OpensOnTheOpenTracesInTraceDateOrder) {
     TTraces* w = open();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Traces/Appointments"));
-    EXPECT_EQ(w->filterTextLabel()->text(), QStringLiteral("Sales ID =  and Status=O"));
+    EXPECT_EQ(w->filterTextLabel()->text(), QStringLiteral("Status=O"));
     EXPECT_EQ(w->mainTable()->filter(), "status = 'O'");
     ASSERT_EQ(w->grid()->model()->rowCount(), 2);
     EXPECT_EQ(w->grid()->model()->index(0, 0).data().toString(), QStringLiteral("07/10/24"));
