@@ -60,7 +60,7 @@ TBrowsefile::TBrowsefile(std::string dataFolder, QWidget* parent)
         nameEdit_->setText(text.toUpper());
         nameEdit_->setCursorPosition(cursor);
     });
-    auto* ok = button("OK", "BitBtn1", this);
+    auto* ok = button("&OK", "BitBtn1", this);
     connect(ok, &QPushButton::clicked, this, &TBrowsefile::okClicked);
     connect(nameEdit_, &QLineEdit::returnPressed, this, &TBrowsefile::okClicked);
 
@@ -81,21 +81,23 @@ TBrowsefile::TBrowsefile(std::string dataFolder, QWidget* parent)
     memo_->installEventFilter(this);
     memo_->hide();
 
-    auto* filter = button("Filter", "FilterButton", this);
+    auto* filter = button("&Filter", "FilterButton", this);
     connect(filter, &QPushButton::clicked, this, &TBrowsefile::filterClicked);
-    deleteButton_ = button("Delete", "DeleteButton", this);
+    deleteButton_ = button("&Delete", "DeleteButton", this);
     connect(deleteButton_, &QPushButton::clicked, this, &TBrowsefile::deleteClicked);
-    showDeletedButton_ = button("Show Deleted", "ShowDeletedButton", this);
+    showDeletedButton_ = button("&Show Deleted", "ShowDeletedButton", this);
     connect(showDeletedButton_, &QPushButton::clicked, this, &TBrowsefile::showDeletedClicked);
-    auto* decrypt = button("Decrypt", "DecryptButton", this);
+    auto* decrypt = button("De&crypt", "DecryptButton", this);
     connect(decrypt, &QPushButton::clicked, this, &TBrowsefile::decryptClicked);
     decrypt->hide();
-    auto* encrypt = button("Encrypt", "EncryptButton", this);
+    auto* encrypt = button("&Encrypt", "EncryptButton", this);
     connect(encrypt, &QPushButton::clicked, this, &TBrowsefile::encryptClicked);
     encrypt->hide();
 
     auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("Table:"), this));
+    auto* nameLabel = new QLabel(QStringLiteral("&Table:"), this);
+    nameLabel->setBuddy(nameEdit_);
+    nameRow->addWidget(nameLabel);
     nameRow->addWidget(nameEdit_, 1);
     nameRow->addWidget(ok);
     nameRow->addStretch(2);
@@ -111,6 +113,7 @@ TBrowsefile::TBrowsefile(std::string dataFolder, QWidget* parent)
     layout->addLayout(bottom);
     resize(820, 560);
     shared::captionFields(this);
+    nameEdit_->setFocus();  // the table's name is the first thing to type
 }
 
 TBrowsefile::~TBrowsefile() { closeTable(); }
@@ -234,7 +237,7 @@ void TBrowsefile::rowChanged(int row) {
 
 void TBrowsefile::recordShown() {
     const bool onRecord = table_ && table_->recno() != 0;
-    deleteButton_->setText(onRecord && table_->isDeleted() ? QStringLiteral("Un-Delete") : QStringLiteral("Delete"));
+    deleteButton_->setText(onRecord && table_->isDeleted() ? QStringLiteral("&Un-Delete") : QStringLiteral("&Delete"));
     if (memoField_ < 0) return;
     memo_->setPlainText(onRecord ? QString::fromStdString(table_->getText(memoField_)) : QString());
     memo_->document()->setModified(false);
@@ -363,7 +366,7 @@ void TBrowsefile::showDeletedClicked() {
     // This window's table only: exports, reports and the other windows never
     // see deleted records because of it.
     if (table_) table_->setShowsDeleted(showingDeleted_);
-    showDeletedButton_->setText(showingDeleted_ ? QStringLiteral("Hide Deleted") : QStringLiteral("Show Deleted"));
+    showDeletedButton_->setText(showingDeleted_ ? QStringLiteral("&Hide Deleted") : QStringLiteral("&Show Deleted"));
     if (!table_) return recordShown();
     shared::runGuarded(this, [&] {
         storeMemo();

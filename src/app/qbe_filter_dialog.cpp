@@ -71,10 +71,11 @@ QbeFilterDialog::QbeFilterDialog(std::string table, db::FieldList fields, const 
     manualLabel_->setObjectName(QStringLiteral("ManualLabel"));
     manualLabel_->setWordWrap(true);
 
-    auto* ok = button("OK", "OKButton", this);
+    auto* ok = button("&OK", "OKButton", this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QbeFilterDialog::okClicked);
-    auto* cancel = button("Cancel", "CancelButton", this);
+    // Alt+C clears, as it always has.
+    auto* cancel = button("Ca&ncel", "CancelButton", this);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* clear = button("&Clear", "ClearButton", this);
     connect(clear, &QPushButton::clicked, this, &QbeFilterDialog::clearClicked);

@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include "db/error.h"
+#include "shared/dialog_buttons.h"
 #include "shared/error_box.h"
 #include "shared/field_captions.h"
 #include "shared/focus_highlight.h"
@@ -94,12 +95,12 @@ TLookup::TLookup(const std::string& folder, const LookupRequest& request, QWidge
             [this](const QModelIndex& current) { currentRowChanged(current.row()); });
     connect(grid_, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = okButton(this);
     ok->setObjectName(QStringLiteral("BitBtn1"));
     ok->setDefault(true);
     ok->setGeometry(kClientWidth / 2 - 96, kClientHeight - 38, 88, 28);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* cancel = cancelButton(this);
     cancel->setObjectName(QStringLiteral("BitBtn2"));
     cancel->setAutoDefault(false);
     cancel->setGeometry(kClientWidth / 2 + 8, kClientHeight - 38, 88, 28);

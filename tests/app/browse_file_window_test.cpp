@@ -161,7 +161,7 @@ TEST_F(BrowseFileTest, DeletedRecordsAreShownInRedOnRequestAndCanBeUndeleted) {
     const int all = rows();
     const QString second = cell(1, "SALE_CODE").toString();
     selectRow(1);
-    EXPECT_EQ(child<QPushButton>("DeleteButton")->text(), QStringLiteral("Delete"));
+    EXPECT_EQ(child<QPushButton>("DeleteButton")->text(), QStringLiteral("&Delete"));
     click("DeleteButton");
     EXPECT_EQ(rows(), all - 1);
     EXPECT_NE(cell(1, "SALE_CODE").toString(), second);
@@ -170,18 +170,18 @@ TEST_F(BrowseFileTest, DeletedRecordsAreShownInRedOnRequestAndCanBeUndeleted) {
     // The browse window's own table shows them; no other table does.
     EXPECT_TRUE(window_->table()->showsDeleted());
     EXPECT_FALSE(db::Table::showDeleted());
-    EXPECT_EQ(child<QPushButton>("ShowDeletedButton")->text(), QStringLiteral("Hide Deleted"));
+    EXPECT_EQ(child<QPushButton>("ShowDeletedButton")->text(), QStringLiteral("&Hide Deleted"));
     ASSERT_EQ(rows(), all);
     EXPECT_EQ(cell(1, "SALE_CODE").toString(), second);
     EXPECT_EQ(cell(1, "SALE_CODE", Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_FALSE(cell(0, "SALE_CODE", Qt::ForegroundRole).isValid());
     selectRow(0);
-    EXPECT_EQ(child<QPushButton>("DeleteButton")->text(), QStringLiteral("Delete"));
+    EXPECT_EQ(child<QPushButton>("DeleteButton")->text(), QStringLiteral("&Delete"));
     selectRow(1);
-    EXPECT_EQ(child<QPushButton>("DeleteButton")->text(), QStringLiteral("Un-Delete"));
+    EXPECT_EQ(child<QPushButton>("DeleteButton")->text(), QStringLiteral("&Un-Delete"));
 
     click("DeleteButton");
-    EXPECT_EQ(child<QPushButton>("DeleteButton")->text(), QStringLiteral("Delete"));
+    EXPECT_EQ(child<QPushButton>("DeleteButton")->text(), QStringLiteral("&Delete"));
     EXPECT_FALSE(cell(1, "SALE_CODE", Qt::ForegroundRole).isValid());
     auto fresh = db::Table::open(data_, "SALECODE.DBF");
     fresh->go(2);

@@ -80,7 +80,7 @@ TEST_F(BrowseFileInput, DeletedRecordsShownThereAreNeverExported) {
     click(w->findChild<QPushButton*>(QStringLiteral("DeleteButton")));
     click(w->findChild<QPushButton*>(QStringLiteral("ShowDeletedButton")));
     settle();
-    ASSERT_EQ(w->findChild<QPushButton*>(QStringLiteral("ShowDeletedButton"))->text(), QStringLiteral("Hide Deleted"));
+    ASSERT_EQ(w->findChild<QPushButton*>(QStringLiteral("ShowDeletedButton"))->text(), QStringLiteral("&Hide Deleted"));
 
     exchange::TExportCalls* exportWindow = exchange::openExportCalls(*area_);
     activate(exportWindow);
@@ -100,6 +100,41 @@ TEST_F(BrowseFileInput, DeletedRecordsShownThereAreNeverExported) {
             EXPECT_EQ(rows[i].at("EXPORTED"), db::Date::today().display()) << rows[i].at("KEY");
         }
     }
+    w->close();
+}
+
+// Browse File without the mouse: Alt+T to the table's name, Alt+O opens it,
+// Alt+D deletes the current record, Alt+S and Alt+H show and hide deleted ones.
+TEST_F(BrowseFileInput, WorksFromTheKeyboard) {
+    test::makeTracesFolder(dir_.str());
+    openBrowseFileWindow(&frame_, shared::settings().DataFolder);
+    TBrowsefile* w = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<TBrowsefile*>(top); b && b->isVisible()) w = b;
+    ASSERT_NE(w, nullptr);
+    auto* name = w->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    EXPECT_EQ(w->focusWidget(), name) << "it opens in the table's name";
+    ASSERT_TRUE(focusOn(w->findChild<QTableView*>(QStringLiteral("DBGrid1"))));
+    alt('t');
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    type(QStringLiteral("traces"));
+    alt('o');
+    settle();
+    ASSERT_NE(w->table(), nullptr);
+    EXPECT_EQ(w->table()->count(), 3u);
+    alt('d');
+    settle();
+    EXPECT_EQ(live(records("TRACES.DBF")), 2);
+    auto* showDeleted = w->findChild<QPushButton*>(QStringLiteral("ShowDeletedButton"));
+    alt('s');
+    settle();
+    EXPECT_EQ(showDeleted->text(), QStringLiteral("&Hide Deleted"));
+    EXPECT_EQ(w->table()->count(), 3u);
+    alt('h');
+    settle();
+    EXPECT_EQ(showDeleted->text(), QStringLiteral("&Show Deleted"));
+    EXPECT_EQ(w->table()->count(), 2u);
+    EXPECT_TRUE(unexpectedBoxes().empty());
     w->close();
 }
 
