@@ -135,6 +135,7 @@ TEST_F(BrowseFileInput, WorksFromTheKeyboard) {
     EXPECT_EQ(showDeleted->text(), QStringLiteral("&Show Deleted"));
     EXPECT_EQ(w->table()->count(), 2u);
     EXPECT_TRUE(unexpectedBoxes().empty());
+    picture(w, QStringLiteral("browse-file"));
     w->close();
 }
 
