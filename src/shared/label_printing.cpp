@@ -19,7 +19,7 @@ enum class LabelTarget { Cancel, Preview, Printer, Pdf };
 
 LabelTarget askTarget(QWidget* parent, std::size_t count) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Print Labels"),
-                    QStringLiteral("Print %1 address label(s) to:").arg(count), QMessageBox::NoButton, parent);
+                    QStringLiteral("Print %1 address %2 to:").arg(count).arg(count == 1 ? QStringLiteral("label") : QStringLiteral("labels")), QMessageBox::NoButton, parent);
     QPushButton* preview = box.addButton(QStringLiteral("Pre&view"), QMessageBox::AcceptRole);
     QPushButton* printer = box.addButton(QStringLiteral("P&rinter..."), QMessageBox::AcceptRole);
     QPushButton* pdf = box.addButton(QStringLiteral("P&DF File..."), QMessageBox::AcceptRole);
@@ -63,7 +63,10 @@ void printListLabels(QWidget* parent, const db::Table& shown, const QString& sug
                                                             QStringLiteral("PDF files (*.pdf)"));
         if (file.isEmpty()) return;
         renderLabelsToPdf(labels, sheet, file);
-        userInteraction().information(parent, QStringLiteral("Saved %1 labels to %2").arg(labels.size()).arg(file));
+        userInteraction().information(parent, QStringLiteral("Saved %1 %2 to %3")
+                                                   .arg(labels.size())
+                                                   .arg(labels.size() == 1 ? QStringLiteral("label") : QStringLiteral("labels"))
+                                                   .arg(file));
         return;
     }
     }

@@ -7,7 +7,6 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -215,24 +214,26 @@ TEST_F(FollowUpInput, OverdueTracesMoveToTheNextOfficeDayStampedForTheExport) {
     EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().front().toStdString();
 }
 
-// Labels of the list as filtered, to a PDF file through the save dialog.
+// Labels of the list as filtered, to a PDF file: the choice by its letter, the file named where the save dialog asks.
 TEST_F(FollowUpInput, LabelsOfTheListGoToAPdfFile) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     open();
     find(QStringLiteral("ACME"), QStringLiteral("O"));
     const QString pdf = QString::fromStdString(dir_.file("labels.pdf"));
+    // The save dialog is the desktop's own; it names the file here.
+    struct SavingTo : test::CountingInteraction {
+        QString file;
+        QString pickSaveFile(QWidget*, const QString&, const QString&, const QString&) override { return file; }
+    };
+    auto saving = std::make_unique<SavingTo>();
+    saving->file = pdf;
+    std::unique_ptr<shared::UserInteraction> counting = shared::setUserInteraction(std::move(saving));
     answer(Qt::Key_D);  // "PDF File..."
-    whenModal([pdf](QWidget* dialog) {
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr) << dialog->metaObject()->className();
-        name->selectAll();
-        QTest::keyClicks(name, pdf);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
-    answer(Qt::Key_Return);  // "Saved 1 labels to ..."
+    answer(Qt::Key_Return);  // "Saved 1 label to ..."
     alt('b');
     settle();
+    shared::setUserInteraction(std::move(counting));
     ASSERT_TRUE(std::filesystem::exists(pdf.toStdString()));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
