@@ -89,6 +89,7 @@ public:
             if (auto* form = qobject_cast<calls::TAddCall*>(sub->widget())) return form;
         return nullptr;
     }
+    QString labelsToPdf();
     static int recnoOf(const std::vector<std::map<std::string, std::string>>& rows, const std::string& key) {
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (rows[i].at("KEY") == key) return static_cast<int>(i) + 1;
@@ -214,12 +215,9 @@ TEST_F(FollowUpInput, OverdueTracesMoveToTheNextOfficeDayStampedForTheExport) {
     EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().front().toStdString();
 }
 
-// Labels of the list as filtered, to a PDF file: the choice by its letter, the file named where the save dialog asks.
-TEST_F(FollowUpInput, LabelsOfTheListGoToAPdfFile) {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    open();
-    find(QStringLiteral("ACME"), QStringLiteral("O"));
+// Labels of the list as filtered, to a PDF file: the choice by its letter,
+// the file named where the save dialog asks; the text read back.
+QString FollowUpInput::labelsToPdf() {
     const QString pdf = QString::fromStdString(dir_.file("labels.pdf"));
     // The save dialog is the desktop's own; it names the file here.
     struct SavingTo : test::CountingInteraction {
@@ -229,20 +227,40 @@ TEST_F(FollowUpInput, LabelsOfTheListGoToAPdfFile) {
     auto saving = std::make_unique<SavingTo>();
     saving->file = pdf;
     std::unique_ptr<shared::UserInteraction> counting = shared::setUserInteraction(std::move(saving));
-    answer(Qt::Key_D);  // "PDF File..."
-    answer(Qt::Key_Return);  // "Saved 1 label to ..."
+    answer(Qt::Key_D);       // "PDF File..."
+    answer(Qt::Key_Return);  // "Saved ... to ..."
     alt('b');
     settle();
     shared::setUserInteraction(std::move(counting));
-    ASSERT_TRUE(std::filesystem::exists(pdf.toStdString()));
+    EXPECT_TRUE(std::filesystem::exists(pdf.toStdString()));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(20000));
-    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(text.waitForFinished(20000));
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+TEST_F(FollowUpInput, LabelsOfTheTracesListGoToAPdfFile) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    open();
+    find(QStringLiteral("ACME"), QStringLiteral("O"));
+    const QString page = labelsToPdf();
     // Two open traces of one contact: one label.
     EXPECT_EQ(page.count(QStringLiteral("Jane Doe")), 1) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Acme Travel"))) << page.toStdString();
     EXPECT_FALSE(page.contains(QStringLiteral("Bolt"))) << "outside the filter";
+    EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().front().toStdString();
+}
+
+TEST_F(FollowUpInput, LabelsOfTheSalesCallsListGoToAPdfFile) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    calls::TSalesCalls* calls = calls::OpenSalesCalls(*area_, "");
+    activate(calls);
+    ASSERT_TRUE(focusOn(calls->grid()));
+    const QString page = labelsToPdf();
+    EXPECT_EQ(page.count(QStringLiteral("Jane Doe")), 1) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Bolt & Sons"))) << page.toStdString();
     EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().front().toStdString();
 }
 
