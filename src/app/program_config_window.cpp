@@ -1,5 +1,8 @@
 #include "app/program_config_window.h"
 
+#include <optional>
+
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -10,11 +13,13 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/program_preferences_form.h"
 #include "shared/dialog_buttons.h"
 #include "shared/error_box.h"
 #include "shared/field_captions.h"
 #include "shared/mdi_child.h"
 #include "shared/paths.h"
+#include "shared/user_interaction.h"
 
 namespace vv::app {
 
@@ -83,6 +88,21 @@ TProgramConfig::TProgramConfig(shared::Settings& settings, QWidget* parent) : QW
     form->addRow(QStringLiteral("Data Directory:"), folderRow(ConfigField::DataFolder, "DataDirectoryButton"));
     form->addRow(QStringLiteral("Letter Directory:"), folderRow(ConfigField::LettersFolder, "LetterDirectoryButton"));
 
+    // This computer's own choices, kept in the program's settings file.
+    programFolder_ = settings.ProgramFolder;
+    auto* own = new QGroupBox(QStringLiteral("This Program"), this);
+    auto* ownForm = new QFormLayout(own);
+    closedDays_ = new QLineEdit(own);
+    closedDays_->setObjectName(QStringLiteral("ClosedDaysEdit"));
+    closedDays_->setToolTip(QStringLiteral("Closed weekdays; closed dates, e.g. Sun Sat;12/25/26 01/01/27"));
+    closedDays_->setPlaceholderText(QStringLiteral("Sun Sat;12/25/26 01/01/27"));
+    ownForm->addRow(QStringLiteral("C&losed Days:"), closedDays_);
+    labelPaper_ = new QComboBox(own);
+    labelPaper_->setObjectName(QStringLiteral("LabelPaperBox"));
+    for (shared::LabelPaper paper : {shared::LabelPaper::Letter, shared::LabelPaper::A4})
+        labelPaper_->addItem(shared::labelPaperName(paper), static_cast<int>(paper));
+    ownForm->addRow(QStringLiteral("Label &Paper:"), labelPaper_);
+
     auto* ok = shared::okButton(this);
     ok->setObjectName(QStringLiteral("OKButton"));
     connect(ok, &QPushButton::clicked, this, &TProgramConfig::okClicked);
@@ -96,6 +116,7 @@ TProgramConfig::TProgramConfig(shared::Settings& settings, QWidget* parent) : QW
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
+    layout->addWidget(own);
     layout->addLayout(buttons);
 
     load();
@@ -110,6 +131,10 @@ void TProgramConfig::load() {
             edit->setText(QString::fromStdString(rules_.value(field)));
         }
     }, QStringLiteral("Configure Program"));
+    // The program's own settings show even when a table failed to open.
+    const PreferencesEntry own = storedPreferences(programFolder_);
+    closedDays_->setText(QString::fromStdString(own.closedDays));
+    labelPaper_->setCurrentIndex(labelPaper_->findData(static_cast<int>(own.paper)));
 }
 
 void TProgramConfig::chooseFolder(ConfigField field) {
@@ -119,9 +144,18 @@ void TProgramConfig::chooseFolder(ConfigField field) {
 }
 
 void TProgramConfig::okClicked() {
-    const bool saved = shared::runGuarded(this, [this] {
+    const PreferencesEntry own{closedDays_->text().toStdString(),
+                               static_cast<shared::LabelPaper>(labelPaper_->currentData().toInt())};
+    // Closed days that cannot be read stop everything before a table is saved.
+    if (const std::optional<QString> problem = closedDaysProblem(own.closedDays)) {
+        shared::userInteraction().information(this, *problem);
+        closedDays_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const bool saved = shared::runGuarded(this, [this, &own] {
         for (auto& [field, edit] : edits_) rules_.setValue(field, edit->text().toStdString());
         rules_.save();
+        storePreferences(programFolder_, own);
     }, QStringLiteral("Configure Program OK"));
     if (saved) shared::closeWindowOf(this);
 }

@@ -1,6 +1,7 @@
 // The Configure Program window: the hotel's location, the backup drive and
-// the data and letters folders in one form. The rules are ProgramConfig's;
-// this window only shows them. An MDI child that frees itself when closed.
+// the data and letters folders in one form, and this program's own closed
+// days and label paper. The rules are ProgramConfig's and
+// program_preferences_form.h's; this window only shows them. An MDI child that frees itself when closed.
 #pragma once
 
 #include <map>
@@ -9,6 +10,7 @@
 
 #include "app/program_config.h"
 
+class QComboBox;
 class QLineEdit;
 
 namespace vv::app {
@@ -19,6 +21,8 @@ public:
     explicit TProgramConfig(shared::Settings& settings, QWidget* parent = nullptr);
 
     QLineEdit* editFor(ConfigField field) const { return edits_.at(field); }
+    QLineEdit* closedDaysEdit() const { return closedDays_; }
+    QComboBox* labelPaperBox() const { return labelPaper_; }
 
 private:
     void load();
@@ -27,6 +31,9 @@ private:
 
     ProgramConfig rules_;
     std::map<ConfigField, QLineEdit*> edits_;
+    QLineEdit* closedDays_ = nullptr;
+    QComboBox* labelPaper_ = nullptr;
+    std::string programFolder_;  // where the program's settings file lies
 };
 
 }  // namespace vv::app

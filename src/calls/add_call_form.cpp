@@ -317,6 +317,7 @@ void TAddCall::ok() {
     if (!updateAccountStatistics(*accounts, fileCode, callDate, trace, today))
         shared::userInteraction().information(this, QString::fromLatin1(kStatisticNotUpdated));
     accounts->close();
+    emit callStored();
     closeForm();
 }
 

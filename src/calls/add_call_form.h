@@ -53,6 +53,10 @@ public:
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
 
+signals:
+    // OK stored the call (and its traces); the form closes next.
+    void callStored();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

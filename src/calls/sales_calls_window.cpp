@@ -98,6 +98,7 @@ void TSalesCalls::buildToolbar() {
     addBarButton(QStringLiteral("&Find "), [this] { find(); });
     addBarButton(QStringLiteral("&Print "), [this] { print(); });
     addSaveListButton(QStringLiteral("Sales Calls.csv"));
+    addPrintLabelsButton(QStringLiteral("Call Labels.pdf"));
     addBarButton(QStringLiteral("&Clipboard  "), [this] { copyContact(); });
     letters_ = std::make_unique<shared::LettersMenu>(this, mainBar(),
                                                      [this](const QString& letter) { openLetter(letter); });

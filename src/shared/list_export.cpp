@@ -4,9 +4,9 @@
 #include <QHeaderView>
 #include <QProgressDialog>
 
-#include "data/catalogue.h"
 #include "data/list_csv.h"
 #include "db/table.h"
+#include "shared/list_copy.h"
 #include "shared/record_grid.h"
 #include "shared/user_interaction.h"
 
@@ -18,12 +18,7 @@ void saveListAs(QWidget* parent, const RecordGrid& grid, const QString& suggeste
                                                         QStringLiteral("CSV files (*.csv)"));
     if (file.isEmpty()) return;
     // A second table object walks the list, so the window's own stays on its record.
-    const db::Table& shown = grid.table();
-    auto copy = db::Table::open(shown.folder(), shown.name());
-    if (copy->isEncrypted()) copy->enableEncryption(data::kTablePassword);
-    copy->setShowsDeleted(shown.showsDeleted());
-    if (!shown.indexName().empty()) copy->setIndexName(shown.indexName());
-    copy->setFilter(shown.filter());
+    auto copy = openListCopy(grid.table());
 
     std::vector<data::ListColumn> columns;
     const QHeaderView* header = grid.horizontalHeader();

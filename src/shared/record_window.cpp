@@ -28,6 +28,7 @@
 #include "shared/field_captions.h"
 #include "shared/lock_retry.h"
 #include "shared/mdi_child.h"
+#include "shared/label_printing.h"
 #include "shared/list_export.h"
 #include "shared/record_grid.h"
 #include "shared/settings.h"
@@ -195,6 +196,12 @@ QAction* RecordWindow::addBarButton(const QString& caption, std::function<void()
 QAction* RecordWindow::addSaveListButton(const QString& suggestedName) {
     return addBarButton(QStringLiteral("Sa&ve List As..."), [this, suggestedName] {
         if (grid_) saveListAs(this, *grid_, suggestedName);
+    });
+}
+
+QAction* RecordWindow::addPrintLabelsButton(const QString& suggestedPdf) {
+    return addBarButton(QStringLiteral("Print La&bels"), [this, suggestedPdf] {
+        if (main_ && !entryMode_) printListLabels(this, *main_, suggestedPdf);
     });
 }
 

@@ -114,6 +114,8 @@ public:
     QAction* addBarButton(const QString& caption, std::function<void()> handler);
     // "Save List As...": the list as shown into a CSV file (list_export.h).
     QAction* addSaveListButton(const QString& suggestedName);
+    // "Print Labels": address labels of the list as shown (label_printing.h).
+    QAction* addPrintLabelsButton(const QString& suggestedPdf);
     void addBarSeparator();
     // Prior and Next, moving the grid; disabled at the first and the last row.
     void addNavigationButtons();

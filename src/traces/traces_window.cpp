@@ -1,6 +1,11 @@
 #include "traces/traces_window.h"
 
+#include <algorithm>
+#include <memory>
+
 #include <QAction>
+#include <QKeySequence>
+#include <QMenu>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -20,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include "calls/field_text.h"
+#include "db/error.h"
 #include "db/record_key.h"
 #include "db/table.h"
 #include "shared/code_field.h"
@@ -31,6 +37,7 @@
 #include "shared/document_opener.h"
 #include "shared/letter_filler.h"
 #include "shared/letters_menu.h"
+#include "shared/lock_retry.h"
 #include "shared/lookup_dialog.h"
 #include "shared/mdi_child.h"
 #include "shared/record_grid.h"
@@ -38,6 +45,9 @@
 #include "shared/settings.h"
 #include "shared/type_keys.h"
 #include "shared/user_interaction.h"
+#include "traces/next_trace.h"
+#include "traces/next_trace_dialog.h"
+#include "traces/office_day_move.h"
 #include "traces/trace_filter_dialog.h"
 #include "traces/trace_letter.h"
 #include "traces/trace_report.h"
@@ -51,10 +61,10 @@ using shared::EntryAction;
 using shared::LookupRequest;
 
 TTraces::CallOpener& callOpener() {
-    static TTraces::CallOpener opener = [](const calls::AddCallPrefill& values, QWidget* window) {
+    static TTraces::CallOpener opener = [](const calls::AddCallPrefill& values, QWidget* window) -> QWidget* {
         QMdiArea* area = nullptr;
         for (QWidget* w = window; w && !area; w = w->parentWidget()) area = qobject_cast<QMdiArea*>(w);
-        calls::OpenAddCall(area, values);
+        return calls::OpenAddCall(area, values);
     };
     return opener;
 }
@@ -108,10 +118,18 @@ void TTraces::buildToolbar() {
     addBarButton(QStringLiteral("&Delete  "), [this] { deleteTrace(); });
     addBarButton(QStringLiteral("C&opy"), [this] { copyTrace(); });
     addBarButton(QStringLiteral("&Complete  "), [this] { complete(); });
+    QAction* doneNext = addBarButton(QStringLiteral("Done && &Next"), [this] { doneAndNext(); });
+    // F9 from anywhere in the window, the grid above all.
+    doneNext->setShortcut(QKeySequence(Qt::Key_F9));
+    doneNext->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    doneNext->setToolTip(QStringLiteral("Done & Next (F9)"));
+    addAction(doneNext);
+    buildMoveButton();
     addBarSeparator();
     addBarButton(QStringLiteral("&Find "), [this] { find(); });
     addBarButton(QStringLiteral("&Print "), [this] { print(); });
     addSaveListButton(QStringLiteral("Traces.csv"));
+    addPrintLabelsButton(QStringLiteral("Trace Labels.pdf"));
     letters_ = std::make_unique<shared::LettersMenu>(this, mainBar(),
                                                      [this](const QString& letter) { openLetter(letter); });
     addBarSeparator();
@@ -501,6 +519,167 @@ void TTraces::openLetter(const QString& letter) {
     QGuiApplication::clipboard()->setText(shared::letterHeading(values.date) + shared::addressBlock(values));
     const QString copy = shared::fillLetter(path, shared::letterMarkers(values), shared::letterWorkFolder());
     shared::openDocument(copy);
+}
+
+// ---------------------------------------------------------------- the follow-up loop
+
+namespace {
+
+// How many rows after the completed one are remembered: one of them, still
+// listed and open, gets the highlight when the loop ends.
+constexpr int kRowsLookedAhead = 50;
+
+}  // namespace
+
+void TTraces::doneAndNext() {
+    db::Table* traces = mainTable();
+    if (!traces || inEntryMode() || currentRecno() == 0) return;
+    if (completeAction(traces->getText("STATUS")) != CompleteAction::Close) {
+        // Only an open trace can be done; the highlight stays.
+        shared::userInteraction().beep();
+        return;
+    }
+    FollowUpLoop loop;
+    loop.done = traces->recno();
+    shared::TableModel& rows = grid()->tableModel();
+    loop.row = std::max(0, rows.rowOfCurrent());
+    for (int row = loop.row + 1; row < rows.rowCount() && row <= loop.row + kRowsLookedAhead; ++row)
+        if (const uint32_t recno = rows.recnoAt(row)) loop.after.push_back(recno);
+
+    calls::AddCallPrefill handOver;
+    try {
+        handOver = closeTraces(*traces, {loop.done}, db::Date::today(), shared::settings().SalesId);
+    } catch (...) {
+        if (traces->state() != db::Table::State::Browse) traces->cancel();
+        highlight(loop.done, loop.row);
+        throw;
+    }
+    landAfter(loop);
+
+    QWidget* form = callOpener()(handOver, this);
+    if (!form) return finishLoop(loop, false);
+    // The form is a window of its own: the loop goes on when it has closed.
+    auto stored = std::make_shared<bool>(false);
+    if (auto* addCall = qobject_cast<calls::TAddCall*>(form))
+        connect(addCall, &calls::TAddCall::callStored, this, [stored] { *stored = true; });
+    connect(form, &QObject::destroyed, this, [this, loop, stored] {
+        QTimer::singleShot(0, this, [this, loop, stored] {
+            shared::runGuarded(this, [&] { finishLoop(loop, *stored); }, windowTitle());
+        });
+    });
+}
+
+void TTraces::finishLoop(const FollowUpLoop& loop, bool callStored) {
+    db::Table* traces = mainTable();
+    if (!traces || inEntryMode()) return;
+    if (callStored) {
+        traces->go(loop.done);
+        const QString contact = QString::fromStdString(traces->getText("C_FIRST") + " " + traces->getText("C_LAST"))
+                                    .simplified() +
+                                QStringLiteral(", ") + QString::fromStdString(traces->getText("ACCT_NAME"));
+        const db::Date today = db::Date::today();
+        const OfficeDays days = configuredOfficeDays(shared::settings().ProgramFolder);
+        if (const std::optional<db::Date> date = followUpDate(askNextTrace(this, contact, today, days), today, days)) {
+            const TraceStamps stamps{1, today, [] { return db::makeRecordKey(); }};
+            shared::LockRetry::run([&] { appendNextTrace(*traces, loop.done, *date, stamps); },
+                                   [traces] {
+                                       if (traces->state() != db::Table::State::Browse) traces->cancel();
+                                   },
+                                   [this](const db::Error&) {
+                                       return shared::userInteraction().askRetry(
+                                           this, QString::fromLatin1(shared::kLockRetryQuestion));
+                                   });
+            // The quick call has just written the account's next trace, empty when it set none.
+            traces->go(loop.done);
+            noteNextTraceInAccount(*accounts_, traces->getText("FILE_CODE"), *date, today);
+        }
+    }
+    landAfter(loop);
+    // Back to the list, ready for the next F9.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+    activateWindow();
+    grid()->setFocus(Qt::OtherFocusReason);
+}
+
+void TTraces::landAfter(const FollowUpLoop& loop) {
+    db::Table* traces = mainTable();
+    grid()->reload();
+    shared::TableModel& rows = grid()->tableModel();
+    for (const uint32_t recno : loop.after) {
+        traces->go(recno);
+        if (traces->getText("STATUS") != kOpen) continue;
+        grid()->showCurrentRecord();
+        const int row = grid()->currentIndex().row();
+        if (row >= 0 && rows.recnoAt(row) == recno) return highlight(recno, row);
+    }
+    // Nothing after it is left open: the row where it stood, or the last.
+    highlight(0, loop.row);
+}
+
+void TTraces::highlight(uint32_t recno, int fallbackRow) {
+    db::Table* traces = mainTable();
+    shared::TableModel& rows = grid()->tableModel();
+    if (recno) traces->go(recno);
+    grid()->reload();
+    const int shown = grid()->currentIndex().row();
+    if (!recno || shown < 0 || rows.recnoAt(shown) != recno) {
+        // The record left the list (its filter no longer takes it).
+        if (rows.rowCount() > 0) {
+            rows.goToRow(std::clamp(fallbackRow, 0, rows.rowCount() - 1));
+            grid()->showCurrentRecord();
+        }
+    }
+    grid()->clearSelection();
+    const int row = rows.rowOfCurrent();
+    if (row >= 0) grid()->selectRow(row);
+}
+
+// ---------------------------------------------------------------- Move to Next Office Day
+
+void TTraces::buildMoveButton() {
+    auto* button = new QToolButton(mainBar());
+    button->setText(QStringLiteral("&Move to Next Office Day"));
+    button->setToolTip(QStringLiteral("Move to Next Office Day"));
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(button);
+    connect(menu->addAction(QStringLiteral("&Selected Traces")), &QAction::triggered, this, [this] {
+        shared::runGuarded(this, [this] { moveSelectedToNextOfficeDay(); }, windowTitle());
+    });
+    connect(menu->addAction(QStringLiteral("All &Overdue Traces of the List")), &QAction::triggered, this, [this] {
+        shared::runGuarded(this, [this] { moveOverdueToNextOfficeDay(); }, windowTitle());
+    });
+    button->setMenu(menu);
+    mainBar()->addWidget(button);
+}
+
+void TTraces::moveSelectedToNextOfficeDay() {
+    if (!mainTable() || inEntryMode() || currentRecno() == 0) return;
+    moveToNextOfficeDay(grid()->selectedRecnos());
+}
+
+void TTraces::moveOverdueToNextOfficeDay() {
+    if (!mainTable() || inEntryMode()) return;
+    moveToNextOfficeDay(overdueOpenTraces(*mainTable(), db::Date::today()));
+}
+
+void TTraces::moveToNextOfficeDay(const std::vector<uint32_t>& recnos) {
+    db::Table& traces = *mainTable();
+    const uint32_t current = traces.recno();
+    const int row = std::max(0, grid()->tableModel().rowOfCurrent());
+    const db::Date today = db::Date::today();
+    const OfficeDays days = configuredOfficeDays(shared::settings().ProgramFolder);
+    int moved = 0;
+    try {
+        moved = traces::moveToNextOfficeDay(traces, recnos, today, days);
+    } catch (...) {
+        // The traces before the failing one stay moved.
+        if (traces.state() != db::Table::State::Browse) traces.cancel();
+        highlight(current, row);
+        throw;
+    }
+    highlight(current, row);
+    shared::userInteraction().information(this, movedMessage(moved, days.nextAfter(today)));
 }
 
 TTraces* OpenTraces(QMdiArea& area, const std::string& value, const std::string& /*mode*/) {

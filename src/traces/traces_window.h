@@ -1,9 +1,10 @@
 // The traces window (TTraces, "Traces/Appointments"): the traces in trace
 // date order on the browse page with overdue rows in red, the trace's
 // fields on the details page, and the toolbar's Add, Edit, Delete, Copy,
-// Complete, Find, Print and Letters. The entry rules are TraceCodeRules,
-// traceRequiredFields and writeTraceStamps; Complete is closeTraces and
-// reopenTraces; this class wires them to the record-window frame.
+// Complete, Find, Print and Letters, with the follow-up loop (Done & Next,
+// F9), Move to Next Office Day and Print Labels. The entry rules are
+// TraceCodeRules, traceRequiredFields and writeTraceStamps; Complete is
+// closeTraces and reopenTraces; this class wires them to the record-window frame.
 #pragma once
 
 #include <functional>
@@ -38,6 +39,15 @@ public:
     void find();                                                  // dxBarButton4Click
     void print();                                                 // dxBarButton5Click
     void openLetter(const QString& letter);                       // dxBarListItem1Click
+    // Done & Next (F9): completes the highlighted open trace, hands over to
+    // the quick call form as Complete does and, once the call is stored,
+    // offers the next trace for the same contact; then the highlight moves
+    // to the open trace that followed the completed one.
+    void doneAndNext();
+    // Move to Next Office Day: the selected traces, or every overdue open
+    // trace of the list; says how many moved.
+    void moveSelectedToNextOfficeDay();
+    void moveOverdueToNextOfficeDay();
 
     // Find and Print once the filter dialog has answered.
     void findWith(const shared::FilterResult& filter);
@@ -62,7 +72,9 @@ public:
     void salespersonPicked(const std::string& salesId);
 
     // "Add New Sales Call?" hands over through here; tests replace it.
-    using CallOpener = std::function<void(const calls::AddCallPrefill&, QWidget*)>;
+    // The opener returns the form it opened (null when none), whose closing
+    // Done & Next waits for.
+    using CallOpener = std::function<QWidget*(const calls::AddCallPrefill&, QWidget*)>;
     static CallOpener setCallOpener(CallOpener opener);
     // Reports shown by Print go through here; tests replace it.
     using ReportShower = std::function<void(const shared::Report&, QWidget*)>;
@@ -86,6 +98,19 @@ private:
     void loadLetters();
     // After Complete: the selection gives way to the focused row alone.
     void reselectCurrent();
+    void buildMoveButton();
+    void moveToNextOfficeDay(const std::vector<uint32_t>& recnos);
+    // The grid read afresh with `recno` highlighted, or the row at
+    // `fallbackRow` when the list no longer shows that record.
+    void highlight(uint32_t recno, int fallbackRow);
+    // Done & Next once the quick call form has closed.
+    struct FollowUpLoop {
+        uint32_t done = 0;             // the completed trace
+        std::vector<uint32_t> after;   // the rows that followed it
+        int row = 0;                   // its row
+    };
+    void finishLoop(const FollowUpLoop& loop, bool callStored);
+    void landAfter(const FollowUpLoop& loop);
 
     db::Table* accounts_ = nullptr;
     db::Table* traceCodes_ = nullptr;

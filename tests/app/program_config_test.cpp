@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QComboBox>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
@@ -11,10 +12,13 @@
 #include <gtest/gtest.h>
 
 #include "app/program_config_window.h"
+#include "app/program_preferences_form.h"
 #include "data/system_tables.h"
 #include "db/error.h"
 #include "shared/error_box.h"
 #include "shared/mdi_child.h"
+#include "shared/program_preferences.h"
+#include "shared/shared_fixture.h"
 #include "support/temp_dir.h"
 #include "support_qt/system_tables_fixture.h"
 
@@ -176,6 +180,45 @@ TEST_F(ProgramConfigTest, WindowEditsInUpperCaseWhereNeededAndClosesOnOk) {
     EXPECT_EQ(settings_.LocName, "Harbour Hotel & Spa");
     EXPECT_EQ(settings_.CurrentLocCode, "H9X");
     shared::setErrorPresenter(previous);
+}
+
+// The hotel's closed days are checked before anything is saved: a text that
+// cannot be read is refused with what is wrong in it; a good one is kept,
+// tidied, in the program's settings file beside SYSPATH.DBF with the label paper.
+TEST_F(ProgramConfigTest, ClosedDaysThatCannotBeReadStopTheSaveAndGoodOnesAreKept) {
+    test::RecordedInteraction recorded;
+    QMdiArea area;
+    area.resize(800, 700);
+    area.show();
+    auto* window = new TProgramConfig(settings_);
+    shared::showMdiChild(area, window, true);
+    EXPECT_EQ(window->closedDaysEdit()->text(), QStringLiteral("Sun Sat;")) << "Monday to Friday until set";
+    EXPECT_EQ(window->labelPaperBox()->currentText(), QStringLiteral("Letter"));
+    QTest::keyClicks(window->editFor(ConfigField::LocName), QStringLiteral(" & Spa"));
+    auto* ok = window->findChild<QPushButton*>(QStringLiteral("OKButton"));
+
+    window->closedDaysEdit()->clear();
+    QTest::keyClicks(window->closedDaysEdit(), QStringLiteral("Sat Sun;12/25/26 Xmas"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_EQ(recorded.ui->informations.size(), 1u);
+    EXPECT_TRUE(recorded.ui->informations[0].contains(QStringLiteral("\"Xmas\" is not a date (MM/DD/yy)")))
+        << recorded.ui->informations[0].toStdString();
+    EXPECT_TRUE(recorded.ui->informations[0].contains(QStringLiteral("Nothing was saved")));
+    EXPECT_FALSE(shared::storedOfficeDays(program_).has_value());
+    EXPECT_EQ(stored(data_, "LOCINFO.DBF", "LOCNAM"), "Harbour Hotel") << "no table saved either";
+    EXPECT_EQ(area.subWindowList().size(), 1) << "the window stays for a correction";
+
+    window->closedDaysEdit()->clear();
+    QTest::keyClicks(window->closedDaysEdit(), QStringLiteral("Sat Sun;12/25/26"));
+    QTest::keyClick(window->labelPaperBox(), Qt::Key_Down);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_TRUE(recorded.errors.empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.subWindowList().isEmpty(); }));
+    EXPECT_EQ(shared::storedOfficeDays(program_), std::optional<std::string>("Sun Sat;12/25/26"));
+    EXPECT_EQ(shared::storedLabelPaper(program_), shared::LabelPaper::A4);
+    EXPECT_TRUE(std::filesystem::exists(program_ + "VEKVORO.INI"));
+    EXPECT_EQ(stored(data_, "LOCINFO.DBF", "LOCNAM"), "Harbour Hotel & Spa");
+    EXPECT_EQ(storedPreferences(program_).closedDays, "Sun Sat;12/25/26");
 }
 
 }  // namespace

@@ -34,7 +34,10 @@ protected:
         shared::settings().LettersFolder = dir_.str() + "/";
         shared::settings().SalesId = "XXX";
         previousOpener_ = TTraces::setCallOpener(
-            [this](const calls::AddCallPrefill& values, QWidget*) { handedOver_.push_back(values); });
+            [this](const calls::AddCallPrefill& values, QWidget*) -> QWidget* {
+                handedOver_.push_back(values);
+                return nullptr;
+            });
         area_.resize(1200, 900);
         area_.show();
         area_.activateWindow();

@@ -1,0 +1,75 @@
+#include "shared/label_printing.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include "shared/address_labels.h"
+#include "shared/list_copy.h"
+#include "shared/program_preferences.h"
+#include "shared/settings.h"
+#include "shared/user_interaction.h"
+
+namespace vv::shared {
+namespace {
+
+enum class LabelTarget { Cancel, Preview, Printer, Pdf };
+
+LabelTarget askTarget(QWidget* parent, std::size_t count) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Print Labels"),
+                    QStringLiteral("Print %1 address %2 to:").arg(count).arg(count == 1 ? QStringLiteral("label") : QStringLiteral("labels")), QMessageBox::NoButton, parent);
+    QPushButton* preview = box.addButton(QStringLiteral("Pre&view"), QMessageBox::AcceptRole);
+    QPushButton* printer = box.addButton(QStringLiteral("P&rinter..."), QMessageBox::AcceptRole);
+    QPushButton* pdf = box.addButton(QStringLiteral("P&DF File..."), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(preview);
+    keepTitleWhole(box);
+    box.exec();
+    if (box.clickedButton() == preview) return LabelTarget::Preview;
+    if (box.clickedButton() == printer) return LabelTarget::Printer;
+    if (box.clickedButton() == pdf) return LabelTarget::Pdf;
+    return LabelTarget::Cancel;
+}
+
+}  // namespace
+
+void printListLabels(QWidget* parent, const db::Table& shown, const QString& suggestedPdf) {
+    // A table object of its own walks the list; the window's stays on its record.
+    auto list = openListCopy(shown);
+    const std::vector<AddressLabel> labels = collectLabels(*list);
+    if (labels.empty()) {
+        userInteraction().information(parent, QStringLiteral("The list holds no address to print a label for."));
+        return;
+    }
+    LabelSheet sheet;
+    sheet.paper = storedLabelPaper(settings().ProgramFolder) == LabelPaper::A4 ? QPageSize::A4 : QPageSize::Letter;
+
+    switch (askTarget(parent, labels.size())) {
+    case LabelTarget::Cancel: return;
+    case LabelTarget::Preview: previewLabels(labels, sheet, parent); return;
+    case LabelTarget::Printer: {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(QStringLiteral("Labels"));
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted) return;
+        paintLabels(labels, sheet, &printer);
+        return;
+    }
+    case LabelTarget::Pdf: {
+        const QString file = userInteraction().pickSaveFile(parent, QStringLiteral("Print Labels"),
+                                                            QDir::home().filePath(suggestedPdf),
+                                                            QStringLiteral("PDF files (*.pdf)"));
+        if (file.isEmpty()) return;
+        renderLabelsToPdf(labels, sheet, file);
+        userInteraction().information(parent, QStringLiteral("Saved %1 %2 to %3")
+                                                   .arg(labels.size())
+                                                   .arg(labels.size() == 1 ? QStringLiteral("label") : QStringLiteral("labels"))
+                                                   .arg(file));
+        return;
+    }
+    }
+}
+
+}  // namespace vv::shared

@@ -1,0 +1,33 @@
+// The program's own preferences, kept apart from the hotel's tables: the
+// hotel's closed days (as OfficeDays' text) and the paper of address
+// labels. They lie in VEKVORO.INI beside SYSPATH.DBF, in the folder the
+// start-up chose for the program's settings (Settings::ProgramFolder), so
+// each installation keeps its own. Each call names that folder.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <QString>
+
+namespace vv::shared {
+
+enum class LabelPaper { Letter, A4 };
+
+// The file for the settings folder `programFolder`; empty when there is none.
+QString preferencesFile(const std::string& programFolder);
+
+// The closed days as last stored; nullopt when never set (the hotel then
+// works Monday to Friday).
+std::optional<std::string> storedOfficeDays(const std::string& programFolder);
+void storeOfficeDays(const std::string& programFolder, const std::string& text);
+
+// Letter unless A4 was chosen.
+LabelPaper storedLabelPaper(const std::string& programFolder);
+void storeLabelPaper(const std::string& programFolder, LabelPaper paper);
+
+// "Letter" and "A4", as the settings file and Configure Program show them.
+QString labelPaperName(LabelPaper paper);
+std::optional<LabelPaper> labelPaperFromName(const QString& name);
+
+}  // namespace vv::shared

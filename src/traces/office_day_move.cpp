@@ -1,0 +1,36 @@
+#include "traces/office_day_move.h"
+
+#include <QDate>
+#include <QLocale>
+
+#include "shared/list_copy.h"
+#include "shared/program_preferences.h"
+#include "traces/trace_rules.h"
+
+namespace vv::traces {
+
+OfficeDays configuredOfficeDays(const std::string& programFolder) {
+    const std::optional<std::string> text = shared::storedOfficeDays(programFolder);
+    return text ? OfficeDays::fromText(*text) : OfficeDays{};
+}
+
+std::vector<uint32_t> overdueOpenTraces(const db::Table& list, db::Date today) {
+    auto walk = shared::openListCopy(list);
+    std::vector<uint32_t> overdue;
+    for (walk->first(); !walk->eof(); walk->next())
+        if (walk->getText("STATUS") == kOpen && isOverdue(walk->getDate("TRACE_DATE"), today))
+            overdue.push_back(walk->recno());
+    return overdue;
+}
+
+QString movedMessage(int moved, db::Date target) {
+    if (moved == 0) return QStringLiteral("No traces were moved: none of them was an open trace to move.");
+    const QDate day(target.year(), target.month(), target.day());
+    const QString weekday = QLocale(QLocale::English).dayName(day.dayOfWeek(), QLocale::LongFormat);
+    return QStringLiteral("%1 %2 moved to %3 %4.")
+        .arg(moved)
+        .arg(moved == 1 ? QStringLiteral("trace") : QStringLiteral("traces"))
+        .arg(weekday, QString::fromStdString(target.display()));
+}
+
+}  // namespace vv::traces
