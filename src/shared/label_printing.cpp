@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "shared/address_labels.h"
+#include "shared/address_labels_preview.h"
 #include "shared/list_copy.h"
 #include "shared/program_preferences.h"
 #include "shared/settings.h"

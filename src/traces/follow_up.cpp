@@ -1,5 +1,7 @@
 #include "traces/follow_up.h"
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 
 #include "traces/trace_rules.h"
@@ -49,8 +51,12 @@ OfficeDays OfficeDays::fromText(const std::string& text, std::vector<std::string
     std::istringstream weekdays(text.substr(0, semicolon));
     for (std::string word; weekdays >> word;) {
         int found = 0;
+        // "sun", "Sun" and "SUNDAY" alike.
         for (int i = 0; i < 7; ++i)
-            if (word.size() >= 3 && word.compare(0, 3, kWeekdayNames[i]) == 0) found = i + 1;
+            if (word.size() >= 3 && std::equal(word.begin(), word.begin() + 3, kWeekdayNames[i], [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                }))
+                found = i + 1;
         if (found) days.closedWeekdays.insert(found);
         else if (problems) problems->push_back("\"" + word + "\" is not a weekday");
     }

@@ -28,7 +28,7 @@ TEST(OfficeDays, TheNextOfficeDaySkipsClosedWeekdaysAndDates) {
 
 TEST(OfficeDays, TheSettingsTextRoundTripsAndNamesWhatItCannotRead) {
     std::vector<std::string> problems;
-    const OfficeDays days = OfficeDays::fromText("Sat Sun Fri;12/25/26 01/01/27", &problems);
+    const OfficeDays days = OfficeDays::fromText("sat Sunday FRI;12/25/26 01/01/27", &problems);
     EXPECT_TRUE(problems.empty());
     EXPECT_EQ(days.toText(), "Sun Fri Sat;12/25/26 01/01/27");
     EXPECT_EQ(OfficeDays::fromText(days.toText()).toText(), days.toText());
