@@ -111,7 +111,6 @@ TBrowsefile::TBrowsefile(std::string dataFolder, QWidget* parent)
     layout->addWidget(grid_, 1);
     layout->addWidget(memo_);
     layout->addLayout(bottom);
-    resize(820, 560);
     shared::captionFields(this);
     nameEdit_->setFocus();  // the table's name is the first thing to type
 }

@@ -47,6 +47,9 @@ public:
     void encryptClicked();      // hidden
     void decryptClicked();      // hidden
 
+    // Room for a screenful of records: the window is sized from this when it opens.
+    QSize sizeHint() const override { return {820, 560}; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
