@@ -4,6 +4,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "db/error.h"
 #include "traces/trace_rules.h"
 
 namespace vv::traces {
@@ -87,20 +88,31 @@ std::optional<db::Date> followUpDate(FollowUp choice, db::Date today, const Offi
     return std::nullopt;
 }
 
-int moveToNextOfficeDay(db::Table& traces, const std::vector<uint32_t>& recnos, db::Date today,
-                        const OfficeDays& days) {
+MoveResult moveToNextOfficeDay(db::Table& traces, const std::vector<uint32_t>& recnos, db::Date today,
+                               const OfficeDays& days) {
     const db::Date target = days.nextAfter(today);
-    int moved = 0;
+    MoveResult result;
     for (const uint32_t recno : recnos) {
         traces.go(recno);
-        if (traces.getText("STATUS") != kOpen || traces.getDate("TRACE_DATE") == target) continue;
-        traces.edit();
+        if (traces.recno() != recno) continue;  // gone meanwhile
+        try {
+            traces.edit();
+        } catch (const db::Error& e) {
+            if (e.kind() != db::ErrorKind::LockConflict) throw;
+            ++result.held;  // another user is at it: theirs wins, the rest go on
+            continue;
+        }
+        // As it is on disk now: another user may have completed or moved it.
+        if (traces.getText("STATUS") != kOpen || traces.getDate("TRACE_DATE") == target) {
+            traces.cancel();
+            continue;
+        }
         traces.setDate("TRACE_DATE", target);
         traces.setDate("MODIFIED", today);
         traces.post();
-        ++moved;
+        ++result.moved;
     }
-    return moved;
+    return result;
 }
 
 }  // namespace vv::traces

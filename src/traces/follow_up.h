@@ -38,12 +38,18 @@ enum class FollowUp { None, Tomorrow, InThreeDays, InAWeek, InAMonth, NextOffice
 // "In a month" is the same day next month, or that month's last day.
 std::optional<db::Date> followUpDate(FollowUp choice, db::Date today, const OfficeDays& days);
 
+// What moving traces did: how many moved, and how many another user was
+// editing (those are left as they are).
+struct MoveResult {
+    int moved = 0;
+    int held = 0;
+};
+
 // Moves the open traces among `recnos` (TRACES.DBF records) to the next
 // office day after `today` and stamps MODIFIED so the export sends them;
-// closed traces and traces already on that day are left alone. Returns how
-// many moved. A record another user holds stops the run with the engine's
-// error, the traces before it moved.
-int moveToNextOfficeDay(db::Table& traces, const std::vector<uint32_t>& recnos, db::Date today,
-                        const OfficeDays& days);
+// closed traces and traces already on that day are left alone, and so is a
+// trace another user is editing (counted in `held`); the others still move.
+MoveResult moveToNextOfficeDay(db::Table& traces, const std::vector<uint32_t>& recnos, db::Date today,
+                               const OfficeDays& days);
 
 }  // namespace vv::traces

@@ -26,7 +26,7 @@ OfficeDays configuredOfficeDays(const std::string& programFolder);
 std::vector<uint32_t> overdueOpenTraces(const db::Table& list, db::Date today);
 
 // "3 traces moved to Monday 12/14/26.", "1 trace moved to ...", or that
-// none moved.
-QString movedMessage(int moved, db::Date target);
+// none moved; and how many were left because another user is editing them.
+QString movedMessage(const MoveResult& result, db::Date target);
 
 }  // namespace vv::traces

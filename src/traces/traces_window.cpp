@@ -669,7 +669,7 @@ void TTraces::moveToNextOfficeDay(const std::vector<uint32_t>& recnos) {
     const int row = std::max(0, grid()->tableModel().rowOfCurrent());
     const db::Date today = db::Date::today();
     const OfficeDays days = configuredOfficeDays(shared::settings().ProgramFolder);
-    int moved = 0;
+    traces::MoveResult moved;
     try {
         moved = traces::moveToNextOfficeDay(traces, recnos, today, days);
     } catch (...) {

@@ -1,10 +1,14 @@
 // main() of the Qt test programs: one QApplication for the whole run
-// (offscreen unless a platform is set), then GoogleTest.
+// (offscreen unless a platform is set), then GoogleTest; or a child's body.
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
+
 int main(int argc, char** argv) {
+    // A child started for a test of several users runs its body, not the tests.
+    if (const int code = vv::test::runChildIfAsked(argc, argv); code >= 0) return code;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -66,7 +66,7 @@ TEST(FollowUp, MovingTracesTakesOnlyOpenOnesAndStampsThemForTheExport) {
                      {{"FILE_CODE", "D"}, {"TRACE_DATE", "11/30/26"}, {"STATUS", "O"}}});
     auto traces = db::Table::open(dir.str(), "TRACES.DBF");
     const db::Date friday = ymd(2026, 12, 11);
-    EXPECT_EQ(moveToNextOfficeDay(*traces, {1, 2, 3}, friday, OfficeDays()), 1);
+    EXPECT_EQ(moveToNextOfficeDay(*traces, {1, 2, 3}, friday, OfficeDays()).moved, 1);
     const struct {
         uint32_t recno;
         db::Date date, modified;

@@ -69,14 +69,16 @@ TEST(OfficeDayMove, OverdueMeansOpenAndBeforeTodayWithinTheListsFilter) {
 TEST(OfficeDayMove, TheMessageSaysHowManyMovedAndWhere) {
     const db::Date monday = ymd(2026, 12, 14);
     const struct {
-        int moved;
+        MoveResult result;
         const char* text;
     } cases[] = {
-        {3, "3 traces moved to Monday 12/14/26."},
-        {1, "1 trace moved to Monday 12/14/26."},
-        {0, "No traces were moved: none of them was an open trace to move."},
+        {{3, 0}, "3 traces moved to Monday 12/14/26."},
+        {{1, 0}, "1 trace moved to Monday 12/14/26."},
+        {{0, 0}, "No traces were moved: none of them was an open trace to move."},
+        {{2, 1}, "2 traces moved to Monday 12/14/26. 1 trace is being edited by another user and was left as it was."},
+        {{0, 2}, "No traces were moved. 2 traces are being edited by other users and were left as they were."},
     };
-    for (const auto& c : cases) EXPECT_EQ(movedMessage(c.moved, monday).toStdString(), c.text);
+    for (const auto& c : cases) EXPECT_EQ(movedMessage(c.result, monday).toStdString(), c.text);
 }
 
 TEST(OfficeDayMove, TheOfficeDaysComeFromTheProgramsSettingsFile) {
