@@ -38,11 +38,7 @@ TUpdateKeys::TUpdateKeys(std::string dataFolder, QWidget* parent) : QWidget(pare
     cancel_->setObjectName(QStringLiteral("BitBtn2"));
     connect(cancel_, &QPushButton::clicked, this, &QWidget::close);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    buttons->addStretch(1);
+    QHBoxLayout* buttons = shared::centredButtons({ok_, cancel_});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
     layout->addWidget(explanation);

@@ -1,6 +1,7 @@
 #include "shared/dialog_buttons.h"
 
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 #include "shared/field_exit.h"
@@ -33,5 +34,13 @@ QPushButton* cancelButton(QWidget* parent) {
 QPushButton* closeButton(QWidget* parent) { return new QPushButton(kClose, parent); }
 
 void turnIntoClose(QPushButton* cancel) { cancel->setText(kClose); }
+
+QHBoxLayout* centredButtons(std::initializer_list<QPushButton*> buttons) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton* b : buttons) row->addWidget(b);
+    row->addStretch(1);
+    return row;
+}
 
 }  // namespace vv::shared

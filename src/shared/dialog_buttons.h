@@ -3,7 +3,10 @@
 // Once a window's work is done its Cancel becomes Close (still Alt+C).
 #pragma once
 
+#include <initializer_list>
+
 class QDialogButtonBox;
+class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -17,5 +20,8 @@ QPushButton* cancelButton(QWidget* parent);
 // A plain Close button, and a Cancel turned into one.
 QPushButton* closeButton(QWidget* parent);
 void turnIntoClose(QPushButton* cancel);
+
+// `buttons` side by side in the middle of a row.
+QHBoxLayout* centredButtons(std::initializer_list<QPushButton*> buttons);
 
 }  // namespace vv::shared
