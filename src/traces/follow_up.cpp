@@ -72,20 +72,23 @@ OfficeDays OfficeDays::fromText(const std::string& text, std::vector<std::string
 }
 
 std::optional<db::Date> followUpDate(FollowUp choice, db::Date today, const OfficeDays& days) {
+    db::Date date;
     switch (choice) {
     case FollowUp::None: return std::nullopt;
-    case FollowUp::Tomorrow: return today.addDays(1);
-    case FollowUp::InThreeDays: return today.addDays(3);
-    case FollowUp::InAWeek: return today.addDays(7);
+    case FollowUp::Tomorrow: date = today.addDays(1); break;
+    case FollowUp::InThreeDays: date = today.addDays(3); break;
+    case FollowUp::InAWeek: date = today.addDays(7); break;
     case FollowUp::InAMonth: {
         const int month = today.month() % 12 + 1;
         const int year = today.year() + (today.month() == 12 ? 1 : 0);
         const db::Date last = lastDayOfMonth(year, month);
-        return today.day() > last.day() ? last : db::Date::fromYmd(year, month, today.day());
+        date = today.day() > last.day() ? last : db::Date::fromYmd(year, month, today.day());
+        break;
     }
     case FollowUp::NextOfficeDay: return days.nextAfter(today);
     }
-    return std::nullopt;
+    // A follow-up is office work: one that would fall on a closed day waits for the next office day.
+    return days.isOfficeDay(date) ? date : days.nextAfter(date);
 }
 
 MoveResult moveToNextOfficeDay(db::Table& traces, const std::vector<uint32_t>& recnos, db::Date today,

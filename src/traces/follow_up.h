@@ -35,7 +35,8 @@ public:
 enum class FollowUp { None, Tomorrow, InThreeDays, InAWeek, InAMonth, NextOfficeDay };
 
 // The date of the next trace for a choice made on `today`; none for None.
-// "In a month" is the same day next month, or that month's last day.
+// "In a month" is the same day next month, or that month's last day. A date
+// on a closed day moves on to the next office day.
 std::optional<db::Date> followUpDate(FollowUp choice, db::Date today, const OfficeDays& days);
 
 // What moving traces did: how many moved, and how many another user was

@@ -26,6 +26,7 @@
 #include "shared/record_grid.h"
 #include "traces/follow_up.h"
 #include "traces/next_trace_dialog.h"
+#include "traces/office_day_move.h"
 #include "traces/traces_fixture.h"
 #include "traces/traces_window.h"
 
@@ -134,13 +135,16 @@ TEST_F(FollowUpInput, DoneAndNextClosesLogsTheCallSetsTheNextTraceAndMovesOn) {
     EXPECT_TRUE(dialogText.contains(QStringLiteral("Jane Doe, Acme Travel"))) << dialogText.toStdString();
 
     const db::Date today = db::Date::today();
+    // A week on, or the next office day when that one is closed.
+    const db::Date inAWeek = *traces::followUpDate(traces::FollowUp::InAWeek, today,
+                                                   traces::configuredOfficeDays(shared::settings().ProgramFolder));
     const auto closed = record("TRACES.DBF", kFirstOpen);
     EXPECT_EQ(closed.at("STATUS"), "C");
     EXPECT_EQ(closed.at("COMP_DATE"), shown(today));
     EXPECT_EQ(closed.at("COMP_BY"), "XXX");
     const auto next = records("TRACES.DBF").back();
     EXPECT_EQ(next.at("STATUS"), "O");
-    EXPECT_EQ(next.at("TRACE_DATE"), shown(today.addDays(7)));
+    EXPECT_EQ(next.at("TRACE_DATE"), shown(inAWeek));
     EXPECT_EQ(next.at("FILE_CODE"), "ACME");
     EXPECT_EQ(next.at("C_FIRST"), "Jane");
     EXPECT_EQ(next.at("C_LAST"), "Doe");
@@ -160,7 +164,7 @@ TEST_F(FollowUpInput, DoneAndNextClosesLogsTheCallSetsTheNextTraceAndMovesOn) {
     // The account's next trace is the new one, not the empty one the call left.
     for (const auto& account : records("ACCOUNT.DBF")) {
         if (account.at("FILE_CODE") == "ACME") {
-            EXPECT_EQ(account.at("NEXT_TRACE"), shown(today.addDays(7)));
+            EXPECT_EQ(account.at("NEXT_TRACE"), shown(inAWeek));
         }
     }
 

@@ -47,10 +47,11 @@ TEST(FollowUp, EachChoiceGivesItsDate) {
     } cases[] = {
         {FollowUp::None, ymd(2026, 12, 11), std::nullopt},
         {FollowUp::Tomorrow, ymd(2026, 12, 31), ymd(2027, 1, 1)},
+        {FollowUp::Tomorrow, ymd(2026, 12, 11), ymd(2026, 12, 14)},  // Friday: Saturday is closed
         {FollowUp::InThreeDays, ymd(2026, 12, 11), ymd(2026, 12, 14)},
         {FollowUp::InAWeek, ymd(2026, 12, 11), ymd(2026, 12, 18)},
         {FollowUp::InAMonth, ymd(2026, 12, 15), ymd(2027, 1, 15)},
-        {FollowUp::InAMonth, ymd(2027, 1, 31), ymd(2027, 2, 28)},
+        {FollowUp::InAMonth, ymd(2027, 1, 31), ymd(2027, 3, 1)},  // Sunday 02/28/27 is closed
         {FollowUp::InAMonth, ymd(2028, 1, 30), ymd(2028, 2, 29)},
         {FollowUp::NextOfficeDay, ymd(2026, 12, 11), ymd(2026, 12, 14)},
     };
