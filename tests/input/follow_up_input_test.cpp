@@ -231,7 +231,10 @@ QString FollowUpInput::labelsToPdf() {
     auto saving = std::make_unique<SavingTo>();
     saving->file = pdf;
     std::unique_ptr<shared::UserInteraction> counting = shared::setUserInteraction(std::move(saving));
-    answer(Qt::Key_D);       // "PDF File..."
+    whenModal([](QWidget* box) {
+        picture(box, QStringLiteral("print-labels"));
+        QTest::keyClick(box, Qt::Key_D);  // "PDF File..."
+    });
     answer(Qt::Key_Return);  // "Saved ... to ..."
     alt('b');
     settle();
