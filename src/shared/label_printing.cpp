@@ -18,9 +18,15 @@ namespace {
 
 enum class LabelTarget { Cancel, Preview, Printer, Pdf };
 
+// "1 address label", "2 labels".
+QString labelsCounted(std::size_t count, const QString& kind = {}) {
+    return QStringLiteral("%1 %2%3").arg(count).arg(kind, count == 1 ? QStringLiteral("label") : QStringLiteral("labels"));
+}
+
 LabelTarget askTarget(QWidget* parent, std::size_t count) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Print Labels"),
-                    QStringLiteral("Print %1 address %2 to:").arg(count).arg(count == 1 ? QStringLiteral("label") : QStringLiteral("labels")), QMessageBox::NoButton, parent);
+                    QStringLiteral("Print %1 to:").arg(labelsCounted(count, QStringLiteral("address "))),
+                    QMessageBox::NoButton, parent);
     QPushButton* preview = box.addButton(QStringLiteral("Pre&view"), QMessageBox::AcceptRole);
     QPushButton* printer = box.addButton(QStringLiteral("P&rinter..."), QMessageBox::AcceptRole);
     QPushButton* pdf = box.addButton(QStringLiteral("P&DF File..."), QMessageBox::AcceptRole);
@@ -64,10 +70,8 @@ void printListLabels(QWidget* parent, const db::Table& shown, const QString& sug
                                                             QStringLiteral("PDF files (*.pdf)"));
         if (file.isEmpty()) return;
         renderLabelsToPdf(labels, sheet, file);
-        userInteraction().information(parent, QStringLiteral("Saved %1 %2 to %3")
-                                                   .arg(labels.size())
-                                                   .arg(labels.size() == 1 ? QStringLiteral("label") : QStringLiteral("labels"))
-                                                   .arg(file));
+        userInteraction().information(parent,
+                                      QStringLiteral("Saved %1 to %2").arg(labelsCounted(labels.size()), file));
         return;
     }
     }
