@@ -1,6 +1,7 @@
 #include "app/program_windows.h"
 
 #include "app/maintenance_windows.h"
+#include "calls/add_call_form.h"
 #include "calls/sales_calls_window.h"
 #include "exchange/export_calls_window.h"
 #include "exchange/import_files_window.h"
@@ -12,22 +13,35 @@
 
 namespace vv::app {
 
+namespace {
+
+// What every record window of the program is given: the desktop's services,
+// with the quick call form for a completed trace.
+shared::WindowServices programServices() {
+    shared::WindowServices services = shared::WindowServices::standard();
+    services.openCall = calls::quickCallOpener();
+    return services;
+}
+
+}  // namespace
+
 void plugInProgramWindows(WindowOpeners& openers) {
     plugInMaintenanceWindows(openers);
     openers.salesCalls = [](const WindowContext& context, const std::string& filter) {
-        calls::OpenSalesCalls(*context.mdiArea, filter);
+        calls::OpenSalesCalls(*context.mdiArea, filter, programServices());
     };
-    openers.tracking = [](const WindowContext& context) { tracking::OpenTracking(*context.mdiArea); };
+    openers.tracking = [](const WindowContext& context) { tracking::OpenTracking(*context.mdiArea, programServices()); };
     // The scorecard's double-click opens the account's calls.
     openers.accountProduction = [](const WindowContext& context) {
         tracking::OpenAccountProduction(*context.mdiArea, shared::settings().DataFolder,
                                         [context](const std::string& fileCode) {
                                             calls::OpenSalesCalls(*context.mdiArea,
-                                                                  "FILE_CODE = " + shared::xbaseLiteral(fileCode));
+                                                                  "FILE_CODE = " + shared::xbaseLiteral(fileCode),
+                                                                  programServices());
                                         });
     };
     openers.traces = [](const WindowContext& context, const std::string& value, const std::string& mode) {
-        traces::OpenTraces(*context.mdiArea, value, mode);
+        traces::OpenTraces(*context.mdiArea, value, mode, programServices());
     };
     openers.exportCalls = [](const WindowContext& context) {
         exchange::openExportCalls(*context.mdiArea);

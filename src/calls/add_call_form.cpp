@@ -1,5 +1,6 @@
 #include "calls/add_call_form.h"
 
+#include <memory>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -13,9 +14,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "calls/account_statistics.h"
+#include "shared/account_statistics.h"
+#include "shared/contact_pick.h"
 #include "calls/call_store.h"
-#include "calls/field_text.h"
+#include "shared/field_text.h"
 #include "data/catalogue.h"
 #include "db/error.h"
 #include "db/record_key.h"
@@ -114,13 +116,13 @@ void TAddCall::build() {
     const shared::LookupRequest salespeople{"mastper", "", "sales_id", "", "Salesperson Lookup",
                                             {"sales_id", "sfirst", "slast"}, {"Sales Id", "First Name", "Last Name"}};
 
-    label21_ = blueLabel(this);
-    fileCode_ = code("FILE_CODE", label21_,
+    accountName_ = blueLabel(this);
+    fileCode_ = code("FILE_CODE", accountName_,
                      {"account", "acct_name", "file_code", "", "Account Lookup", {"file_code", "acct_name", "sales_id"},
                       {"File Code", "Account Name", "Sales Id"}},
                      QStringLiteral("Account Not Found!"), QStringLiteral("Invalid File Code"),
                      [this](const std::string& c) { return rules_->fileCode(*calls_, c); });
-    line(QStringLiteral("File Code:"), fileCode_, label21_);
+    line(QStringLiteral("File Code:"), fileCode_, accountName_);
     text("EVENT_NO", true)->hide();
 
     auto* date = new shared::DateField(*fields_, "DATE", this, false);
@@ -151,10 +153,11 @@ void TAddCall::build() {
         connect(contact_->button(), &QToolButton::clicked, this, [this] {
             shared::runGuarded(this, [this] {
                 shared::LookupRequest request = contact_->setup().lookup;
-                request.filter = contactLookupFilter(calls_->getText("FILE_CODE"));
+                request.filter = shared::contactLookupFilter(calls_->getText("FILE_CODE"));
                 const std::string picked = shared::RunLookup(request, this);
                 if (picked.empty()) return;
-                copyContactInto(*calls_, shared::settings().DataFolder, static_cast<uint32_t>(std::stoul(picked)));
+                shared::copyContactInto(*calls_, shared::settings().DataFolder, static_cast<uint32_t>(std::stoul(picked)),
+                                        callContactFields());
                 fields_->load();
             }, windowTitle());
         });
@@ -200,11 +203,11 @@ void TAddCall::build() {
                      QStringLiteral("Unknown Call Type!"), QStringLiteral("Invalid Call Type"),
                      [this](const std::string& c) { return rules_->callType(*calls_, c); });
     line(QStringLiteral("Call Type:"), callType_, label23);
-    label19_ = blueLabel(this);
-    descriptions_.push_back(label19_);
+    traceDay_ = blueLabel(this);
+    descriptions_.push_back(traceDay_);
     trace_ = new shared::DateField(*fields_, "TRACE", this, false);
     trace_->edit()->installEventFilter(this);
-    trace_->showBeside(label19_);  // the weekday next to its date
+    trace_->showBeside(traceDay_);  // the weekday next to its date
     line(QStringLiteral("Trace Date:"), trace_);
     QLabel* label24 = blueLabel(this);
     traceCode_ = code("TRACE_CODE", label24,
@@ -275,10 +278,10 @@ bool TAddCall::start() {
     return started;
 }
 
-void TAddCall::prefill(const AddCallPrefill& v) {
+void TAddCall::prefill(const shared::AddCallPrefill& v) {
     shared::runGuarded(this, [&] {
         if (!calls_) throw db::Error(db::ErrorKind::InvalidState, "SALECALL.DBF is not open");
-        setFitted(*calls_, "FILE_CODE", v.fileCode);
+        shared::setFitted(*calls_, "FILE_CODE", v.fileCode);
         fields_->load();
         callType_->edit()->setFocus(Qt::OtherFocusReason);
         const std::pair<const char*, const std::string*> values[] = {
@@ -286,7 +289,7 @@ void TAddCall::prefill(const AddCallPrefill& v) {
             {"STATE", &v.state},        {"ZIP", &v.zip},      {"C_SAL", &v.sal},      {"C_FIRST", &v.first},
             {"C_LAST", &v.last},        {"C_PHONE", &v.phone}, {"C_EXT", &v.ext},     {"C_FAX", &v.fax},
             {"EMAIL", &v.email},        {"SALES_ID", &v.salesId}};
-        for (const auto& [field, value] : values) setFitted(*calls_, field, *value);
+        for (const auto& [field, value] : values) shared::setFitted(*calls_, field, *value);
         fields_->load();
     }, windowTitle());
 }
@@ -307,15 +310,15 @@ void TAddCall::ok() {
     const db::Date callDate = calls_->getDate("DATE");
     const db::Date trace = calls_->getDate("TRACE");
     CallStore store(*calls_, *traces_, *traceCodes_,
-                    CallStoreSetup{CallForm::QuickCall, 1, true, today, [] { return db::makeRecordKey(); }});
+                    CallStoreSetup{CallForm::QuickCall, shared::EntryKind::New, true, today, [] { return db::makeRecordKey(); }});
     store.store();
 
     // The account's statistics, through a table of their own.
     auto accounts = db::Table::open(shared::settings().DataFolder, "account.dbf");
     if (accounts->isEncrypted()) accounts->enableEncryption(vv::data::kTablePassword);
     accounts->setIndexName("FILE_CODE");
-    if (!updateAccountStatistics(*accounts, fileCode, callDate, trace, today))
-        shared::userInteraction().information(this, QString::fromLatin1(kStatisticNotUpdated));
+    if (!shared::updateAccountStatistics(*accounts, fileCode, callDate, trace, today))
+        shared::userInteraction().information(this, QString::fromLatin1(shared::kStatisticNotUpdated));
     accounts->close();
     emit callStored();
     closeForm();
@@ -334,19 +337,32 @@ void TAddCall::closeForm() {
 bool TAddCall::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && watched == trace_->edit() && calls_) {
         if (shared::userLeftField(trace_->edit(), *static_cast<QFocusEvent*>(event)))
-            if (const std::optional<QString> day = traceDayLabel(calls_->getDate("TRACE"), calls_->state()))
-                label19_->setText(*day);
+            if (const std::optional<QString> day = shared::weekdayLabel(calls_->getDate("TRACE"), calls_->state()))
+                traceDay_->setText(*day);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-TAddCall* OpenAddCall(QMdiArea* area, const AddCallPrefill& values) {
+TAddCall* OpenAddCall(QMdiArea* area, const shared::AddCallPrefill& values) {
     auto* form = new TAddCall;
     if (area) shared::showMdiChild(*area, form, true);
     else form->show();
     form->start();
     form->prefill(values);
     return form;
+}
+
+shared::WindowServices::CallOpener quickCallOpener() {
+    return [](const shared::AddCallPrefill& values, QWidget* from, std::function<void(bool)> closed) {
+        QMdiArea* area = nullptr;
+        for (QWidget* w = from; w && !area; w = w->parentWidget()) area = qobject_cast<QMdiArea*>(w);
+        TAddCall* form = OpenAddCall(area, values);
+        if (!form) return false;
+        auto stored = std::make_shared<bool>(false);
+        QObject::connect(form, &TAddCall::callStored, form, [stored] { *stored = true; });
+        QObject::connect(form, &QObject::destroyed, [stored, closed = std::move(closed)] { closed(*stored); });
+        return true;
+    };
 }
 
 }  // namespace vv::calls

@@ -11,7 +11,8 @@
 
 #include <QWidget>
 
-#include "calls/add_call_prefill.h"
+#include "shared/call_prefill.h"
+#include "shared/window_services.h"
 #include "calls/call_entry_rules.h"
 
 class QLabel;
@@ -37,7 +38,7 @@ public:
     // its lock is refused). False when the user gave up or a table failed.
     bool start();
     // Writes the opener's texts into the new call; the focus goes to the call type.
-    void prefill(const AddCallPrefill& values);
+    void prefill(const shared::AddCallPrefill& values);
 
     void ok();      // BitBtn1Click: store, update the account, close
     void cancel();  // BitBtn2Click: discard and close
@@ -48,7 +49,7 @@ public:
     shared::CodeField* traceCode() const { return traceCode_; }
     shared::CodeField* salesId() const { return salesId_; }
     shared::DateField* traceDate() const { return trace_; }
-    QLabel* fileCodeLabel() const { return label21_; }
+    QLabel* fileCodeLabel() const { return accountName_; }
     QWidget* editorOf(const std::string& field) const;
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
@@ -83,14 +84,18 @@ private:
     shared::CodeField* traceCode_ = nullptr;
     shared::CodeField* salesId2_ = nullptr;
     shared::DateField* trace_ = nullptr;
-    QLabel* label21_ = nullptr;
-    QLabel* label19_ = nullptr;
+    QLabel* accountName_ = nullptr;
+    QLabel* traceDay_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
 };
 
 // Opens the quick call form in `area` (a top-level window when null) with
 // a new call pre-filled from `values`. The event number is not used.
-TAddCall* OpenAddCall(QMdiArea* area, const AddCallPrefill& values);
+TAddCall* OpenAddCall(QMdiArea* area, const shared::AddCallPrefill& values);
+
+// The quick call form as the windows' services open it for a completed
+// trace: in the MDI area the opening window sits in.
+shared::WindowServices::CallOpener quickCallOpener();
 
 }  // namespace vv::calls

@@ -1,11 +1,6 @@
 #include "calls/call_entry_rules.h"
 
-#include <QDate>
-#include <QLocale>
-
-#include "calls/field_text.h"
-#include "data/catalogue.h"
-#include "shared/xbase_literal.h"
+#include "shared/field_text.h"
 #include "shared/required_fields.h"
 
 namespace vv::calls {
@@ -21,11 +16,6 @@ QString text(const db::Table& t, std::string_view field) { return QString::fromS
 bool blank(const db::Table& t, std::string_view field) { return RequiredFields::fieldEmpty(t, field); }
 
 }  // namespace
-
-CallUnit& callUnit() {
-    static CallUnit unit;
-    return unit;
-}
 
 const std::vector<std::string>& copiedCallFields() {
     static const std::vector<std::string> fields{
@@ -61,25 +51,11 @@ std::string lastMissingField(const db::Table& call) {
     return last;
 }
 
-std::optional<QString> traceDayLabel(db::Date trace, db::Table::State state) {
-    if (trace.isEmpty()) return std::nullopt;
-    if (state != db::Table::State::Insert) return QString();
-    const QDate day(trace.year(), trace.month(), trace.day());
-    return QLocale::system().dayName(day.dayOfWeek(), QLocale::LongFormat);
-}
-
-std::string contactLookupFilter(const std::string& fileCode) {
-    if (fileCode.empty()) return {};
-    return "file_code = " + shared::xbaseLiteral(fileCode);
-}
-
-void copyContactInto(db::Table& call, const std::string& folder, uint32_t recno) {
-    auto contacts = db::Table::open(folder, "Contacts");
-    if (contacts->isEncrypted()) contacts->enableEncryption(data::kTablePassword);
-    contacts->go(recno);
-    for (const char* field : {"C_SAL", "C_FIRST", "C_LAST", "C_TITLE", "ADDR1", "ADDR2", "CITY", "STATE", "ZIP",
-                              "C_PHONE", "C_EXT", "C_FAX", "EMAIL"})
-        setFitted(call, field, contacts->getText(field));
+const std::vector<std::string>& callContactFields() {
+    static const std::vector<std::string> fields{"C_SAL",  "C_FIRST", "C_LAST", "C_TITLE", "ADDR1",
+                                                 "ADDR2",  "CITY",    "STATE",  "ZIP",     "C_PHONE",
+                                                 "C_EXT",  "C_FAX",   "EMAIL"};
+    return fields;
 }
 
 // ---------------------------------------------------------------- code checks
@@ -91,7 +67,7 @@ CodeLookup CallCodeRules::fileCode(db::Table& call, const std::string& code) con
     std::vector<std::string> copied{"ACCT_NAME", "ADDR1", "ADDR2", "CITY", "STATE", "ZIP", "SALES_ID"};
     if (form_ == CallForm::Window)
         copied.insert(copied.end(), {"SEGMENT", "U_CODE1", "U_CODE2", "U_CODE3", "U_CODE4", "U_CODE5"});
-    for (const std::string& field : copied) setFitted(call, field, accounts.getText(field));
+    for (const std::string& field : copied) shared::setFitted(call, field, accounts.getText(field));
     return {true, text(accounts, "ACCT_NAME")};
 }
 

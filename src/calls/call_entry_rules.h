@@ -1,12 +1,10 @@
-// The rules of entering a sales call, without the widgets: the unit-wide
-// values of the sales calls window, what Copy carries over, when a stored
-// call writes a trace, the required fields in OkToSave's order, the trace
-// date's weekday, and the exit checks of the code fields against their code
-// tables. The sales calls window and the quick call form apply them; the
+// The rules of entering a sales call, without the widgets: what Copy
+// carries over, when a stored call writes a trace, the required fields in
+// OkToSave's order, the contact fields the pick copies, and the exit checks
+// of the code fields against their code tables. The sales calls window and the quick call form apply them; the
 // form differs only where CallForm says so.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,6 +15,7 @@
 
 #include "db/date.h"
 #include "db/table.h"
+#include "shared/code_lookup.h"
 
 namespace vv::calls {
 
@@ -24,15 +23,6 @@ enum class CallForm {
     Window,     // the sales calls window
     QuickCall,  // the quick call form: always a new call, stricter file code, fewer copied fields
 };
-
-// Values shared by every sales calls window, outliving them.
-struct CallUnit {
-    int entryKind = 0;          // 1 new call (Add, Copy), 2 existing call (Edit)
-    bool traceWanted = false;   // storing may write traces
-    QString filterText;         // shown under the grid
-    std::array<QString, 4> reportHeaders;  // file, dates, call types, salesperson
-};
-CallUnit& callUnit();
 
 // The fields Copy carries from the current call into the new one, in order.
 const std::vector<std::string>& copiedCallFields();
@@ -51,16 +41,8 @@ const std::vector<RequiredCondition>& callRequiredConditions();
 // The focus field of the last failing condition; empty when the call may be stored.
 std::string lastMissingField(const db::Table& call);
 
-// What the trace date's exit puts into the weekday label: the day's full
-// name in insert state, empty in any other state; nullopt (keep the label)
-// when there is no date.
-std::optional<QString> traceDayLabel(db::Date trace, db::Table::State state);
-
-// The contact pick: the contacts offered are those of the call's account
-// (all contacts when the call has no file code); the chosen contact record
-// `recno` of CONTACTS.DBF in `folder` then fills the call's contact fields.
-std::string contactLookupFilter(const std::string& fileCode);
-void copyContactInto(db::Table& call, const std::string& folder, uint32_t recno);
+// The contact pick copies these fields of the chosen contact into the call.
+const std::vector<std::string>& callContactFields();
 
 // The code tables the exit checks look codes up in, each on its code's tag
 // (FILE_CODE, SALES_ID, SALE_CODE, TR_CODE).
@@ -71,12 +53,7 @@ struct CallCodeTables {
     db::Table* traceCodes = nullptr;
 };
 
-// The outcome of one lookup: found or not, and what the description label
-// shows when found (nullopt: the label is left as it is).
-struct CodeLookup {
-    bool found = false;
-    std::optional<QString> label;
-};
+using shared::CodeLookup;
 
 // The exit checks' lookups. A found code may copy fields into the call.
 class CallCodeRules {

@@ -1,19 +1,11 @@
 #include "calls/call_filter_dialog.h"
 
-#include <QDialogButtonBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QVBoxLayout>
 
-#include "calls/call_entry_rules.h"
-#include "shared/dialog_buttons.h"
 #include "shared/field_captions.h"
+#include "shared/filter_date.h"
 #include "shared/filter_fields.h"
-#include "shared/focus_highlight.h"
-#include "shared/lookup_dialog.h"
 #include "shared/settings.h"
 
 namespace vv::calls {
@@ -29,33 +21,14 @@ shared::LookupRequest lookupOf(std::string table, std::string returnField, std::
 
 }  // namespace
 
-TCallFilter::TCallFilter(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Sales Call Filter"));
+TCallFilter::TCallFilter(db::Date today, QWidget* parent)
+    : FilterDialog(QStringLiteral("Sales Call Filter"), QStringLiteral("Salescall Filter"), parent), today_(today) {
     setWindowFlag(Qt::WindowStaysOnTopHint);
 
-    auto* column = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Salescall Filter"), this);
-    title->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
-    column->addWidget(title, 0, Qt::AlignHCenter);
-
-    auto* grid = new QGridLayout;
-    column->addLayout(grid);
-    int row = 0;
-    auto addRow = [&](const QString& label, QWidget* entry) {
-        auto* l = new QLabel(label, this);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(l, row, 0);
-        grid->addWidget(entry, row, 1);
-        ++row;
-        return l;
-    };
-
     fileCode_ = shared::upperCaseEntry(this, 10);
-    addRow(QStringLiteral("File Code:"),
-           shared::withLookupButton(fileCode_,
-                      lookupOf("account", "file_code", "Account Lookup", {"file_code", "acct_name", "sales_id"},
-                               {"File Code", "Account Name", "Sales Id"}, "acct_name"),
-                      this));
+    addLookupRow(QStringLiteral("File Code:"), fileCode_,
+                 lookupOf("account", "file_code", "Account Lookup", {"file_code", "acct_name", "sales_id"},
+                          {"File Code", "Account Name", "Sales Id"}, "acct_name"));
     acctName_ = shared::upperCaseEntry(this, 40);
     addRow(QStringLiteral("Account Name:"), acctName_);
     lastName_ = shared::upperCaseEntry(this, 20);
@@ -64,15 +37,13 @@ TCallFilter::TCallFilter(QWidget* parent) : QDialog(parent) {
     addRow(QStringLiteral("Call Dates:"), shared::dateRangeEntry(begin_, end_, this));
 
     salesId_ = shared::upperCaseEntry(this, 3);
-    addRow(QStringLiteral("Salesperson:"),
-           shared::withLookupButton(salesId_, lookupOf("mastper", "sales_id", "Salesperson Lookup", {"sales_id", "sfirst", "slast"},
-                                         {"Sales Id", "First Name", "Last Name"}),
-                      this));
+    addLookupRow(QStringLiteral("Salesperson:"), salesId_,
+                 lookupOf("mastper", "sales_id", "Salesperson Lookup", {"sales_id", "sfirst", "slast"},
+                          {"Sales Id", "First Name", "Last Name"}));
     callType_ = shared::upperCaseEntry(this, 3);
-    addRow(QStringLiteral("Call Type:"),
-           shared::withLookupButton(callType_, lookupOf("salecode", "sale_code", "Sales Call Code Lookup", {"sale_code", "sale_desc"},
-                                          {"Call Code", "Call Description"}),
-                      this));
+    addLookupRow(QStringLiteral("Call Type:"), callType_,
+                 lookupOf("salecode", "sale_code", "Sales Call Code Lookup", {"sale_code", "sale_desc"},
+                          {"Call Code", "Call Description"}));
     addr1_ = shared::upperCaseEntry(this, 40);
     addRow(QStringLiteral("Address 1:"), addr1_);
     addr2_ = shared::upperCaseEntry(this, 40);
@@ -80,52 +51,30 @@ TCallFilter::TCallFilter(QWidget* parent) : QDialog(parent) {
     city_ = shared::upperCaseEntry(this, 40);
     addRow(QStringLiteral("City:"), city_);
     segment_ = shared::upperCaseEntry(this, 2);
-    addRow(QStringLiteral("Market Segment:"),
-           shared::withLookupButton(segment_, lookupOf("mastseg", "segment", "Market Segment Code Lookup", {"segment", "segname"},
-                                         {"Segment", "Segment Description"}),
-                      this));
+    addLookupRow(QStringLiteral("Market Segment:"), segment_,
+                 lookupOf("mastseg", "segment", "Market Segment Code Lookup", {"segment", "segname"},
+                          {"Segment", "Segment Description"}));
     for (int n = 1; n <= 5; ++n) {
         QLineEdit* edit = shared::upperCaseEntry(this, 4);
         userCodes_[static_cast<std::size_t>(n - 1)] = edit;
         const std::string code = "u_code" + std::to_string(n);
         const std::string name = "u_name" + std::to_string(n);
-        QLabel* label = addRow(
-            QStringLiteral("User Fld %1:").arg(n),
-            shared::withLookupButton(edit,
-                       lookupOf("ufile" + std::to_string(n), code, "User Field " + std::to_string(n) + " Lookup",
-                                {code, name}, {"Code", "Description"}),
-                       this));
+        QLabel* label = addLookupRow(QStringLiteral("User Fld %1:").arg(n), edit,
+                                     lookupOf("ufile" + std::to_string(n), code,
+                                              "User Field " + std::to_string(n) + " Lookup", {code, name},
+                                              {"Code", "Description"}));
         label->setText(QString::fromStdString(shared::settings().UserFieldLabels[n]));
         // The hotel names its user fields; an unnamed one is still said.
         const QString caption = shared::captionText(label->text());
         shared::setCaption(label, edit, caption.isEmpty() ? QStringLiteral("User Field %1").arg(n) : caption);
     }
-
-    column->addWidget(new QLabel(QStringLiteral("Fill In Fields You Would Like To Filter By"), this), 0,
-                      Qt::AlignHCenter);
-    column->addWidget(new QLabel(QStringLiteral("Click OK To Filter or Cancel To Abort"), this), 0, Qt::AlignHCenter);
-    auto* buttons = shared::okCancelButtons(this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    column->addWidget(buttons);
-    fileCode_->setFocus();
-    shared::captionFields(this);
-}
-
-db::Date TCallFilter::readDate(const QString& typed, db::Date today) {
-    const QString text = typed.trimmed();
-    if (text == QStringLiteral("/")) return today;
-    static const QRegularExpression monthDay(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/?$"));
-    if (const QRegularExpressionMatch m = monthDay.match(text); m.hasMatch())
-        return db::Date::tryYmd(today.year(), m.captured(1).toInt(), m.captured(2).toInt()).value_or(db::Date());
-    return db::Date::fromDisplay(text.toStdString()).value_or(db::Date());
+    finish(fileCode_, false);
 }
 
 CallFilterEntries TCallFilter::entries() const {
     CallFilterEntries e;
-    const db::Date today = db::Date::today();
-    e.begin = readDate(begin_->text(), today);
-    e.end = readDate(end_->text(), today);
+    e.begin = shared::readFilterDate(begin_->text(), today_);
+    e.end = shared::readFilterDate(end_->text(), today_);
     e.fileCode = fileCode_->text();
     e.acctName = acctName_->text();
     e.lastName = lastName_->text();
@@ -139,19 +88,11 @@ CallFilterEntries TCallFilter::entries() const {
     return e;
 }
 
-shared::FilterResult RunCallFilter(QWidget* parent) {
-    CallUnit& unit = callUnit();
-    shared::FilterResult result;
-    result.expression = shared::kFilterCancelled;
-    result.filterText = unit.filterText;
-    result.headerLines = unit.reportHeaders;
-
-    TCallFilter dialog(parent);
-    if (dialog.exec() != QDialog::Accepted) return result;
-    result = buildCallFilter(dialog.entries(), shared::settings().UserFieldLabels);
-    unit.filterText = result.filterText;
-    unit.reportHeaders = result.headerLines;
-    return result;
+shared::FilterResult RunCallFilter(const shared::FilterResult& previous, db::Date today, QWidget* parent) {
+    TCallFilter dialog(today, parent);
+    return shared::runFilterDialog(dialog, previous, [&] {
+        return buildCallFilter(dialog.entries(), shared::settings().UserFieldLabels);
+    });
 }
 
 }  // namespace vv::calls

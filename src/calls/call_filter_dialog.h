@@ -1,24 +1,25 @@
 // The call filter dialog: the entries of CallFilterEntries with lookup
 // buttons on the code entries, everything typed in upper case. OK builds
 // the results (buildCallFilter); Cancel or the close box leaves the caller's
-// filter text and heading lines as they were.
+// filter text and heading lines as they were (shared/filter_dialog.h).
 #pragma once
 
 #include <array>
 
-#include <QDialog>
-
 #include "calls/call_filter.h"
+#include "db/date.h"
+#include "shared/filter_dialog.h"
 #include "shared/filter_result.h"
 
 class QLineEdit;
 
 namespace vv::calls {
 
-class TCallFilter : public QDialog {
+class TCallFilter : public shared::FilterDialog {
     Q_OBJECT
 public:
-    explicit TCallFilter(QWidget* parent = nullptr);
+    // `today` is what "/" and a date without a year are read against.
+    explicit TCallFilter(db::Date today, QWidget* parent = nullptr);
 
     // What the entries hold now (a date entry without a usable date is empty).
     CallFilterEntries entries() const;
@@ -36,11 +37,8 @@ public:
     QLineEdit* segment() const { return segment_; }
     QLineEdit* userCode(int n) const { return userCodes_.at(static_cast<std::size_t>(n - 1)); }
 
-    // A typed date: "/" alone is today, month and day without a year take
-    // this year; anything else as the date fields read it.
-    static db::Date readDate(const QString& typed, db::Date today);
-
 private:
+    db::Date today_;
     QLineEdit* fileCode_ = nullptr;
     QLineEdit* acctName_ = nullptr;
     QLineEdit* lastName_ = nullptr;
@@ -55,9 +53,8 @@ private:
     std::array<QLineEdit*, 5> userCodes_{};
 };
 
-// Shows the dialog modally. OK: the built results, and the unit's filter
-// text and heading lines (callUnit()) take them. Cancel: the expression
-// "Cancel" with the unit's texts unchanged.
-shared::FilterResult RunCallFilter(QWidget* parent = nullptr);
+// Shows the dialog modally. OK: the built results. Cancel: the expression
+// "Cancel" with `previous`'s filter text and heading lines.
+shared::FilterResult RunCallFilter(const shared::FilterResult& previous, db::Date today, QWidget* parent = nullptr);
 
 }  // namespace vv::calls

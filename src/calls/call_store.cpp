@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "calls/field_text.h"
+#include "shared/field_text.h"
 #include "db/table.h"
 
 namespace vv::calls {
@@ -43,7 +43,7 @@ void CallStore::beforePost() {
     const std::string notes = calls_.getText("MEMO");
 
     if (setup_.form == CallForm::Window) calls_.setText("EVENT_NO", normalisedEventNo(calls_.getText("EVENT_NO")));
-    const bool newCall = setup_.form == CallForm::QuickCall || setup_.entryKind == 1;
+    const bool newCall = setup_.form == CallForm::QuickCall || setup_.kind == shared::EntryKind::New;
     if (newCall) {
         calls_.setDate("ADDED", setup_.today);
         calls_.setText("ADD_METH", "M");
@@ -72,15 +72,15 @@ void CallStore::beforePost() {
 
 void CallStore::beginTrace(const std::string& salesId) {
     traces_.append();
-    for (const auto& [field, value] : values_) setFitted(traces_, field, value);
-    setFitted(traces_, "SALES_ID", salesId);
+    for (const auto& [field, value] : values_) shared::setFitted(traces_, field, value);
+    shared::setFitted(traces_, "SALES_ID", salesId);
     traces_.setDate("TRACE_DATE", traceDate_);
     traces_.setText("STATUS", kTraceOpen);
     traces_.setText("MEMO", notes_);
     traces_.setDate("ADDED", setup_.today);
     traces_.setDate("MODIFIED", setup_.today);
     traces_.setText("ADD_METH", "A");
-    setFitted(traces_, "TRACE_DESC", traceDescription(traceCode_));
+    shared::setFitted(traces_, "TRACE_DESC", traceDescription(traceCode_));
 }
 
 std::string CallStore::traceDescription(const std::string& traceCode) {

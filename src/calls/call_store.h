@@ -13,6 +13,7 @@
 
 #include "calls/call_entry_rules.h"
 #include "db/date.h"
+#include "shared/entry_kind.h"
 
 namespace vv::db {
 class Table;
@@ -25,8 +26,8 @@ inline constexpr const char* kUnknownTraceDescription = "SC-Unknown Trace";
 
 struct CallStoreSetup {
     CallForm form = CallForm::Window;
-    int entryKind = 1;         // 1 new call, 2 existing call (the quick call form: always 1)
-    bool traceWanted = true;   // the unit's trace flag
+    shared::EntryKind kind = shared::EntryKind::New;  // the quick call form: always new
+    bool traceWanted = true;   // the entry's trace flag (traceWantedOnEdit)
     db::Date today;
     std::function<std::string()> makeKey;  // a new record key (db::makeRecordKey)
 };

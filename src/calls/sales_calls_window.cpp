@@ -3,40 +3,31 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "calls/call_filter.h"
 #include "calls/call_filter_dialog.h"
 #include "calls/call_letter.h"
 #include "calls/call_report.h"
-#include "calls/field_text.h"
 #include "db/record_key.h"
 #include "db/table.h"
 #include "shared/code_field.h"
 #include "shared/date_field.h"
-#include "shared/email_link.h"
+#include "shared/form_rows.h"
 #include "shared/error_box.h"
 #include "shared/field_binder.h"
 #include "shared/field_exit.h"
-#include "shared/document_opener.h"
-#include "shared/letter_filler.h"
-#include "shared/letters_menu.h"
-#include "shared/lookup_dialog.h"
 #include "shared/mdi_child.h"
 #include "shared/record_grid.h"
-#include "shared/report_preview.h"
 #include "shared/settings.h"
+#include "shared/field_text.h"
 #include "shared/user_interaction.h"
 
 namespace vv::calls {
@@ -47,23 +38,6 @@ using shared::CodeField;
 using shared::EntryAction;
 using shared::LookupRequest;
 
-TSalesCalls::ReportShower& reportShower() {
-    static TSalesCalls::ReportShower shower = [](const shared::Report& report, QWidget* parent) {
-        shared::previewReport(report, parent);
-    };
-    return shower;
-}
-
-// Wraps a code lookup as the code field's exit check wants it: the label
-// keeps its text when the rule says so.
-shared::CodeCheck::LookUp exitCheck(std::function<CodeLookup(const std::string&)> rule, QLabel* label) {
-    return [rule = std::move(rule), label](const std::string& code) -> std::optional<QString> {
-        const CodeLookup found = rule(code);
-        if (!found.found) return std::nullopt;
-        return found.label ? *found.label : (label ? label->text() : QString());
-    };
-}
-
 LookupRequest salespersonLookup() {
     return {"mastper", "", "sales_id", "", "Salesperson Lookup", {"sales_id", "sfirst", "slast"},
             {"Sales Id", "First Name", "Last Name"}};
@@ -71,14 +45,8 @@ LookupRequest salespersonLookup() {
 
 }  // namespace
 
-TSalesCalls::ReportShower TSalesCalls::setReportShower(ReportShower shower) {
-    ReportShower previous = reportShower();
-    reportShower() = std::move(shower);
-    return previous;
-}
-
-TSalesCalls::TSalesCalls(QWidget* parent)
-    : RecordWindow({QStringLiteral("Browse Calls"), QStringLiteral("Call Details"), true}, parent) {
+TSalesCalls::TSalesCalls(shared::WindowServices services, QWidget* parent)
+    : RecordWindow({QStringLiteral("Browse Calls"), QStringLiteral("Call Details"), true}, std::move(services), parent) {
     setWindowTitle(QStringLiteral("Sales Calls"));
     setObjectName(QStringLiteral("SalesCalls"));
     mainBar()->setWindowTitle(QStringLiteral("SalesCalls"));
@@ -99,9 +67,8 @@ void TSalesCalls::buildToolbar() {
     addBarButton(QStringLiteral("&Print "), [this] { print(); });
     addSaveListButton(QStringLiteral("Sales Calls.csv"));
     addPrintLabelsButton(QStringLiteral("Call Labels.pdf"));
-    addBarButton(QStringLiteral("&Clipboard  "), [this] { copyContact(); });
-    letters_ = std::make_unique<shared::LettersMenu>(this, mainBar(),
-                                                     [this](const QString& letter) { openLetter(letter); });
+    addBarButton(QStringLiteral("&Clipboard  "), [this] { copyAddress(); });
+    addLettersMenu([this](const db::Table& call, QDate today) { return letterValuesOf(call, salespeople_, today); });
     addBarSeparator();
     addNavigationButtons();
 }
@@ -117,35 +84,23 @@ CodeField* TSalesCalls::codeField(const std::string& field, QLabel* description,
 
 void TSalesCalls::buildDetails() {
     QWidget* page = detailsPage();
-    auto* grid = new QGridLayout(page);
-    int row = 0;
-    auto label = [&](const QString& text, int r, int column) {
-        auto* l = new QLabel(text, page);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(l, r, column);
-        return l;
-    };
-    auto line = [&](const QString& text, QWidget* editor, QWidget* beside = nullptr) {
-        if (!text.isEmpty()) label(text, row, 0);
-        grid->addWidget(editor, row, 1);
-        if (beside) grid->addWidget(beside, row, 2);
-        ++row;
-    };
+    shared::FormRows rows(page);
 
     // --- File code: a new call takes the account's name and address; an
     // unknown code stands while adding and is refused while editing.
-    QLabel* label21 = addDescriptionLabel(page);
+    QLabel* accountName = addDescriptionLabel(page);
     {
         shared::CodeFieldSetup s;
         s.field = "FILE_CODE";
         s.lookup = {"account", "acct_name", "file_code", "", "Account Lookup", {"file_code", "acct_name", "sales_id"},
                     {"File Code", "Account Name", "Sales Id"}};
         s.texts = {QStringLiteral("Account Not Found!"), QStringLiteral("Invalid File Code")};
-        s.lookUp = exitCheck([this](const std::string& code) { return rules_->fileCode(*mainTable(), code); }, label21);
+        s.lookUp = exitCheck([this](const std::string& code) { return rules_->fileCode(*mainTable(), code); },
+                             accountName);
         s.rejectApplies = [this] { return rules_ && rules_->fileCodeRejected(mainTable()->state()); };
-        fileCode_ = addCodeField(std::move(s), label21, page);
+        fileCode_ = addCodeField(std::move(s), accountName, page);
     }
-    line(QStringLiteral("File Code:"), fileCode_, label21);
+    rows.addLine(QStringLiteral("File Code:"), fileCode_, accountName);
 
     // The event number is kept out of sight; storing still normalises it.
     QLineEdit* eventNo = addTextField("EVENT_NO", page, true);
@@ -160,91 +115,51 @@ void TSalesCalls::buildDetails() {
     dateLayout->addWidget(date_);
     dateLayout->addWidget(new QLabel(QStringLiteral("Posted On:"), dateRow));
     dateLayout->addWidget(postedOn);
-    line(QStringLiteral("Date Of Call:"), dateRow);
+    rows.addLine(QStringLiteral("Date Of Call:"), dateRow);
 
     acctName_ = addTextField("ACCT_NAME", page);
-    line(QStringLiteral("Account Name:"), acctName_);
+    rows.addLine(QStringLiteral("Account Name:"), acctName_);
 
     // --- Contact: salutation, first name, and the last name whose button picks a contact.
-    salutation_ = new QComboBox(page);
-    salutation_->setEditable(true);
-    salutation_->addItems(
-        {QStringLiteral("Mr."), QStringLiteral("Ms."), QStringLiteral("Mrs."), QStringLiteral("Dr.")});
-    salutation_->setCurrentIndex(-1);
-    fields().bindText(salutation_->lineEdit(), "C_SAL", false, salutation_);
-    QLineEdit* first = addTextField("C_FIRST", page);
-    {
-        shared::CodeFieldSetup s;
-        s.field = "C_LAST";
-        s.upperCase = false;
-        s.lookup = {"contacts", "file_code", "recno", "", "Contact Lookup", {"file_code", "c_first", "c_last"},
-                    {"File Code", "First Name", "Last Name"}};
-        contact_ = addCodeField(std::move(s), nullptr, page);
-        // The pick returns a contact's record number, not a last name.
-        disconnect(contact_->button(), nullptr, contact_, nullptr);
-        connect(contact_->button(), &QToolButton::clicked, this,
-                [this] { shared::runGuarded(this, [this] { contactClicked(); }, windowTitle()); });
-    }
-    auto* contactRow = new QWidget(page);
-    auto* contactLayout = new QHBoxLayout(contactRow);
-    contactLayout->setContentsMargins(0, 0, 0, 0);
-    contactLayout->addWidget(salutation_);
-    contactLayout->addWidget(first);
-    contactLayout->addWidget(contact_);
-    // Three fields under one caption: each is said by its own part.
-    salutation_->setAccessibleName(QStringLiteral("Salutation"));
-    first->setAccessibleName(QStringLiteral("First Name"));
-    contact_->edit()->setAccessibleName(QStringLiteral("Last Name"));
-    line(QStringLiteral("Contact Name:"), contactRow);
+    const shared::ContactRow contactRow = addContactRow(page, shared::ContactPick::ByLastName, callContactFields());
+    contact_ = contactRow.pick;
+    rows.addLine(QStringLiteral("Contact Name:"), contactRow.row);
 
     title_ = codeField("C_TITLE", nullptr, false,
                        {"titles", "", "title_name", "", "Title Lookup", {"title_name"}, {"Title Description"}});
-    line(QStringLiteral("Title:"), title_);
-    line(QStringLiteral("Address:"), addTextField("ADDR1", page));
-    QLineEdit* addr2 = addTextField("ADDR2", page);
-    addr2->setAccessibleName(QStringLiteral("Address line 2"));
-    line(QString(), addr2);
-    line(QStringLiteral("City:"), addTextField("CITY", page));
-    line(QStringLiteral("State:"), addTextField("STATE", page, true));
-    line(QStringLiteral("Zip:"), addTextField("ZIP", page, true));
-    QLineEdit* email = addTextField("EMAIL", page);
-    auto* mail = new shared::EmailLink([email] { return email->text(); }, page);
-    line(QStringLiteral("Email:"), email, mail);
-    line(QStringLiteral("Phone:"), addTextField("C_PHONE", page, true));
-    line(QStringLiteral("Ext:"), addTextField("C_EXT", page, true));
-    line(QStringLiteral("Fax:"), addTextField("C_FAX", page, true));
+    rows.addLine(QStringLiteral("Title:"), title_);
+    addAddressRows(rows, page, true);
 
     // --- Salespeople, call type, trace.
-    QLabel* label22 = addDescriptionLabel(page);
+    QLabel* salespersonName = addDescriptionLabel(page);
     {
         shared::CodeFieldSetup s;
         s.field = "SALES_ID";
         s.lookup = salespersonLookup();
         s.texts = {QStringLiteral("Unknown Salesperson!"), QStringLiteral("Invalid Sales ID")};
-        s.lookUp = exitCheck([this](const std::string& code) { return rules_->salesId(*mainTable(), code); }, label22);
-        salesId_ = addCodeField(std::move(s), label22, page);
+        s.lookUp = exitCheck([this](const std::string& code) { return rules_->salesId(*mainTable(), code); }, salespersonName);
+        salesId_ = addCodeField(std::move(s), salespersonName, page);
     }
-    line(QStringLiteral("Sales Rep:"), salesId_, label22);
+    rows.addLine(QStringLiteral("Sales Rep:"), salesId_, salespersonName);
 
-    QLabel* label23 = addDescriptionLabel(page);
+    QLabel* callTypeName = addDescriptionLabel(page);
     {
         shared::CodeFieldSetup s;
         s.field = "CALL_TYPE";
         s.lookup = {"salecode", "sale_code", "sale_code", "", "Sales Call Code Lookup", {"sale_code", "sale_desc"},
                     {"Call Code", "Call Description"}};
         s.texts = {QStringLiteral("Unknown Call Type!"), QStringLiteral("Invalid Call Type")};
-        s.lookUp = exitCheck([this](const std::string& code) { return rules_->callType(*mainTable(), code); }, label23);
-        callType_ = addCodeField(std::move(s), label23, page);
+        s.lookUp = exitCheck([this](const std::string& code) { return rules_->callType(*mainTable(), code); }, callTypeName);
+        callType_ = addCodeField(std::move(s), callTypeName, page);
     }
-    line(QStringLiteral("Call Type:"), callType_, label23);
+    rows.addLine(QStringLiteral("Call Type:"), callType_, callTypeName);
 
-    label19_ = addDescriptionLabel(page);
+    traceDay_ = addDescriptionLabel(page);
     trace_ = addDateField("TRACE", page, false);
-    trace_->edit()->installEventFilter(this);
-    trace_->showBeside(label19_);  // the weekday next to its date
-    line(QStringLiteral("Trace Date:"), trace_);
+    showWeekdayOnExit(trace_, "TRACE", traceDay_);
+    rows.addLine(QStringLiteral("Trace Date:"), trace_);
 
-    QLabel* label24 = addDescriptionLabel(page);
+    QLabel* traceCodeName = addDescriptionLabel(page);
     {
         shared::CodeFieldSetup s;
         s.field = "TRACE_CODE";
@@ -252,33 +167,30 @@ void TSalesCalls::buildDetails() {
                     {"Trace Code", "Trace Description"}};
         s.texts = {QStringLiteral("Unknown Trace Code!"), QStringLiteral("Invalid Trace Code")};
         s.lookUp = exitCheck(
-            [this](const std::string& code) { return rules_->traceCode(*mainTable(), code); }, label24);
-        traceCode_ = addCodeField(std::move(s), label24, page);
+            [this](const std::string& code) { return rules_->traceCode(*mainTable(), code); }, traceCodeName);
+        traceCode_ = addCodeField(std::move(s), traceCodeName, page);
     }
-    line(QStringLiteral("Trace Code:"), traceCode_, label24);
+    rows.addLine(QStringLiteral("Trace Code:"), traceCode_, traceCodeName);
 
-    QLabel* label25 = addDescriptionLabel(page);
+    QLabel* ccName = addDescriptionLabel(page);
     {
         shared::CodeFieldSetup s;
         s.field = "SALES_ID2";
         s.lookup = salespersonLookup();
         s.texts = {QStringLiteral("Unknown Salesperson!"), QStringLiteral("Invalid Sales ID")};
-        s.lookUp = exitCheck([this](const std::string& code) { return rules_->salesId2(*mainTable(), code); }, label25);
-        salesId2_ = addCodeField(std::move(s), label25, page);
+        s.lookUp = exitCheck([this](const std::string& code) { return rules_->salesId2(*mainTable(), code); }, ccName);
+        salesId2_ = addCodeField(std::move(s), ccName, page);
     }
-    line(QStringLiteral("CC:"), salesId2_, label25);
+    rows.addLine(QStringLiteral("CC:"), salesId2_, ccName);
 
-    auto* notes = addMemoField("MEMO", page);
-    grid->addWidget(notes, row++, 0, 1, 3);
+    rows.addWide(addMemoField("MEMO", page));
 
     // --- Segment and user codes, in a column of their own. Leaving any of
     // them checks the CC salesperson again; their own codes are not looked up.
-    int side = 0;
     segment_ = codeField("SEGMENT", nullptr, true,
                          {"mastseg", "segment", "segment", "", "Market Segment Lookup", {"segment", "segname"},
                           {"Code", "Segment Description"}});
-    label(QStringLiteral("Market Segment:"), side, 3);
-    grid->addWidget(segment_, side++, 4);
+    rows.addSideLine(QStringLiteral("Market Segment:"), segment_);
     segment_->edit()->installEventFilter(this);
     for (int n = 1; n <= 5; ++n) {
         const std::string number = std::to_string(n);
@@ -286,11 +198,10 @@ void TSalesCalls::buildDetails() {
                                     {"ufile" + number, "u_code" + number, "u_code" + number, "", "User Field Lookup",
                                      {"u_code" + number, "u_name" + number}, {"Code", "Description"}});
         userCodes_[static_cast<std::size_t>(n - 1)] = code;
-        userLabels_[static_cast<std::size_t>(n - 1)] = label(QStringLiteral("User Field %1:").arg(n), side, 3);
-        grid->addWidget(code, side++, 4);
+        userLabels_[static_cast<std::size_t>(n - 1)] = rows.addSideLine(QStringLiteral("User Field %1:").arg(n), code);
         code->edit()->installEventFilter(this);
     }
-    grid->setRowStretch(row, 1);
+    rows.finish();
 
     // The notes of the current call under the grid.
     auto* browseNotes = addMemoField("MEMO", browsePage());
@@ -303,7 +214,6 @@ QWidget* TSalesCalls::editorOf(const std::string& field) const { return fields()
 // ---------------------------------------------------------------- FormShow
 
 void TSalesCalls::openTables() {
-    shared::settings().CurrentLocCode = shared::settings().LocCode;
     db::Table& calls = openTable("SALECALL.DBF");
     calls.setIndexName("DATEDESC");
     traces_ = &openTable("TRACES.dbf");
@@ -339,23 +249,13 @@ void TSalesCalls::openTables() {
     for (int n = 1; n <= 5; ++n)
         userLabels_[static_cast<std::size_t>(n - 1)]->setText(
             QString::fromStdString(shared::settings().UserFieldLabels[n]));
-    callUnit().filterText = QStringLiteral("File Code = ");
-    callUnit().reportHeaders = {};
 }
-
-void TSalesCalls::loadLetters() { letters_->load(); }
 
 // ---------------------------------------------------------------- entries
 
 void TSalesCalls::prepareEntry(EntryAction action) {
-    CallUnit& unit = callUnit();
-    if (action == EntryAction::Edit) {
-        unit.entryKind = 2;
-        unit.traceWanted = traceWantedOnEdit(*mainTable());
-    } else {
-        unit.entryKind = 1;
-        unit.traceWanted = true;
-    }
+    // An edited call gets a trace only when it had none; a new one always may.
+    traceWanted_ = action != EntryAction::Edit || traceWantedOnEdit(*mainTable());
 }
 
 void TSalesCalls::rememberCopiedFields() {
@@ -365,12 +265,12 @@ void TSalesCalls::rememberCopiedFields() {
 
 void TSalesCalls::writeInitialValues(EntryAction action) {
     db::Table& call = *mainTable();
-    const db::Date today = db::Date::today();
+    const db::Date today = this->today();
     if (action == EntryAction::Add) {
         call.setDate("POSTED_ON", today);
         call.setDate("DATE", today);
     } else if (action == EntryAction::Copy) {
-        for (const auto& [field, value] : copied_) setFitted(call, field, value);
+        for (const auto& [field, value] : copied_) shared::setFitted(call, field, value);
         call.setDate("DATE", today);
     }
 }
@@ -384,15 +284,13 @@ std::vector<shared::RequiredCheck> TSalesCalls::requiredChecks() {
     return checks;
 }
 
-void TSalesCalls::writeStamps(int) {
-    const CallUnit& unit = callUnit();
+void TSalesCalls::writeStamps(shared::EntryKind kind) {
     store_.emplace(*mainTable(), *traces_, *traceCodes_,
-                   CallStoreSetup{CallForm::Window, unit.entryKind, unit.traceWanted, db::Date::today(),
-                                  [] { return db::makeRecordKey(); }});
+                   CallStoreSetup{CallForm::Window, kind, traceWanted_, today(), [] { return db::makeRecordKey(); }});
     store_->beforePost();
 }
 
-void TSalesCalls::storeDependents(int) {
+void TSalesCalls::storeDependents(shared::EntryKind) {
     if (store_) store_->afterPost();
     store_.reset();
 }
@@ -401,40 +299,10 @@ bool TSalesCalls::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         auto* edit = qobject_cast<QLineEdit*>(watched);
         const bool userLeft = edit && shared::userLeftField(edit, *static_cast<QFocusEvent*>(event));
-        if (userLeft && watched == trace_->edit()) {
-            traceDateLeft();
-        } else if (userLeft && inEntryMode()) {
-            // The segment and the user codes share the CC salesperson's exit check.
-            salesId2_->runExitCheck();
-        }
+        // The segment and the user codes share the CC salesperson's exit check.
+        if (userLeft && inEntryMode()) salesId2_->runExitCheck();
     }
     return RecordWindow::eventFilter(watched, event);
-}
-
-void TSalesCalls::traceDateLeft() {
-    db::Table* call = mainTable();
-    if (!call) return;
-    if (const std::optional<QString> day = calls::traceDayLabel(call->getDate("TRACE"), call->state()))
-        label19_->setText(*day);
-}
-
-// ---------------------------------------------------------------- contact pick
-
-void TSalesCalls::contactClicked() {
-    db::Table* call = mainTable();
-    if (!call) return;
-    LookupRequest request = contact_->setup().lookup;
-    request.filter = contactLookupFilter(call->getText("FILE_CODE"));
-    const std::string picked = shared::RunLookup(request, this);
-    if (picked.empty()) return;
-    copyContact(static_cast<uint32_t>(std::stoul(picked)));
-}
-
-void TSalesCalls::copyContact(uint32_t recno) {
-    db::Table* call = mainTable();
-    if (!call || call->state() == db::Table::State::Browse) return;
-    copyContactInto(*call, shared::settings().DataFolder, recno);
-    fields().load();
 }
 
 // ---------------------------------------------------------------- commands
@@ -443,49 +311,35 @@ void TSalesCalls::deleteCall() {
     deleteCurrent(QStringLiteral("Delete This Sales Call?"), QStringLiteral("Delete Sales Call"));
 }
 
-void TSalesCalls::find() { applyFilter(RunCallFilter(this)); }
+void TSalesCalls::find() { applyFilter(RunCallFilter(lastFilter(), today(), this)); }
 
-void TSalesCalls::print() { printReport(RunCallFilter(this)); }
+void TSalesCalls::print() { printReport(RunCallFilter(lastFilter(), today(), this)); }
 
 void TSalesCalls::printReport(const shared::FilterResult& filter) {
     const shared::FilterAction action = shared::filterAction(filter.expression);
     if (action == shared::FilterAction::Keep) return;
     applyFilter(filter);
     if (action == shared::FilterAction::Apply)
-        printAddress_ = shared::userInteraction().askYesNo(this, QString::fromLatin1(kPrintAddressCaption),
-                                                     QString::fromLatin1(kPrintAddressQuestion));
-    db::Table& calls = *mainTable();
-    CallReportSetup setup;
-    setup.folder = shared::settings().DataFolder;
-    setup.indexName = calls.indexName();
-    setup.filter = calls.filter();
-    setup.hotelName = QString::fromStdString(shared::settings().LocName);
-    setup.headings = callUnit().reportHeaders;
+        printAddress_ = services().ask().askYesNo(this, QString::fromLatin1(kPrintAddressCaption),
+                                                  QString::fromLatin1(kPrintAddressQuestion));
+    auto setup = listReportSetup<CallReportSetup>();
     setup.address = printAddress_;
-    reportShower()(callReport(setup), this);
+    setup.printed = qtToday();
+    showReport(callReport(setup));
 }
 
-void TSalesCalls::copyContact() {
+void TSalesCalls::copyAddress() {
     db::Table* call = mainTable();
     if (!call || currentRecno() == 0) return;
-    const shared::LetterValues values = letterValuesOf(*call, salespeople_, QDate::currentDate());
+    const shared::LetterValues values =
+        letterValuesOf(*call, salespeople_, qtToday());
     QGuiApplication::clipboard()->setText(shared::addressBlock(values));
-    shared::userInteraction().beep();
-    shared::userInteraction().information(this, QString::fromLatin1(kContactCopied));
+    services().ask().beep();
+    services().ask().information(this, QString::fromLatin1(kContactCopied));
 }
 
-void TSalesCalls::openLetter(const QString& letter) {
-    db::Table* call = mainTable();
-    if (!call || currentRecno() == 0) return;
-    const QString path = QString::fromStdString(shared::settings().LettersFolder) + letter;
-    const shared::LetterValues values = letterValuesOf(*call, salespeople_, QDate::currentDate());
-    QGuiApplication::clipboard()->setText(shared::letterHeading(values.date) + shared::addressBlock(values));
-    const QString copy = shared::fillLetter(path, shared::letterMarkers(values), shared::letterWorkFolder());
-    shared::openDocument(copy);
-}
-
-TSalesCalls* OpenSalesCalls(QMdiArea& area, const std::string& filter) {
-    auto* window = new TSalesCalls;
+TSalesCalls* OpenSalesCalls(QMdiArea& area, const std::string& filter, shared::WindowServices services) {
+    auto* window = new TSalesCalls(std::move(services));
     shared::showMdiChild(area, window, true);
     if (db::Table* calls = window->mainTable()) {
         shared::runGuarded(window, [&] {

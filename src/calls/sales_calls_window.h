@@ -3,6 +3,12 @@
 // Add, Edit, Delete, Copy, Find, Print, Clipboard and Letters. The entry
 // rules are CallCodeRules, callRequiredConditions and CallStore; this class
 // wires them to the record-window frame.
+//
+// The toolbar's handlers as the original form named them:
+//   dxBarButton1Click addCall      dxBarButton2Click editCall
+//   dxBarButton3Click deleteCall   dxBarButton9Click copyCall
+//   dxBarButton4Click find         dxBarButton5Click print
+//   dxBarButton6Click copyAddress  dxBarListItem1Click openLetter (the frame's)
 #pragma once
 
 #include <array>
@@ -14,38 +20,32 @@
 
 #include "calls/call_entry_rules.h"
 #include "calls/call_store.h"
-#include "shared/letters_menu.h"
 #include "shared/record_window.h"
 #include "shared/report_document.h"
 
-class QComboBox;
 class QMdiArea;
-class QToolButton;
 
 namespace vv::calls {
 
 class TSalesCalls : public shared::RecordWindow {
     Q_OBJECT
 public:
-    explicit TSalesCalls(QWidget* parent = nullptr);
+    explicit TSalesCalls(shared::WindowServices services, QWidget* parent = nullptr);
     ~TSalesCalls() override;
 
     // --- Toolbar commands
-    void addCall() { startEntry(shared::EntryAction::Add); }     // dxBarButton1Click
-    void editCall() { startEntry(shared::EntryAction::Edit); }   // dxBarButton2Click
-    void copyCall() { startEntry(shared::EntryAction::Copy); }   // dxBarButton9Click
-    void deleteCall();   // dxBarButton3Click
-    void find();         // dxBarButton4Click
-    void print();        // dxBarButton5Click
-    void copyContact();  // dxBarButton6Click
-    void openLetter(const QString& letter);  // dxBarListItem1Click
+    void addCall() { startEntry(shared::EntryAction::Add); }
+    void editCall() { startEntry(shared::EntryAction::Edit); }
+    void copyCall() { startEntry(shared::EntryAction::Copy); }
+    void deleteCall();
+    void find();
+    void print();
+    // Clipboard: the highlighted call's address block.
+    void copyAddress();
 
     // Print, once the filter is known: asks about the address when a filter
     // is set, then shows the report in the preview.
     void printReport(const shared::FilterResult& filter);
-
-    // The letter documents named in Letters.dbf, in record order.
-    const std::vector<QString>& letters() const { return letters_->letters(); }
 
     // --- Details page, for the handlers and the tests
     shared::CodeField* fileCode() const { return fileCode_; }
@@ -58,17 +58,10 @@ public:
     shared::CodeField* userCode(int n) const { return userCodes_.at(static_cast<std::size_t>(n - 1)); }
     shared::DateField* callDate() const { return date_; }
     shared::DateField* traceDate() const { return trace_; }
-    QLabel* traceDayLabel() const { return label19_; }
+    QLabel* traceDayLabel() const { return traceDay_; }
     QLineEdit* accountName() const { return acctName_; }
     QLabel* userFieldLabel(int n) const { return userLabels_.at(static_cast<std::size_t>(n - 1)); }
     QWidget* editorOf(const std::string& field) const;
-
-    // The contact pick's second half: copies contact record `recno` into the call.
-    void copyContact(uint32_t recno);
-
-    // Reports shown by Print go through here; tests replace it.
-    using ReportShower = std::function<void(const shared::Report&, QWidget*)>;
-    static ReportShower setReportShower(ReportShower shower);
 
 protected:
     void openTables() override;
@@ -76,8 +69,8 @@ protected:
     void rememberCopiedFields() override;
     void writeInitialValues(shared::EntryAction action) override;
     std::vector<shared::RequiredCheck> requiredChecks() override;
-    void writeStamps(int entryKind) override;
-    void storeDependents(int entryKind) override;
+    void writeStamps(shared::EntryKind kind) override;
+    void storeDependents(shared::EntryKind kind) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -85,9 +78,6 @@ private:
     void buildDetails();
     shared::CodeField* codeField(const std::string& field, QLabel* description, bool upperCase,
                                  shared::LookupRequest lookup);
-    void contactClicked();
-    void traceDateLeft();
-    void loadLetters();
 
     db::Table* traces_ = nullptr;
     db::Table* accounts_ = nullptr;
@@ -97,7 +87,7 @@ private:
     std::unique_ptr<CallCodeRules> rules_;
     std::optional<CallStore> store_;
     std::vector<std::pair<std::string, std::string>> copied_;
-    std::unique_ptr<shared::LettersMenu> letters_;
+    bool traceWanted_ = false;   // the entry under way may write traces
     bool printAddress_ = false;  // as the last print that asked was answered
 
     shared::CodeField* fileCode_ = nullptr;
@@ -113,12 +103,11 @@ private:
     shared::DateField* date_ = nullptr;
     shared::DateField* trace_ = nullptr;
     QLineEdit* acctName_ = nullptr;
-    QComboBox* salutation_ = nullptr;
-    QLabel* label19_ = nullptr;
+    QLabel* traceDay_ = nullptr;
 };
 
 // Opens a new sales calls window in `area` with `filter` on its calls (the
 // menu passes "File_Code = ''", every call, shown as "All Calls").
-TSalesCalls* OpenSalesCalls(QMdiArea& area, const std::string& filter);
+TSalesCalls* OpenSalesCalls(QMdiArea& area, const std::string& filter, shared::WindowServices services);
 
 }  // namespace vv::calls

@@ -1,5 +1,5 @@
 // Fills a letter document's markers into a copy, which the window then
-// opens in the desktop's word processor (document_opener.h). The template
+// opens in the desktop's word processor (window_services.h). The template
 // in the letters folder is never changed; each fill makes a new file in
 // the working folder, so a letter the user still has open is never
 // overwritten or closed.
@@ -12,7 +12,7 @@
 //
 //   try {
 //       QString copy = fillLetter(path, letterMarkers(values), letterWorkFolder());
-//       openDocument(copy);                      // document_opener.h
+//       openDocument(services, copy);            // window_services.h
 //   } catch (const LetterError& e) { showError(this, e, "Letters"); }
 #pragma once
 

@@ -4,6 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QToolButton>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,11 +25,18 @@
 
 #include "data/catalogue.h"
 #include "db/table.h"
+#include "shared/contact_pick.h"
 #include "shared/date_field.h"
+#include "shared/email_link.h"
+#include "shared/form_rows.h"
 #include "shared/enter_as_tab.h"
 #include "shared/error_box.h"
 #include "shared/field_binder.h"
 #include "shared/field_captions.h"
+#include "shared/field_exit.h"
+#include "shared/letter_filler.h"
+#include "shared/letters_menu.h"
+#include "shared/lookup_dialog.h"
 #include "shared/lock_retry.h"
 #include "shared/mdi_child.h"
 #include "shared/label_printing.h"
@@ -57,8 +68,8 @@ public:
 
 }  // namespace
 
-RecordWindow::RecordWindow(const RecordWindowLayout& layout, QWidget* parent)
-    : QWidget(parent), layout_(layout), fields_(new FieldBinder(this)) {
+RecordWindow::RecordWindow(const RecordWindowLayout& layout, WindowServices services, QWidget* parent)
+    : QWidget(parent), layout_(layout), services_(std::move(services)), fields_(new FieldBinder(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
 
     mainBar_ = new QToolBar(this);
@@ -147,7 +158,7 @@ void RecordWindow::showEvent(QShowEvent* event) {
     if (!opened && !main_) {
         // Without its table (a missing or damaged index, say) the window could
         // only show an empty list and add nothing: say what to do, and close.
-        userInteraction().information(this, QString::fromLatin1(kTablesUnusable));
+        services_.ask().information(this, QString::fromLatin1(kTablesUnusable));
         QTimer::singleShot(0, this, [this] { closeWindowOf(this); });
     }
 }
@@ -249,6 +260,119 @@ QPlainTextEdit* RecordWindow::addMemoField(const std::string& field, QWidget* pa
     return memo;
 }
 
+void RecordWindow::addAddressRows(FormRows& rows, QWidget* parent, bool upperCaseCodes) {
+    rows.addLine(QStringLiteral("Address:"), addTextField("ADDR1", parent));
+    QLineEdit* addr2 = addTextField("ADDR2", parent);
+    addr2->setAccessibleName(QStringLiteral("Address line 2"));
+    rows.addLine(QString(), addr2);
+    rows.addLine(QStringLiteral("City:"), addTextField("CITY", parent));
+    rows.addLine(QStringLiteral("State:"), addTextField("STATE", parent, upperCaseCodes));
+    rows.addLine(QStringLiteral("Zip:"), addTextField("ZIP", parent, upperCaseCodes));
+    QLineEdit* email = addTextField("EMAIL", parent);
+    rows.addLine(QStringLiteral("Email:"), email, new EmailLink([email] { return email->text(); }, parent));
+    rows.addLine(QStringLiteral("Phone:"), addTextField("C_PHONE", parent, upperCaseCodes));
+    rows.addLine(QStringLiteral("Ext:"), addTextField("C_EXT", parent, upperCaseCodes));
+    rows.addLine(QStringLiteral("Fax:"), addTextField("C_FAX", parent, upperCaseCodes));
+}
+
+ContactRow RecordWindow::addContactRow(QWidget* parent, ContactPick pick, std::vector<std::string> copiedFields) {
+    ContactRow contact;
+    contact.salutation = new QComboBox(parent);
+    contact.salutation->setEditable(true);
+    contact.salutation->addItems(
+        {QStringLiteral("Mr."), QStringLiteral("Ms."), QStringLiteral("Mrs."), QStringLiteral("Dr.")});
+    contact.salutation->setCurrentIndex(-1);
+    fields_->bindText(contact.salutation->lineEdit(), "C_SAL", false, contact.salutation);
+
+    const bool byFirst = pick == ContactPick::ByFirstName;
+    CodeFieldSetup setup;
+    setup.field = byFirst ? "C_FIRST" : "C_LAST";
+    setup.upperCase = false;
+    setup.lookup = {"contacts", "file_code", "recno", "", "Contact Lookup", {"file_code", "c_first", "c_last"},
+                    {"File Code", "First Name", "Last Name"}};
+    contact.pick = addCodeField(std::move(setup), nullptr, parent);
+    // The pick returns a contact's record number, not a name.
+    disconnect(contact.pick->button(), nullptr, contact.pick, nullptr);
+    connect(contact.pick->button(), &QToolButton::clicked, this,
+            [this] { runGuarded(this, [this] { contactClicked(); }, windowTitle()); });
+    contactPick_ = contact.pick;
+    contactFields_ = std::move(copiedFields);
+    contact.other = addTextField(byFirst ? "C_LAST" : "C_FIRST", parent);
+
+    contact.row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(contact.row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(contact.salutation);
+    layout->addWidget(byFirst ? static_cast<QWidget*>(contact.pick) : contact.other);
+    layout->addWidget(byFirst ? static_cast<QWidget*>(contact.other) : contact.pick);
+    // Three fields under one caption: each is said by its own part.
+    contact.salutation->setAccessibleName(QStringLiteral("Salutation"));
+    QWidget* first = byFirst ? contact.pick->edit() : static_cast<QWidget*>(contact.other);
+    QWidget* last = byFirst ? static_cast<QWidget*>(contact.other) : contact.pick->edit();
+    first->setAccessibleName(QStringLiteral("First Name"));
+    last->setAccessibleName(QStringLiteral("Last Name"));
+    return contact;
+}
+
+void RecordWindow::contactClicked() {
+    if (!main_ || !contactPick_) return;
+    LookupRequest request = contactPick_->setup().lookup;
+    request.filter = contactLookupFilter(main_->getText("FILE_CODE"));
+    const std::string picked = RunLookup(request, this);
+    if (picked.empty()) return;
+    copyContact(static_cast<uint32_t>(std::stoul(picked)));
+}
+
+void RecordWindow::copyContact(uint32_t recno) {
+    if (!main_ || main_->state() == db::Table::State::Browse) return;
+    copyContactInto(*main_, settings().DataFolder, recno, contactFields_);
+    fields_->load();
+}
+
+void RecordWindow::addLettersMenu(LetterValuesOf valuesOf) {
+    letterValues_ = std::move(valuesOf);
+    letters_ = std::make_unique<LettersMenu>(this, mainBar_, [this](const QString& letter) { openLetter(letter); });
+}
+
+void RecordWindow::loadLetters() {
+    if (letters_) letters_->load();
+}
+
+QDate RecordWindow::qtToday() const {
+    const db::Date day = today();
+    return QDate(day.year(), day.month(), day.day());
+}
+
+const std::vector<QString>& RecordWindow::letters() const {
+    static const std::vector<QString> none;
+    return letters_ ? letters_->letters() : none;
+}
+
+void RecordWindow::openLetter(const QString& letter) {
+    if (!main_ || !letterValues_ || currentRecno() == 0) return;
+    const QString path = QString::fromStdString(settings().LettersFolder) + letter;
+    const LetterValues values = letterValues_(*main_, qtToday());
+    QGuiApplication::clipboard()->setText(letterHeading(values.date) + addressBlock(values));
+    const QString copy = fillLetter(path, letterMarkers(values), letterWorkFolder());
+    openDocument(services_, copy);
+}
+
+void RecordWindow::showWeekdayOnExit(DateField* date, const std::string& field, QLabel* label) {
+    date->showBeside(label);  // the weekday next to its date
+    date->edit()->installEventFilter(this);
+    weekdayFields_.push_back({date, field, label});
+}
+
+CodeCheck::LookUp RecordWindow::exitCheck(std::function<CodeLookup(const std::string&)> lookup, QLabel* label) {
+    return [lookup = std::move(lookup), label](const std::string& code) -> std::optional<QString> {
+        const CodeLookup found = lookup(code);
+        if (!found.found) return std::nullopt;
+        return found.label ? *found.label : (label ? label->text() : QString());
+    };
+}
+
+void RecordWindow::showReport(const Report& report) { services_.showReport(report, this); }
+
 // ---------------------------------------------------------------- hooks
 
 QWidget* RecordWindow::firstEntryField() const {
@@ -258,6 +382,8 @@ QWidget* RecordWindow::firstEntryField() const {
 }
 
 void RecordWindow::enableControls(bool enabled) { fields_->setEnabled(enabled); }
+
+QString RecordWindow::lockRetryQuestion(EntryAction) const { return QString::fromLatin1(kLockRetryQuestion); }
 
 RequiredCheck RecordWindow::requiredField(const std::string& field, QWidget* focus) const {
     return {focus, [this, field] { return !main_ || RequiredFields::fieldEmpty(*main_, field); }};
@@ -280,7 +406,6 @@ void RecordWindow::startEntry(EntryAction action) {
         pages_->setTabEnabled(0, false);
         pages_->setCurrentIndex(1);
         entryAction_ = action;
-        entryKind_ = action == EntryAction::Edit ? 2 : 1;
         prepareEntry(action);
         if (action == EntryAction::Copy) rememberCopiedFields();
         entryMode_ = true;
@@ -295,7 +420,7 @@ void RecordWindow::startEntry(EntryAction action) {
                 writeInitialValues(action);
             },
             [&] { table.cancel(); },
-            [&](const db::Error&) { return userInteraction().askRetry(this, QString::fromLatin1(kLockRetryQuestion)); });
+            [&](const db::Error&) { return services_.ask().askRetry(this, lockRetryQuestion(action)); });
 
         mainBar_->hide();
         if (layout_.entryBar) entryBar_->show();
@@ -313,9 +438,9 @@ void RecordWindow::saveEntry() {
         if (QWidget* date = fields_->invalidDateEditor()) return fields_->refuseDate(date);
         fields_->commit();
         if (!okToSave()) return;
-        writeStamps(entryKind_);
+        writeStamps(entryKind());
         main_->post();
-        storeDependents(entryKind_);
+        storeDependents(entryKind());
         leaveEntryMode();
     }, windowTitle());
 }
@@ -354,7 +479,7 @@ void RecordWindow::leaveEntryMode() {
 
 void RecordWindow::deleteCurrent(const QString& question, const QString& caption) {
     if (!main_ || entryMode_ || currentRecno() == 0) return;
-    if (!userInteraction().askYesNo(this, caption, question)) return;
+    if (!services_.ask().askYesNo(this, caption, question)) return;
     runGuarded(this, [&] {
         main_->deleteRecord();
         grid_->reload();
@@ -379,6 +504,50 @@ void RecordWindow::applyFilter(const FilterResult& result) {
 }
 
 void RecordWindow::showDetails() { pages_->setCurrentIndex(1); }
+
+void RecordWindow::keepingPlace(const std::function<void()>& work) {
+    db::Table& table = *main_;
+    const uint32_t current = table.recno();
+    const int row = std::max(0, grid_->tableModel().rowOfCurrent());
+    try {
+        work();
+    } catch (...) {
+        // What was done before the failing record stays done.
+        if (table.state() != db::Table::State::Browse) table.cancel();
+        highlight(current, row);
+        throw;
+    }
+    highlight(current, row);
+}
+
+void RecordWindow::highlight(uint32_t recno, int fallbackRow) {
+    TableModel& rows = grid_->tableModel();
+    if (recno) main_->go(recno);
+    grid_->reload();
+    const int shown = grid_->currentIndex().row();
+    if (!recno || shown < 0 || rows.recnoAt(shown) != recno) {
+        // The record left the list (its filter no longer takes it).
+        if (rows.rowCount() > 0) {
+            rows.goToRow(std::clamp(fallbackRow, 0, rows.rowCount() - 1));
+            grid_->showCurrentRecord();
+        }
+    }
+    grid_->clearSelection();
+    const int current = rows.rowOfCurrent();
+    if (current >= 0) grid_->selectRow(current);
+}
+
+bool RecordWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && main_) {
+        for (const WeekdayField& weekday : weekdayFields_) {
+            if (watched != weekday.date->edit()) continue;
+            if (!userLeftField(weekday.date->edit(), *static_cast<QFocusEvent*>(event))) break;
+            if (const std::optional<QString> day = weekdayLabel(main_->getDate(weekday.field), main_->state()))
+                weekday.label->setText(*day);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void RecordWindow::clearDescriptionLabels() {
     for (QLabel* label : descriptions_) label->clear();

@@ -13,6 +13,11 @@
 //
 // Every public handler runs guarded: an error of the table engine ends it,
 // is shown in the standard error box, and the window keeps its mode.
+//
+// Each window owns its entry state (the action under way, its filter and
+// report headings): a second window of the same kind never sees it. What a
+// window needs from outside (clock, boxes, report preview, documents, the
+// quick call form) comes in its WindowServices.
 #pragma once
 
 #include <functional>
@@ -22,13 +27,20 @@
 
 #include <QWidget>
 
+#include "db/table.h"
 #include "shared/code_field.h"
+#include "shared/code_lookup.h"
+#include "shared/entry_kind.h"
 #include "shared/filter_result.h"
+#include "shared/letter_values.h"
 #include "shared/required_check.h"
 #include "shared/required_fields.h"
+#include "shared/settings.h"
 #include "shared/table_model.h"
+#include "shared/window_services.h"
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -36,17 +48,28 @@ class QTabWidget;
 class QToolBar;
 class QVBoxLayout;
 
-namespace vv::db {
-class Table;
+namespace vv::shared {
+class Report;
 }
+
 
 namespace vv::shared {
 
 class DateField;
 class FieldBinder;
+class FormRows;
+class LettersMenu;
 class RecordGrid;
 
-enum class EntryAction { Add, Copy, Edit };
+// The contact row of the call and trace windows: salutation, first and last
+// name, one of the two names carrying the button that picks a contact.
+enum class ContactPick { ByFirstName, ByLastName };
+struct ContactRow {
+    QWidget* row = nullptr;
+    QComboBox* salutation = nullptr;
+    CodeField* pick = nullptr;    // the name with the pick button
+    QLineEdit* other = nullptr;   // the other name
+};
 
 // What sets one window's frame apart.
 struct RecordWindowLayout {
@@ -79,9 +102,13 @@ public:
 
     // --- Mode
     bool inEntryMode() const { return entryMode_; }
-    // 1 for a new record (Add, Copy), 2 for an existing one (Edit); 0 before any entry.
-    int entryKind() const { return entryKind_; }
+    // The entry under way in this window (or the last one).
     EntryAction entryAction() const { return entryAction_; }
+    EntryKind entryKind() const { return entryKindOf(entryAction_); }
+
+    const WindowServices& services() const { return services_; }
+    db::Date today() const { return services_.today(); }
+    QDate qtToday() const;  // the same day, for letters and report stamps
 
     // --- Handlers
     void startEntry(EntryAction action);  // Add, Edit, Copy
@@ -94,6 +121,25 @@ public:
     const FilterResult& lastFilter() const { return filter_; }
     void showDetails();  // a double click on the grid: page 1, without editing
     void clearDescriptionLabels();
+
+    // Runs `work`, which walks the main table (closing traces, moving them),
+    // then shows the list afresh with the record that was current
+    // highlighted again. When `work` throws, a pending edit is cancelled and
+    // the list shown the same way before the error goes on.
+    void keepingPlace(const std::function<void()>& work);
+    // The grid read afresh with `recno` highlighted, or the row at
+    // `fallbackRow` when the list no longer shows that record.
+    void highlight(uint32_t recno, int fallbackRow);
+
+    // The contact pick's second half: copies contact record `recno` into the
+    // record being entered (nothing in browse mode).
+    void copyContact(uint32_t recno);
+    // A letter of the Letters menu: the address block goes to the clipboard,
+    // the filled copy opens in the word processor.
+    void openLetter(const QString& letter);
+    const std::vector<QString>& letters() const;
+    // Reads Letters.dbf again; throws as the engine does when it cannot.
+    void loadLetters();
 
     // --- Parts
     QTabWidget* pages() const { return pages_; }
@@ -125,9 +171,28 @@ public:
     DateField* addDateField(const std::string& field, QWidget* parent, bool highlight = true);
     QLineEdit* addTextField(const std::string& field, QWidget* parent, bool upperCase = false);
     QPlainTextEdit* addMemoField(const std::string& field, QWidget* parent);
+    // The address, e-mail and telephone rows of a contact; `upperCaseCodes`
+    // types state, zip and the numbers in capitals.
+    void addAddressRows(FormRows& rows, QWidget* parent, bool upperCaseCodes);
+    // The contact row; the pick copies `copiedFields` of the chosen contact.
+    ContactRow addContactRow(QWidget* parent, ContactPick pick, std::vector<std::string> copiedFields);
+    // The Letters button; `valuesOf` reads a letter's values from the current record.
+    using LetterValuesOf = std::function<LetterValues(const db::Table& record, QDate today)>;
+    void addLettersMenu(LetterValuesOf valuesOf);
+    // Leaving `date` (by the user) puts its weekday into `label` (weekdayLabel).
+    void showWeekdayOnExit(DateField* date, const std::string& field, QLabel* label);
+    // A code lookup as a code field's exit check wants it: the label keeps
+    // its text when the lookup says so.
+    static CodeCheck::LookUp exitCheck(std::function<CodeLookup(const std::string&)> lookup, QLabel* label);
+
+    // --- Reports: the list as filtered, in the grid's order, with this
+    // window's heading lines.
+    template <class ReportSetup>
+    ReportSetup listReportSetup() const;
+    void showReport(const Report& report);
 
 protected:
-    explicit RecordWindow(const RecordWindowLayout& layout, QWidget* parent = nullptr);
+    RecordWindow(const RecordWindowLayout& layout, WindowServices services, QWidget* parent = nullptr);
 
     // FormShow's table part, run once when the window is first shown: open
     // the tables (openTable) and call setMainTable. An error is shown and
@@ -139,17 +204,20 @@ protected:
     virtual void prepareEntry(EntryAction) {}        // the window's flags (step 2)
     virtual void rememberCopiedFields() {}           // Copy: read what is carried over
     virtual void writeInitialValues(EntryAction) {}  // after Append or Edit, inside the retry loop
+    // Asked while the record stays locked by another user ("...try again?").
+    virtual QString lockRetryQuestion(EntryAction) const;
     virtual QWidget* firstEntryField() const;        // focused by Add and Edit: the first code field
     virtual void enableControls(bool enabled);       // EnableControls: the bound controls
     virtual std::vector<RequiredCheck> requiredChecks() { return {}; }
     // The usual condition: `field` of the main record is empty (RequiredFields::fieldEmpty).
     RequiredCheck requiredField(const std::string& field, QWidget* focus) const;
     virtual bool okToSave();                         // OkToSave over requiredChecks()
-    virtual void writeStamps(int /*entryKind*/) {}   // before Post
-    virtual void storeDependents(int /*entryKind*/) {}  // after Post
+    virtual void writeStamps(EntryKind) {}           // before Post
+    virtual void storeDependents(EntryKind) {}       // after Post
     virtual void onCurrentRecordChanged() {}         // the grid moved to another record
 
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void leaveEntryMode();
@@ -157,14 +225,26 @@ private:
     void fitGrid();
     void recordChanged();
     void updateNavigation();
+    void contactClicked();
 
     RecordWindowLayout layout_;
+    WindowServices services_;
     std::vector<std::unique_ptr<db::Table>> tables_;
     db::Table* main_ = nullptr;
     FieldBinder* fields_ = nullptr;
     std::vector<QLabel*> descriptions_;
     std::vector<CodeField*> codeFields_;
-    FilterResult filter_;
+    FilterResult filter_;  // the last filter applied, with its texts and heading lines
+    CodeField* contactPick_ = nullptr;
+    std::vector<std::string> contactFields_;
+    std::unique_ptr<LettersMenu> letters_;
+    LetterValuesOf letterValues_;
+    struct WeekdayField {
+        DateField* date;
+        std::string field;
+        QLabel* label;
+    };
+    std::vector<WeekdayField> weekdayFields_;
 
     QToolBar* mainBar_ = nullptr;
     QToolBar* entryBar_ = nullptr;
@@ -181,8 +261,20 @@ private:
 
     bool shown_ = false;
     bool entryMode_ = false;
-    int entryKind_ = 0;
     EntryAction entryAction_ = EntryAction::Add;
 };
+
+template <class ReportSetup>
+ReportSetup RecordWindow::listReportSetup() const {
+    ReportSetup setup;
+    setup.folder = settings().DataFolder;
+    if (main_) {
+        setup.indexName = main_->indexName();
+        setup.filter = main_->filter();
+    }
+    setup.hotelName = QString::fromStdString(settings().LocName);
+    setup.headings = filter_.headerLines;
+    return setup;
+}
 
 }  // namespace vv::shared

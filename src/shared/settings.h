@@ -47,7 +47,7 @@ struct Settings {
     UserFieldCaptions UserFieldLabels;  // SYSTEM USER_FLD1 ... USER_FLD5
     std::string KeepFields;      // SYSTEM KEEP_FLDS: "Y" carries fields into the next tracking record
     std::string LocCode;         // LOCINFO LOCCODE
-    std::string CurrentLocCode;  // stamped into new tracking records; set by the record windows
+    std::string CurrentLocCode;  // stamped into new tracking records: LocCode at start, then as Configure Program sets it
     std::string LocName;         // LOCINFO LOCNAM, printed in report headings
     std::string RestName;        // LOCINFO RESTNAME when the table has that field, else empty
     std::string LocAddr;

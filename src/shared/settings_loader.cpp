@@ -80,6 +80,7 @@ void SettingsLoader::readLocInfo() {
     auto table = db::Table::open(settings_.DataFolder, "locinfo.dbf");
     table->first();
     settings_.LocCode = table->getText("loccode");
+    settings_.CurrentLocCode = settings_.LocCode;
     settings_.LocName = table->getText("locnam");
     settings_.RestName = table->findField("restname") ? table->getText("restname") : std::string();
     settings_.LocAddr = table->getText("locaddr");

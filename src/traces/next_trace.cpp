@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "calls/account_statistics.h"
-#include "calls/field_text.h"
+#include "shared/account_statistics.h"
+#include "shared/field_text.h"
 
 namespace vv::traces {
 
@@ -21,11 +21,11 @@ uint32_t appendNextTrace(db::Table& traces, uint32_t completed, db::Date traceDa
     for (const std::string& field : nextTraceFields())
         if (traces.findField(field)) carried.emplace_back(field, traces.getText(field));
     traces.append();
-    for (const auto& [field, value] : carried) calls::setFitted(traces, field, value);
+    for (const auto& [field, value] : carried) shared::setFitted(traces, field, value);
     traces.setDate("TRACE_DATE", traceDate);
     traces.setText("STATUS", kOpen);
     TraceStamps added = stamps;
-    added.entryKind = 1;  // a new trace: ADDED, ADD_METH "M", MODIFIED and a key
+    added.kind = shared::EntryKind::New;  // ADDED, ADD_METH "M", MODIFIED and a key
     writeTraceStamps(traces, added);
     traces.post();
     return traces.recno();
@@ -33,7 +33,7 @@ uint32_t appendNextTrace(db::Table& traces, uint32_t completed, db::Date traceDa
 
 bool noteNextTraceInAccount(db::Table& accounts, const std::string& fileCode, db::Date traceDate, db::Date today) {
     if (!accounts.seek(fileCode)) return false;
-    if (calls::nextTraceReplaced(accounts.getDate("NEXT_TRACE"), traceDate, today)) {
+    if (shared::nextTraceReplaced(accounts.getDate("NEXT_TRACE"), traceDate, today)) {
         accounts.edit();
         accounts.setDate("NEXT_TRACE", traceDate);
         accounts.post();

@@ -25,7 +25,7 @@ const std::vector<std::string>& nextTraceFields();
 uint32_t appendNextTrace(db::Table& traces, uint32_t completed, db::Date traceDate, const TraceStamps& stamps);
 
 // The account's NEXT_TRACE takes the new trace's date as a quick call's
-// trace would (calls::nextTraceReplaced): the quick call before it may have
+// trace would (shared::nextTraceReplaced): the quick call before it may have
 // left it empty. `accounts` is on its FILE_CODE tag; false when the account
 // is not there.
 bool noteNextTraceInAccount(db::Table& accounts, const std::string& fileCode, db::Date traceDate, db::Date today);

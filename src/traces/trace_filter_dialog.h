@@ -4,9 +4,10 @@
 // (buildTraceFilter), Cancel or the close box leaves the caller's texts.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
+#include "db/date.h"
+#include "shared/filter_dialog.h"
 #include "shared/filter_result.h"
 #include "traces/trace_filter.h"
 
@@ -14,10 +15,11 @@ class QLineEdit;
 
 namespace vv::traces {
 
-class TTraceFilter : public QDialog {
+class TTraceFilter : public shared::FilterDialog {
     Q_OBJECT
 public:
-    explicit TTraceFilter(const QString& caption, QWidget* parent = nullptr);
+    // `today` is what "/" and a date without a year are read against.
+    TTraceFilter(const QString& caption, db::Date today, QWidget* parent = nullptr);
 
     // What the boxes hold now (a date box without a usable date is empty).
     TraceFilterEntries entries() const;
@@ -34,6 +36,7 @@ public:
     QLineEdit* status() const { return status_; }
 
 private:
+    db::Date today_;
     QLineEdit* fileCode_ = nullptr;
     QLineEdit* eventNo_ = nullptr;
     QLineEdit* lastName_ = nullptr;
@@ -47,9 +50,9 @@ private:
 };
 
 // RunTraceFilter: shows the dialog modally when `caption` is "Trace Filter"
-// (any other caption is refused as a Cancel). OK: the built results, and the
-// unit's filter text and heading lines (traceUnit()) take them. Cancel: the
-// expression "Cancel" with the unit's texts unchanged.
-shared::FilterResult RunTraceFilter(const QString& caption, QWidget* parent = nullptr);
+// (any other caption is refused as a Cancel). OK: the built results.
+// Cancel: the expression "Cancel" with `previous`'s filter text and heading lines.
+shared::FilterResult RunTraceFilter(const QString& caption, const shared::FilterResult& previous, db::Date today,
+                                    QWidget* parent = nullptr);
 
 }  // namespace vv::traces

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QLocale>
 
-#include "calls/field_text.h"
+#include "shared/field_text.h"
 #include "data/catalogue.h"
 #include "shared/required_fields.h"
 #include "shared/xbase_literal.h"
@@ -17,11 +17,6 @@ bool isInsert(const db::Table& t) { return t.state() == db::Table::State::Insert
 QString text(const db::Table& t, std::string_view field) { return QString::fromStdString(t.getText(field)); }
 
 }  // namespace
-
-TraceUnit& traceUnit() {
-    static TraceUnit unit;
-    return unit;
-}
 
 std::string openTracesFilter() { return "status = 'O'"; }
 
@@ -62,7 +57,7 @@ std::string alignedEventNo(const std::string& typed) {
 
 void writeTraceStamps(db::Table& trace, const TraceStamps& stamps) {
     trace.setText("EVENT_NO", alignedEventNo(trace.getText("EVENT_NO")));
-    if (stamps.entryKind == 1) {
+    if (stamps.kind == shared::EntryKind::New) {
         trace.setDate("ADDED", stamps.today);
         trace.setText("ADD_METH", "M");
         trace.setText("KEY", stamps.makeKey());
@@ -70,65 +65,50 @@ void writeTraceStamps(db::Table& trace, const TraceStamps& stamps) {
     trace.setDate("MODIFIED", stamps.today);
 }
 
-std::string contactLookupFilter(const std::string& fileCode) {
-    if (fileCode.empty()) return {};
-    return "file_code = " + shared::xbaseLiteral(fileCode);
+const std::vector<std::string>& traceContactFields() {
+    static const std::vector<std::string> fields{"C_SAL",   "C_FIRST", "C_LAST", "ACCT_NAME", "ADDR1",
+                                                 "ADDR2",   "CITY",    "STATE",  "ZIP",       "C_PHONE",
+                                                 "C_EXT",   "C_FAX",   "EMAIL",  "SALES_ID"};
+    return fields;
 }
 
-void copyContactInto(db::Table& trace, const std::string& folder, uint32_t recno) {
-    auto contacts = db::Table::open(folder, "Contacts");
-    if (contacts->isEncrypted()) contacts->enableEncryption(data::kTablePassword);
-    contacts->go(recno);
-    for (const char* field : {"C_SAL", "C_FIRST", "C_LAST", "ACCT_NAME", "ADDR1", "ADDR2", "CITY", "STATE", "ZIP",
-                              "C_PHONE", "C_EXT", "C_FAX", "EMAIL", "SALES_ID"})
-        if (contacts->findField(field)) calls::setFitted(trace, field, contacts->getText(field));
-}
-
-TraceCheck TraceCodeRules::fileCode(db::Table& trace) const {
+shared::CodeLookup TraceCodeRules::fileCode(db::Table& trace) const {
     const std::string code = trace.getText("FILE_CODE");
-    if (code.empty()) return {};
+    if (code.empty()) return {true, std::nullopt};
     db::Table& accounts = *tables_.accounts;
     if (!accounts.seek(code)) {
         trace.setText("FILE_CODE", "");
-        return {true, QStringLiteral("Account Not Found!"), QStringLiteral("Invalid File Code")};
+        return {false, QStringLiteral("Account Not Found!")};
     }
-    if (!isInsert(trace)) return {};
+    if (!isInsert(trace)) return {true, std::nullopt};
     for (const char* field : {"ACCT_NAME", "ADDR1", "ADDR2", "CITY", "STATE", "ZIP", "SALES_ID", "U_CODE1", "U_CODE2",
                               "U_CODE3", "U_CODE4", "U_CODE5"})
-        calls::setFitted(trace, field, accounts.getText(field));
-    return {false, text(accounts, "ACCT_NAME"), {}};
+        shared::setFitted(trace, field, accounts.getText(field));
+    return {true, text(accounts, "ACCT_NAME")};
 }
 
-TraceCheck TraceCodeRules::salesId(db::Table& trace) const {
+shared::CodeLookup TraceCodeRules::salesId(db::Table& trace) const {
     const std::string code = trace.getText("SALES_ID");
-    if (code.empty()) return {};
+    if (code.empty()) return {true, std::nullopt};
     db::Table& salespeople = *tables_.salespeople;
     if (!salespeople.seek(code)) {
         trace.setText("SALES_ID", "");
-        return {true, QStringLiteral("Unknown Salesperson!"), QStringLiteral("Invalid Sales ID")};
+        return {false, QStringLiteral("Unknown Salesperson!")};
     }
-    return {false, text(salespeople, "SFIRST").trimmed() + QLatin1Char(' ') + text(salespeople, "SLAST").trimmed(),
-            {}};
+    return {true, text(salespeople, "SFIRST").trimmed() + QLatin1Char(' ') + text(salespeople, "SLAST").trimmed()};
 }
 
-TraceCheck TraceCodeRules::traceCode(db::Table& trace) const {
+shared::CodeLookup TraceCodeRules::traceCode(db::Table& trace) const {
     const std::string code = trace.getText("TRACE_CODE");
-    if (code.empty()) return {};
+    if (code.empty()) return {true, std::nullopt};
     db::Table& codes = *tables_.traceCodes;
     if (!codes.seek(code)) {
         trace.setText("TRACE_CODE", "");
         trace.setText("TRACE_DESC", "");
-        return {true, std::nullopt, QStringLiteral("Invalid Trace Code")};
+        return {false, std::nullopt};
     }
-    calls::setFitted(trace, "TRACE_DESC", codes.getText("TR_DESC"));
-    return {};
-}
-
-std::optional<QString> traceDayLabel(db::Date trace, db::Table::State state) {
-    if (trace.isEmpty()) return std::nullopt;
-    if (state != db::Table::State::Insert) return QString();
-    const QDate day(trace.year(), trace.month(), trace.day());
-    return QLocale::system().dayName(day.dayOfWeek(), QLocale::LongFormat);
+    shared::setFitted(trace, "TRACE_DESC", codes.getText("TR_DESC"));
+    return {true, std::nullopt};
 }
 
 CompleteAction completeAction(const std::string& currentStatus) {
@@ -137,9 +117,9 @@ CompleteAction completeAction(const std::string& currentStatus) {
     return CompleteAction::None;
 }
 
-calls::AddCallPrefill closeTraces(db::Table& traces, const std::vector<db::Table::Bookmark>& bookmarks,
+shared::AddCallPrefill closeTraces(db::Table& traces, const std::vector<db::Table::Bookmark>& bookmarks,
                                   db::Date today, const std::string& user) {
-    calls::AddCallPrefill last;
+    shared::AddCallPrefill last;
     for (db::Table::Bookmark mark : bookmarks) {
         if (!traces.bookmarkValid(mark)) continue;
         traces.gotoBookmark(mark);

@@ -45,11 +45,11 @@ bool TrackingEntry::findAccount(const std::string& corpNo) {
     return !blank(corpNo) && tables_.accounts->seek(corpNo);
 }
 
-CorpNoCheck TrackingEntry::checkCorpNo(int entryKind) {
+CorpNoCheck TrackingEntry::checkCorpNo(shared::EntryKind kind) {
     CorpNoCheck result;
     const std::string corpNo = sales().getText("CORP_NO");
     if (blank(corpNo)) return result;
-    const bool adding = entryKind == kNewRecord;
+    const bool adding = kind == shared::EntryKind::New;
     if (!findAccount(corpNo)) {
         result.outcome = CorpNoCheck::Outcome::NotFound;
         sales().setText("CORP_NO", "");
@@ -88,7 +88,7 @@ bool TrackingEntry::rateCodeKnown(const std::string& code) {
     return !blank(code) && tables_.rateCodes->seek(code);
 }
 
-void TrackingEntry::writeSaveValues(int entryKind, const std::string& locCode, const std::string& userId) {
+void TrackingEntry::writeSaveValues(shared::EntryKind kind, const std::string& locCode, const std::string& userId) {
     db::Table& record = sales();
     record.setText("LOCCODE", locCode);
     const std::string segment = record.getText("SEGMENT");
@@ -103,13 +103,13 @@ void TrackingEntry::writeSaveValues(int entryKind, const std::string& locCode, c
     record.setText("POST_METH", "M");
     record.setText("USER", userId);
     const db::Date today = clock_.today();
-    if (entryKind == kNewRecord) {
+    if (kind == shared::EntryKind::New) {
         record.setDate("ADDED", today);
         record.setText("ADD_METH", "M");
         record.setDate("MODIFIED", today);
         record.setText("SOURCE", "SL");
         record.setText("KEY", db::makeRecordKey(clock_.keys));
-    } else if (entryKind == kExistingRecord) {
+    } else {
         record.setDate("MODIFIED", today);
     }
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "db/date.h"
+#include "shared/entry_kind.h"
 #include "db/record_key.h"
 
 namespace vv::db {
@@ -39,9 +40,6 @@ struct TrackingClock {
     db::RecordKeySources keys = db::systemRecordKeySources();
 };
 
-// The entry kinds, as the save reads them.
-inline constexpr int kNewRecord = 1;
-inline constexpr int kExistingRecord = 2;
 
 struct CorpNoCheck {
     enum class Outcome { Empty, Found, NotFound };
@@ -82,7 +80,7 @@ public:
     // Leaving CORP_NO. Found while adding: SALES_ID from the account, and
     // SEGMENT too when the record has none. Not found: CORP_NO emptied, and
     // SALES_ID too while adding.
-    CorpNoCheck checkCorpNo(int entryKind);
+    CorpNoCheck checkCorpNo(shared::EntryKind kind);
     // Leaving SEGMENT or SALES_ID: the segment must be in MASTSEG.DBF; one
     // that differs from the account's own is accepted with a warning.
     SegmentCheck checkSegment();
@@ -95,9 +93,9 @@ public:
     // --- Saving
     // Before Post: LOCCODE, SEG_TYPE, RMREV = ROOMS x RATE, the account
     // values of the record's own corporate number (looked up again; empty
-    // when it is not found), POST_METH, USER and the stamps of `entryKind`
+    // when it is not found), POST_METH, USER and the stamps of `kind`
     // (a new record also gets its KEY).
-    void writeSaveValues(int entryKind, const std::string& locCode, const std::string& userId);
+    void writeSaveValues(shared::EntryKind kind, const std::string& locCode, const std::string& userId);
     // After Post: DATE, CORP_NO, SEGMENT and SALES_ID of the saved record.
     void rememberSaved();
     // The next new record, appended right after a new one was saved (inside

@@ -37,7 +37,6 @@
 namespace vv::tracking {
 
 using shared::EntryAction;
-using shared::userInteraction;
 
 namespace {
 
@@ -73,54 +72,11 @@ QLabel* fieldLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-// The record window asks the usual lock question; Edit in this window words
-// it its own way. While Edit starts, the question goes through this.
-class EditRetryWording : public shared::UserInteraction {
-public:
-    void setInner(std::unique_ptr<shared::UserInteraction> inner) { inner_ = std::move(inner); }
-    std::unique_ptr<shared::UserInteraction> releaseInner() { return std::move(inner_); }
-
-    void beep() override { inner_->beep(); }
-    void information(QWidget* parent, const QString& text) override { inner_->information(parent, text); }
-    bool askRetry(QWidget* parent, const QString& text) override {
-        const bool usual = text == QString::fromLatin1(shared::kLockRetryQuestion);
-        return inner_->askRetry(parent, usual ? QString::fromLatin1(kEditRetryQuestion) : text);
-    }
-    bool askYesNo(QWidget* parent, const QString& caption, const QString& text) override {
-        return inner_->askYesNo(parent, caption, text);
-    }
-    bool confirm(QWidget* parent, const QString& text) override { return inner_->confirm(parent, text); }
-    std::optional<QDate> pickDate(QWidget* parent, const QDate& start) override {
-        return inner_->pickDate(parent, start);
-    }
-    void openUrl(const QUrl& url) override { inner_->openUrl(url); }
-
-private:
-    std::unique_ptr<shared::UserInteraction> inner_;
-};
-
-// Puts EditRetryWording in front of the program's UserInteraction for its lifetime.
-class EditRetryScope {
-public:
-    EditRetryScope() {
-        auto wording = std::make_unique<EditRetryWording>();
-        EditRetryWording* raw = wording.get();
-        raw->setInner(shared::setUserInteraction(std::move(wording)));
-    }
-    ~EditRetryScope() {
-        std::unique_ptr<shared::UserInteraction> wording = shared::setUserInteraction(nullptr);
-        shared::setUserInteraction(static_cast<EditRetryWording&>(*wording).releaseInner());
-    }
-    EditRetryScope(const EditRetryScope&) = delete;
-    EditRetryScope& operator=(const EditRetryScope&) = delete;
-};
-
 }  // namespace
 
-TTracking::TTracking(QWidget* parent, TrackingClock clock)
-    : RecordWindow({QStringLiteral("Browse Tracking"), QStringLiteral("Tracking Details"), false}, parent),
-      clock_(std::move(clock)),
-      showReport_([](const shared::Report& report, QWidget* owner) { shared::previewReport(report, owner); }) {
+TTracking::TTracking(shared::WindowServices services, QWidget* parent)
+    : RecordWindow({QStringLiteral("Browse Tracking"), QStringLiteral("Tracking Details"), false}, std::move(services),
+                   parent) {
     setWindowTitle(QStringLiteral("Tracking"));
     setObjectName(QStringLiteral("Tracking"));
     buildToolbar();
@@ -238,9 +194,6 @@ void TTracking::buildDetails() {
 // ---------------------------------------------------------------- opening
 
 void TTracking::openTables() {
-    shared::Settings& s = shared::settings();
-    s.CurrentLocCode = s.LocCode;
-
     db::Table& sales = openTable("SALES.DBF");
     sales.setIndexName("DATE");
     db::Table& accounts = openTable("ACCOUNT.DBF");
@@ -260,7 +213,8 @@ void TTracking::openTables() {
     for (const ListColumn& c : kColumns) columns.push_back({c.field, QString::fromLatin1(c.title)});
     setMainTable(sales, std::move(columns));
 
-    entry_ = std::make_unique<TrackingEntry>(TrackingTables{&sales, &accounts, &segments, rateCodes}, clock_);
+    entry_ = std::make_unique<TrackingEntry>(TrackingTables{&sales, &accounts, &segments, rateCodes},
+                                             TrackingClock{services().today, db::systemRecordKeySources()});
     entry_->forgetLastCorpNoAndSegment();
 
     shared::RecordGrid* list = grid();
@@ -314,12 +268,17 @@ std::vector<shared::RequiredCheck> TTracking::requiredChecks() {
     return checks;
 }
 
-void TTracking::writeStamps(int entryKind) {
-    const shared::Settings& s = shared::settings();
-    entry_->writeSaveValues(entryKind, s.CurrentLocCode, s.SalesId);
+QString TTracking::lockRetryQuestion(EntryAction action) const {
+    // Edit in this window words the lock question its own way.
+    return action == EntryAction::Edit ? QString::fromLatin1(kEditRetryQuestion) : RecordWindow::lockRetryQuestion(action);
 }
 
-void TTracking::storeDependents(int) { entry_->rememberSaved(); }
+void TTracking::writeStamps(shared::EntryKind kind) {
+    const shared::Settings& s = shared::settings();
+    entry_->writeSaveValues(kind, s.CurrentLocCode, s.SalesId);
+}
+
+void TTracking::storeDependents(shared::EntryKind) { entry_->rememberSaved(); }
 
 void TTracking::onCurrentRecordChanged() {
     if (!inEntryMode()) loadOwnControls();
@@ -358,7 +317,7 @@ void TTracking::corpNoLeft() {
         fields().load();
         break;
     case CorpNoCheck::Outcome::NotFound:
-        userInteraction().beep();
+        services().ask().beep();
         fields().load();
         accountLabel_->setText(QStringLiteral("Account Not Found!"));
         corpNo_->edit()->setFocus(Qt::OtherFocusReason);
@@ -376,11 +335,11 @@ void TTracking::segmentLeft(QWidget* from) {
     case SegmentCheck::Outcome::Found: break;
     case SegmentCheck::Outcome::MatchesAccount: segmentWarning_->clear(); break;
     case SegmentCheck::Outcome::DiffersFromAccount:
-        userInteraction().beep();
+        services().ask().beep();
         segmentWarning_->setText(QString::fromStdString(check.accountSegment));
         break;
     case SegmentCheck::Outcome::NotFound:
-        userInteraction().beep();
+        services().ask().beep();
         fields().load(segment_->edit());
         segment_->edit()->setFocus(Qt::OtherFocusReason);
         tellLater(QStringLiteral("Please Use A Valid Segment!"));
@@ -390,7 +349,7 @@ void TTracking::segmentLeft(QWidget* from) {
 
 // Shown once the focus change the check interrupted is over.
 void TTracking::tellLater(const QString& text) {
-    QTimer::singleShot(0, this, [this, text] { userInteraction().information(this, text); });
+    QTimer::singleShot(0, this, [this, text] { services().ask().information(this, text); });
 }
 
 // ---------------------------------------------------------------- commands
@@ -402,19 +361,16 @@ void TTracking::addClicked() {
 
 void TTracking::editClicked() {
     if (currentRecno() == 0) return;  // no record to edit
-    {
-        const EditRetryScope wording;
-        startEntry(EntryAction::Edit);
-    }
+    startEntry(EntryAction::Edit);
     loadOwnControls();
 }
 
 void TTracking::okClicked() {
     if (!entry_ || !inEntryMode()) return;
-    const int kind = entryKind();
+    const shared::EntryKind kind = entryKind();
     saveEntry();
     if (inEntryMode()) return;  // not stored: the window stays as it was
-    if (kind == kNewRecord) {
+    if (kind == shared::EntryKind::New) {
         continuing_ = true;
         startEntry(EntryAction::Add);
         continuing_ = false;
@@ -431,7 +387,7 @@ void TTracking::cancelClicked() {
 void TTracking::deleteClicked() {
     db::Table* sales = mainTable();
     if (!sales || !entry_ || inEntryMode() || currentRecno() == 0) return;
-    if (!userInteraction().askYesNo(this, QStringLiteral("Delete Tracking Transaction"),
+    if (!services().ask().askYesNo(this, QStringLiteral("Delete Tracking Transaction"),
                                     QStringLiteral("Delete This Tranasaction?")))
         return;
     shared::runGuarded(this, [&] {
@@ -461,7 +417,7 @@ void TTracking::printClicked() {
     if (action == shared::FilterAction::Apply && sales->filter() != result.expression) return;  // refused
     shared::runGuarded(this, [&] {
         const shared::Report report = trackingReport(sales->folder(), sales->indexName(), sales->filter());
-        showReport_(report, this);
+        showReport(report);
     }, windowTitle());
 }
 
@@ -473,6 +429,8 @@ void TTracking::nextClicked() {
     if (grid()) grid()->moveBy(1);
 }
 
-void OpenTracking(QMdiArea& area) { shared::showMdiChild(area, new TTracking); }
+void OpenTracking(QMdiArea& area, shared::WindowServices services) {
+    shared::showMdiChild(area, new TTracking(std::move(services)));
+}
 
 }  // namespace vv::tracking

@@ -36,7 +36,7 @@ class TierSpin;
 class TTracking : public shared::RecordWindow {
     Q_OBJECT
 public:
-    explicit TTracking(QWidget* parent = nullptr, TrackingClock clock = {});
+    explicit TTracking(shared::WindowServices services, QWidget* parent = nullptr);
     ~TTracking() override;
 
     // --- Handlers
@@ -49,10 +49,6 @@ public:
     void cancelClicked();    // Cancel
     void previousClicked();  // one record back
     void nextClicked();      // one record forward
-
-    // How Print shows its report: the preview unless replaced (tests).
-    using ReportShower = std::function<void(const shared::Report&, QWidget* parent)>;
-    void setReportShower(ReportShower shower) { showReport_ = std::move(shower); }
 
     // --- Parts
     QAction* addAction() const { return add_; }
@@ -83,8 +79,9 @@ protected:
     QWidget* firstEntryField() const override;
     void enableControls(bool enabled) override;
     std::vector<shared::RequiredCheck> requiredChecks() override;
-    void writeStamps(int entryKind) override;
-    void storeDependents(int entryKind) override;
+    QString lockRetryQuestion(shared::EntryAction action) const override;
+    void writeStamps(shared::EntryKind kind) override;
+    void storeDependents(shared::EntryKind kind) override;
     void onCurrentRecordChanged() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -97,10 +94,8 @@ private:
     void tellLater(const QString& text);
     shared::FilterResult runFilter();
 
-    TrackingClock clock_;
     std::unique_ptr<TrackingEntry> entry_;
     bool continuing_ = false;  // the next new record after a save
-    ReportShower showReport_;
 
     QAction* add_ = nullptr;
     QAction* edit_ = nullptr;
@@ -125,6 +120,6 @@ private:
 };
 
 // "Daily Tracking" > "Add/Edit": a new tracking window in the MDI area.
-void OpenTracking(QMdiArea& area);
+void OpenTracking(QMdiArea& area, shared::WindowServices services);
 
 }  // namespace vv::tracking

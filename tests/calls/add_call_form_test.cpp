@@ -32,7 +32,7 @@ protected:
 
     // Opened as the traces window does: the file code padded to 10.
     TAddCall* open(const std::string& fileCode = "ACME      ") {
-        AddCallPrefill p;
+        shared::AddCallPrefill p;
         p.fileCode = fileCode;
         p.acctName = "Acme Travel";
         p.addr1 = "PO Box 7";

@@ -9,6 +9,7 @@
 
 #include "calls_fixture.h"
 #include "db/table.h"
+#include "shared/contact_pick.h"
 #include "support/temp_dir.h"
 
 namespace vv::calls {
@@ -163,9 +164,9 @@ TEST_F(CallEntryRulesTest, AKnownFileCodeCopiesTheAccountIntoANewCallOnly) {
 
 TEST_F(CallEntryRulesTest, TheTraceDatesWeekdayShowsOnlyForANewCall) {
     const db::Date monday = db::Date::fromYmd(2024, 7, 15);
-    EXPECT_EQ(traceDayLabel(monday, State::Insert), QLocale::system().dayName(1, QLocale::LongFormat));
-    EXPECT_EQ(traceDayLabel(monday, State::Edit), QString());
-    EXPECT_EQ(traceDayLabel(db::Date(), State::Insert), std::nullopt);
+    EXPECT_EQ(shared::weekdayLabel(monday, State::Insert), QLocale::system().dayName(1, QLocale::LongFormat));
+    EXPECT_EQ(shared::weekdayLabel(monday, State::Edit), QString());
+    EXPECT_EQ(shared::weekdayLabel(db::Date(), State::Insert), std::nullopt);
 }
 
 TEST_F(CallEntryRulesTest, EditWantsATraceOnlyForACallWithoutTraceDateAndCode) {
@@ -179,10 +180,10 @@ TEST_F(CallEntryRulesTest, EditWantsATraceOnlyForACallWithoutTraceDateAndCode) {
 }
 
 TEST_F(CallEntryRulesTest, TheContactPickCopiesTheContactAndOffersTheAccountsContacts) {
-    EXPECT_EQ(contactLookupFilter("ACME"), "file_code = 'ACME'");
-    EXPECT_EQ(contactLookupFilter(""), "");
+    EXPECT_EQ(shared::contactLookupFilter("ACME"), "file_code = 'ACME'");
+    EXPECT_EQ(shared::contactLookupFilter(""), "");
     enter(State::Insert);
-    copyContactInto(*calls_, dir_.str(), 1);
+    shared::copyContactInto(*calls_, dir_.str(), 1, callContactFields());
     EXPECT_EQ(calls_->getText("C_SAL"), "Ms.");
     EXPECT_EQ(calls_->getText("C_FIRST"), "Jane");
     EXPECT_EQ(calls_->getText("C_LAST"), "Doe");

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "calls/account_statistics.h"
+#include "shared/account_statistics.h"
 #include "calls_fixture.h"
 #include "db/table.h"
 #include "support/temp_dir.h"
@@ -38,8 +38,9 @@ protected:
         for (const auto& [field, value] : values) calls_->setText(field, value);
     }
 
-    CallStoreSetup setup(CallForm form = CallForm::Window, int entryKind = 1, bool traceWanted = true) {
-        return {form, entryKind, traceWanted, kToday, [] { return std::string(kKey); }};
+    CallStoreSetup setup(CallForm form = CallForm::Window, shared::EntryKind kind = shared::EntryKind::New,
+                         bool traceWanted = true) {
+        return {form, kind, traceWanted, kToday, [] { return std::string(kKey); }};
     }
 
     std::vector<std::map<std::string, std::string>> storedTraces() {
@@ -91,23 +92,24 @@ TEST_F(CallStoreTest, WhichCallsWriteTraces) {
     struct Case {
         const char* name;
         std::string traceCode, salesId2;
-        int entryKind;
+        shared::EntryKind kind;
         bool traceWanted;
         std::size_t traces;
     };
+    using enum shared::EntryKind;
     const Case cases[] = {
-        {"new call, no CC", "FU", "", 1, true, 1},
-        {"new call, CC", "FU", "XYZ", 1, true, 2},
-        {"edited call that had a trace", "FU", "XYZ", 2, false, 0},
-        {"edited call that had none", "FU", "", 2, true, 1},
-        {"no trace code", "", "", 1, true, 0},
+        {"new call, no CC", "FU", "", New, true, 1},
+        {"new call, CC", "FU", "XYZ", New, true, 2},
+        {"edited call that had a trace", "FU", "XYZ", Existing, false, 0},
+        {"edited call that had none", "FU", "", Existing, true, 1},
+        {"no trace code", "", "", New, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::fillTable(dir_.str(), "TRACES.DBF", {});
         traces_ = db::Table::open(dir_.str(), "TRACES.DBF");
         newCall(c.traceCode, c.salesId2);
-        CallStore(*calls_, *traces_, *traceCodes_, setup(CallForm::Window, c.entryKind, c.traceWanted)).store();
+        CallStore(*calls_, *traces_, *traceCodes_, setup(CallForm::Window, c.kind, c.traceWanted)).store();
         EXPECT_EQ(storedTraces().size(), c.traces);
     }
 }
@@ -117,7 +119,7 @@ TEST_F(CallStoreTest, AnEditedCallGetsOnlyItsModifiedDate) {
     const std::string key = calls_->getText("KEY");
     calls_->edit();
     calls_->setText("EVENT_NO", "  7");
-    CallStore(*calls_, *traces_, *traceCodes_, setup(CallForm::Window, 2, false)).store();
+    CallStore(*calls_, *traces_, *traceCodes_, setup(CallForm::Window, shared::EntryKind::Existing, false)).store();
     EXPECT_EQ(calls_->getText("MODIFIED"), "07/15/24");
     EXPECT_EQ(calls_->getText("ADDED"), "");
     EXPECT_EQ(calls_->getText("ADD_METH"), "");
@@ -137,7 +139,7 @@ TEST_F(CallStoreTest, AnUnknownTraceCodeStoredUncheckedGetsTheUnknownDescription
 
 TEST_F(CallStoreTest, TheQuickCallFormPassesNeitherEventNumberNorUserCodes) {
     newCall("FU", "");
-    CallStore(*calls_, *traces_, *traceCodes_, setup(CallForm::QuickCall, 1, true)).store();
+    CallStore(*calls_, *traces_, *traceCodes_, setup(CallForm::QuickCall, shared::EntryKind::New, true)).store();
     EXPECT_EQ(calls_->getText("EVENT_NO"), "12") << "not rewritten";
     EXPECT_EQ(calls_->getText("KEY"), kKey);
     const auto traces = storedTraces();
@@ -179,7 +181,7 @@ TEST(NextTraceTest, WhenTheCallsTraceDateReplacesTheAccounts) {
         {"passed next trace, no trace date", d(7, 1), none, false},
         {"next trace today", today, d(8, 1), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(nextTraceReplaced(c.current, c.trace, today), c.replaced) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(shared::nextTraceReplaced(c.current, c.trace, today), c.replaced) << c.name;
 }
 
 TEST(AccountStatisticsTest, LastCallAlwaysAndNextTraceWhenSooner) {
@@ -190,9 +192,9 @@ TEST(AccountStatisticsTest, LastCallAlwaysAndNextTraceWhenSooner) {
     auto accounts = db::Table::open(dir.str(), "ACCOUNT.DBF");
     accounts->setIndexName("FILE_CODE");
     const db::Date today = db::Date::fromYmd(2024, 7, 15);
-    EXPECT_TRUE(updateAccountStatistics(*accounts, "ACME      ", today, db::Date::fromYmd(2024, 8, 1), today));
-    EXPECT_TRUE(updateAccountStatistics(*accounts, "BOLT", today, db::Date(), today));
-    EXPECT_FALSE(updateAccountStatistics(*accounts, "NONE", today, db::Date(), today));
+    EXPECT_TRUE(shared::updateAccountStatistics(*accounts, "ACME      ", today, db::Date::fromYmd(2024, 8, 1), today));
+    EXPECT_TRUE(shared::updateAccountStatistics(*accounts, "BOLT", today, db::Date(), today));
+    EXPECT_FALSE(shared::updateAccountStatistics(*accounts, "NONE", today, db::Date(), today));
 
     auto check = db::Table::open(dir.str(), "ACCOUNT.DBF");
     check->first();

@@ -30,7 +30,7 @@ public:
         test::makeTracesFolder(dir_.str());
         InputTest::SetUp();
         if (IsSkipped()) return;
-        previousOpener_ = TTraces::setCallOpener([](const calls::AddCallPrefill&, QWidget*) -> QWidget* { return nullptr; });
+        previousOpener_ = TTraces::setCallOpener([](const shared::AddCallPrefill&, QWidget*) -> QWidget* { return nullptr; });
     }
     void TearDown() override {
         if (!IsSkipped()) TTraces::setCallOpener(previousOpener_);

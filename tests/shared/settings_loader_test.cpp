@@ -109,7 +109,7 @@ TEST_F(SettingsLoaderTest, ReadsEverySettingFromTheThreeTables) {
     EXPECT_EQ(s.LocState, "ME");
     EXPECT_EQ(s.LocZip, "04101");
     EXPECT_EQ(s.LocType, "FULL");
-    EXPECT_EQ(s.CurrentLocCode, "");  // the record windows set it
+    EXPECT_EQ(s.CurrentLocCode, s.LocCode) << "new records are stamped with the location read at start";
 }
 
 TEST_F(SettingsLoaderTest, EmptyFoldersAndBackupDriveTakeTheirDefaults) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "db/table.h"
+#include "shared/contact_pick.h"
 #include "support/temp_dir.h"
 #include "traces/traces_fixture.h"
 
@@ -157,32 +158,29 @@ TEST_F(TraceTableTest, ExitChecks) {
         }
         traces_->setText(c.field, c.value);
         const std::string field = c.field;
-        const TraceCheck check = field == "FILE_CODE"  ? rules().fileCode(*traces_)
-                                 : field == "SALES_ID" ? rules().salesId(*traces_)
-                                                       : rules().traceCode(*traces_);
-        EXPECT_EQ(check.rejected, c.rejected);
+        const shared::CodeLookup check = field == "FILE_CODE"  ? rules().fileCode(*traces_)
+                                         : field == "SALES_ID" ? rules().salesId(*traces_)
+                                                               : rules().traceCode(*traces_);
+        EXPECT_EQ(!check.found, c.rejected);
         EXPECT_EQ(check.label, c.label);
-        EXPECT_EQ(check.error, QString::fromLatin1(c.error));
         for (const auto& [name, value] : c.after) EXPECT_EQ(traces_->getText(name), value) << name;
         traces_->cancel();
     }
 }
 
 TEST_F(TraceTableTest, TheContactPickCopiesAccountNameAndSalesperson) {
-    EXPECT_EQ(contactLookupFilter(""), "");
-    EXPECT_EQ(contactLookupFilter("ACME"), "file_code = 'ACME'");
     traces_->append();
-    copyContactInto(*traces_, dir_.str(), 2);  // Bob Bolt, no address
+    shared::copyContactInto(*traces_, dir_.str(), 2, traceContactFields());  // Bob Bolt, no address
     EXPECT_EQ(traces_->getText("C_FIRST"), "Bob");
     EXPECT_EQ(traces_->getText("C_LAST"), "Bolt");
-    copyContactInto(*traces_, dir_.str(), 1);
+    shared::copyContactInto(*traces_, dir_.str(), 1, traceContactFields());
     EXPECT_EQ(traces_->getText("C_SAL"), "Ms.");
     EXPECT_EQ(traces_->getText("ZIP"), "89502");
     EXPECT_EQ(traces_->getText("EMAIL"), "jane@acme.example");
 }
 
 TEST_F(TraceTableTest, ClosingStampsEverySelectedTraceAndHandsOverTheLastOne) {
-    const calls::AddCallPrefill call = closeTraces(*traces_, {3, 2, 1, 99}, kToday, "XXX");
+    const shared::AddCallPrefill call = closeTraces(*traces_, {3, 2, 1, 99}, kToday, "XXX");
     for (const char* key : {"000000000000001", "000000000000002", "000000000000003"}) {
         auto row = stored(key);
         EXPECT_EQ(row["STATUS"], "C") << key;
@@ -198,7 +196,7 @@ TEST_F(TraceTableTest, ClosingStampsEverySelectedTraceAndHandsOverTheLastOne) {
     EXPECT_EQ(call.email, "jane@acme.example");
     EXPECT_EQ(call.salesId, "ABC");
 
-    const calls::AddCallPrefill none = closeTraces(*traces_, {}, kToday, "XXX");
+    const shared::AddCallPrefill none = closeTraces(*traces_, {}, kToday, "XXX");
     EXPECT_EQ(none.fileCode, "");
 }
 

@@ -34,7 +34,7 @@ protected:
         shared::settings().LettersFolder = dir_.str() + "/";
         shared::settings().SalesId = "XXX";
         previousOpener_ = TTraces::setCallOpener(
-            [this](const calls::AddCallPrefill& values, QWidget*) -> QWidget* {
+            [this](const shared::AddCallPrefill& values, QWidget*) -> QWidget* {
                 handedOver_.push_back(values);
                 return nullptr;
             });
@@ -81,7 +81,7 @@ protected:
     test::RecordedInteraction recorded_;
     shared::Settings previous_;
     TTraces::CallOpener previousOpener_;
-    std::vector<calls::AddCallPrefill> handedOver_;
+    std::vector<shared::AddCallPrefill> handedOver_;
     QMdiArea area_;
 };
 

@@ -73,13 +73,13 @@ TEST_F(TrackingEntryTest, CorpNoCheckFillsSalespersonAndOnlyAnEmptySegmentWhenAd
         const char* salesIdAfter;
         const char* segmentAfter;
     } cases[] = {
-        {kNewRecord, "C100", "", CorpNoCheck::Outcome::Found, "C100", "AB", "CORP"},
-        {kNewRecord, "C100", "LEIS", CorpNoCheck::Outcome::Found, "C100", "AB", "LEIS"},
-        {kExistingRecord, "C100", "", CorpNoCheck::Outcome::Found, "C100", "ZZ", ""},
-        {kNewRecord, "C555", "LEIS", CorpNoCheck::Outcome::NotFound, "", "", "LEIS"},
-        {kExistingRecord, "C555", "LEIS", CorpNoCheck::Outcome::NotFound, "", "ZZ", "LEIS"},
-        {kNewRecord, "", "", CorpNoCheck::Outcome::Empty, "", "ZZ", ""},
-        {kNewRecord, "C10", "", CorpNoCheck::Outcome::NotFound, "", "", ""},  // exact, not a prefix
+        {shared::EntryKind::New, "C100", "", CorpNoCheck::Outcome::Found, "C100", "AB", "CORP"},
+        {shared::EntryKind::New, "C100", "LEIS", CorpNoCheck::Outcome::Found, "C100", "AB", "LEIS"},
+        {shared::EntryKind::Existing, "C100", "", CorpNoCheck::Outcome::Found, "C100", "ZZ", ""},
+        {shared::EntryKind::New, "C555", "LEIS", CorpNoCheck::Outcome::NotFound, "", "", "LEIS"},
+        {shared::EntryKind::Existing, "C555", "LEIS", CorpNoCheck::Outcome::NotFound, "", "ZZ", "LEIS"},
+        {shared::EntryKind::New, "", "", CorpNoCheck::Outcome::Empty, "", "ZZ", ""},
+        {shared::EntryKind::New, "C10", "", CorpNoCheck::Outcome::NotFound, "", "", ""},  // exact, not a prefix
     };
     for (const Case& c : cases) {
         startNew({{"CORP_NO", c.corpNo}, {"SEGMENT", c.segmentBefore}, {"SALES_ID", "ZZ"}});
@@ -129,7 +129,7 @@ TEST_F(TrackingEntryTest, RateCodesAreLookedUpExactly) {
 TEST_F(TrackingEntryTest, SavingANewRecordDerivesRevenueAccountValuesAndStamps) {
     startNew({{"CORP_NO", "C100"}, {"SEGMENT", "GOVT"}, {"SALES_ID", "AB"}, {"ROOMS", "12"}, {"RATE", "89.50"},
               {"RMREV", "5"}, {"POST_METH", "Q"}, {"LOCCODE", "OTHER"}, {"STATE", "TX"}});
-    auto stored = save(kNewRecord);
+    auto stored = save(shared::EntryKind::New);
     EXPECT_EQ(stored->getText("RMREV"), "1074.00");
     EXPECT_EQ(stored->getText("SEG_TYPE"), "G") << "the type of the record's own segment";
     EXPECT_EQ(stored->getText("LOCCODE"), "HOTEL");
@@ -151,16 +151,16 @@ TEST_F(TrackingEntryTest, SavingANewRecordDerivesRevenueAccountValuesAndStamps) 
 TEST_F(TrackingEntryTest, AccountValuesComeFromTheRecordsOwnAccount) {
     // The last check looked at C100, but the record names C200: C200's values go in.
     startNew({{"CORP_NO", "C100"}, {"SEGMENT", "CORP"}, {"SALES_ID", "AB"}});
-    entry_.checkCorpNo(kNewRecord);
+    entry_.checkCorpNo(shared::EntryKind::New);
     sales().setText("CORP_NO", "C200");
-    auto stored = save(kNewRecord);
+    auto stored = save(shared::EntryKind::New);
     EXPECT_EQ(stored->getText("PARENT_ID"), "P2");
     EXPECT_EQ(stored->getText("U_CODE1"), "");
     EXPECT_EQ(stored->getText("STATE"), "CA");
 
     // An account that has gone: empty values rather than another account's.
     startNew({{"CORP_NO", "C999"}, {"SEGMENT", "CORP"}, {"SALES_ID", "AB"}, {"PARENT_ID", "XX"}});
-    entry_.writeSaveValues(kNewRecord, "HOTEL", "XXX");
+    entry_.writeSaveValues(shared::EntryKind::New, "HOTEL", "XXX");
     EXPECT_EQ(sales().getText("PARENT_ID"), "");
     EXPECT_EQ(sales().getText("ZIP"), "");
     sales().cancel();
@@ -172,7 +172,7 @@ TEST_F(TrackingEntryTest, SavingAnEditedRecordKeepsItsKeyAndAddedStamp) {
     sales().edit();
     entry_.fillBlanks();
     sales().setText("ROOMS", "4");
-    auto stored = save(kExistingRecord);
+    auto stored = save(shared::EntryKind::Existing);
     EXPECT_EQ(stored->getText("RMREV"), "133.48");
     EXPECT_EQ(stored->getText("KEY"), "K2");
     EXPECT_EQ(stored->getDate("MODIFIED"), kToday);
@@ -206,7 +206,7 @@ TEST_F(TrackingEntryTest, TheNextRecordCarriesTheDateAndWithKeepFieldsTheRest) {
     for (const bool keep : {true, false}) {
         startNew({{"DATE", "04/30/24"}, {"CORP_NO", "C100"}, {"SEGMENT", "CORP"}, {"SALES_ID", "AB"},
                   {"ROOMS", "2"}, {"RATE", "10"}});
-        save(kNewRecord);
+        save(shared::EntryKind::New);
         sales().append();
         entry_.writeNextRecord(keep);
         EXPECT_EQ(sales().getDate("DATE"), db::Date::fromYmd(2024, 4, 30));

@@ -1,8 +1,8 @@
-#include "calls/account_statistics.h"
+#include "shared/account_statistics.h"
 
 #include "db/table.h"
 
-namespace vv::calls {
+namespace vv::shared {
 
 bool nextTraceReplaced(db::Date current, db::Date trace, db::Date today) {
     if (current.isEmpty()) return true;
@@ -24,4 +24,4 @@ bool updateAccountStatistics(db::Table& accounts, const std::string& fileCode, d
     return true;
 }
 
-}  // namespace vv::calls
+}  // namespace vv::shared

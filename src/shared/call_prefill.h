@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace vv::calls {
+namespace vv::shared {
 
 // The sixteen texts OpenAddCall takes, in its order.
 struct AddCallPrefill {
@@ -13,4 +13,4 @@ struct AddCallPrefill {
     std::string sal, first, last, phone, ext, fax, email, salesId;
 };
 
-}  // namespace vv::calls
+}  // namespace vv::shared

@@ -1,9 +1,9 @@
-#include "calls/field_text.h"
+#include "shared/field_text.h"
 
 #include "db/field.h"
 #include "db/table.h"
 
-namespace vv::calls {
+namespace vv::shared {
 
 namespace {
 
@@ -25,4 +25,4 @@ void setFitted(db::Table& table, std::string_view field, std::string_view utf8) 
     table.setText(field, utf8);
 }
 
-}  // namespace vv::calls
+}  // namespace vv::shared

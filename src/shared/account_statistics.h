@@ -11,7 +11,7 @@ namespace vv::db {
 class Table;
 }
 
-namespace vv::calls {
+namespace vv::shared {
 
 inline constexpr const char* kStatisticNotUpdated = "Account Statistic Not Updated!";
 
@@ -25,4 +25,4 @@ bool nextTraceReplaced(db::Date current, db::Date trace, db::Date today);
 bool updateAccountStatistics(db::Table& accounts, const std::string& fileCode, db::Date callDate, db::Date trace,
                              db::Date today);
 
-}  // namespace vv::calls
+}  // namespace vv::shared

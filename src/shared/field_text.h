@@ -10,10 +10,10 @@ namespace vv::db {
 class Table;
 }
 
-namespace vv::calls {
+namespace vv::shared {
 
 // Writes `utf8` into `field` of the pending record, cut to a character
 // field's width (in characters); other fields take it as it is.
 void setFitted(db::Table& table, std::string_view field, std::string_view utf8);
 
-}  // namespace vv::calls
+}  // namespace vv::shared

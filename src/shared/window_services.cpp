@@ -1,0 +1,28 @@
+#include "shared/window_services.h"
+
+#include <QDesktopServices>
+#include <QDir>
+
+#include "shared/letter_filler.h"
+#include "shared/report_preview.h"
+#include "shared/user_interaction.h"
+
+namespace vv::shared {
+
+WindowServices WindowServices::standard() {
+    WindowServices services;
+    services.today = [] { return db::Date::today(); };
+    services.interaction = &userInteraction();
+    services.showReport = [](const Report& report, QWidget* parent) { previewReport(report, parent); };
+    services.openDocument = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    services.openCall = [](const AddCallPrefill&, QWidget*, std::function<void(bool)>) { return false; };
+    return services;
+}
+
+void openDocument(const WindowServices& services, const QString& path) {
+    if (!services.openDocument(QUrl::fromLocalFile(path)))
+        throw LetterError(
+            QStringLiteral("No program could be started to open %1.").arg(QDir::toNativeSeparators(path)).toStdString());
+}
+
+}  // namespace vv::shared

@@ -1,0 +1,123 @@
+#include "traces/done_and_next.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include "db/record_key.h"
+#include "db/error.h"
+#include "db/table.h"
+#include "shared/error_box.h"
+#include "shared/lock_retry.h"
+#include "shared/record_grid.h"
+#include "shared/settings.h"
+#include "shared/user_interaction.h"
+#include "traces/next_trace.h"
+#include "traces/next_trace_dialog.h"
+#include "traces/office_day_move.h"
+#include "traces/traces_window.h"
+
+namespace vv::traces {
+
+namespace {
+
+// How many rows after the completed one are remembered: one of them, still
+// listed and open, gets the highlight when the loop ends.
+constexpr int kRowsLookedAhead = 50;
+
+}  // namespace
+
+DoneAndNext::DoneAndNext(TTraces& window) : QObject(&window), window_(window) {}
+
+void DoneAndNext::run() {
+    db::Table* traces = window_.mainTable();
+    if (!traces || window_.inEntryMode() || window_.currentRecno() == 0) return;
+    if (completeAction(traces->getText("STATUS")) != CompleteAction::Close) {
+        // Only an open trace can be done; the highlight stays.
+        window_.services().ask().beep();
+        return;
+    }
+    Loop loop;
+    loop.done = traces->recno();
+    shared::TableModel& rows = window_.grid()->tableModel();
+    loop.row = std::max(0, rows.rowOfCurrent());
+    for (int row = loop.row + 1; row < rows.rowCount() && row <= loop.row + kRowsLookedAhead; ++row)
+        if (const uint32_t recno = rows.recnoAt(row)) loop.after.push_back(recno);
+
+    shared::AddCallPrefill handOver;
+    try {
+        handOver = closeTraces(*traces, {loop.done}, window_.today(), shared::settings().SalesId);
+    } catch (...) {
+        if (traces->state() != db::Table::State::Browse) traces->cancel();
+        window_.highlight(loop.done, loop.row);
+        throw;
+    }
+    landAfter(loop);
+
+    // The window may be closed while the form is open: the loop then ends.
+    const QPointer<DoneAndNext> self(this);
+    const bool opened = window_.services().openCall(handOver, &window_, [self, loop](bool stored) {
+        if (!self) return;
+        QTimer::singleShot(0, self, [self, loop, stored] {
+            shared::runGuarded(&self->window_, [&] { self->finish(loop, stored); }, self->window_.windowTitle());
+        });
+    });
+    if (!opened) finish(loop, false);
+}
+
+void DoneAndNext::finish(const Loop& loop, bool callStored) {
+    db::Table* traces = window_.mainTable();
+    if (!traces || window_.inEntryMode()) return;
+    if (callStored) {
+        traces->go(loop.done);
+        const QString contact =
+            QString::fromStdString(traces->getText("C_FIRST") + " " + traces->getText("C_LAST")).simplified() +
+            QStringLiteral(", ") + QString::fromStdString(traces->getText("ACCT_NAME"));
+        const db::Date today = window_.today();
+        const OfficeDays days = configuredOfficeDays(shared::settings().ProgramFolder);
+        if (const std::optional<db::Date> date =
+                followUpDate(askNextTrace(&window_, contact, today, days), today, days)) {
+            const TraceStamps stamps{shared::EntryKind::New, today, [] { return db::makeRecordKey(); }};
+            shared::LockRetry::run([&] { appendNextTrace(*traces, loop.done, *date, stamps); },
+                                   [traces] {
+                                       if (traces->state() != db::Table::State::Browse) traces->cancel();
+                                   },
+                                   [this](const db::Error&) {
+                                       return window_.services().ask().askRetry(
+                                           &window_, QString::fromLatin1(shared::kLockRetryQuestion));
+                                   });
+            // The quick call has just written the account's next trace, empty when it set none.
+            traces->go(loop.done);
+            noteNextTraceInAccount(*window_.accounts(), traces->getText("FILE_CODE"), *date, today);
+        }
+    }
+    landAfter(loop);
+    // Back to the list, ready for the next F9.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window_.parentWidget()))
+        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+    window_.activateWindow();
+    window_.grid()->setFocus(Qt::OtherFocusReason);
+}
+
+void DoneAndNext::landAfter(const Loop& loop) {
+    db::Table* traces = window_.mainTable();
+    shared::RecordGrid* grid = window_.grid();
+    grid->reload();
+    shared::TableModel& rows = grid->tableModel();
+    for (const uint32_t recno : loop.after) {
+        traces->go(recno);
+        if (traces->getText("STATUS") != kOpen) continue;
+        grid->showCurrentRecord();
+        const int row = grid->currentIndex().row();
+        if (row >= 0 && rows.recnoAt(row) == recno) return window_.highlight(recno, row);
+    }
+    // Nothing after it is left open: the row where it stood, or the last.
+    window_.highlight(0, loop.row);
+}
+
+}  // namespace vv::traces
