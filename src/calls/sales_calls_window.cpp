@@ -300,7 +300,7 @@ bool TSalesCalls::eventFilter(QObject* watched, QEvent* event) {
         auto* edit = qobject_cast<QLineEdit*>(watched);
         const bool userLeft = edit && shared::userLeftField(edit, *static_cast<QFocusEvent*>(event));
         // The segment and the user codes share the CC salesperson's exit check.
-        if (userLeft && inEntryMode()) salesId2_->runExitCheck();
+        if (userLeft && inEntryMode() && watched != trace_->edit()) salesId2_->runExitCheck();
     }
     return RecordWindow::eventFilter(watched, event);
 }

@@ -77,18 +77,18 @@ inline const std::vector<ProgramWindow>& everyWindow() {
     using A = QMdiArea;
     using F = std::string;
     static const std::vector<ProgramWindow> windows{
-        {"sales-calls", [](M&, A& a, const F&) -> QWidget* { return calls::OpenSalesCalls(a, ""); }},
-        {"traces", [](M&, A& a, const F&) -> QWidget* { return traces::OpenTraces(a, "", "SALES_ID"); }},
+        {"sales-calls", [](M&, A& a, const F&) -> QWidget* { return calls::OpenSalesCalls(a, "", shared::WindowServices::standard()); }},
+        {"traces", [](M&, A& a, const F&) -> QWidget* { return traces::OpenTraces(a, "", "SALES_ID", shared::WindowServices::standard()); }},
         {"tracking",
          [](M&, A& a, const F&) -> QWidget* {
-             tracking::OpenTracking(a);
+             tracking::OpenTracking(a, shared::WindowServices::standard());
              return a.subWindowList().back()->widget();
          }},
         {"quick-call", [](M&, A& a, const F&) -> QWidget* { return calls::OpenAddCall(&a, {}); }},
-        {"call-filter", [](M& m, A&, const F&) { return shownDialog(new calls::TCallFilter(&m)); }},
+        {"call-filter", [](M& m, A&, const F&) { return shownDialog(new calls::TCallFilter(db::Date::today(), &m)); }},
         {"trace-filter",
          [](M& m, A&, const F&) {
-             return shownDialog(new traces::TTraceFilter(QString::fromLatin1(traces::kTraceFilterCaption), &m));
+             return shownDialog(new traces::TTraceFilter(QString::fromLatin1(traces::kTraceFilterCaption), db::Date::today(), &m));
          }},
         {"tracking-filter", [](M& m, A&, const F&) { return shownDialog(new tracking::TTrackingFilter(&m)); }},
         {"lookup",

@@ -5,50 +5,54 @@
 
 #include <gtest/gtest.h>
 
-#include "calls/call_entry_rules.h"
+#include "shared/filter_date.h"
 #include "shared/settings.h"
 #include "support_qt/modal_helper.h"
 
 namespace vv::calls {
 namespace {
 
+const db::Date kToday = db::Date::fromYmd(2024, 7, 15);
+
 TEST(CallFilterDialogTest, OkBuildsFromTheTypedEntriesInCapitals) {
     shared::settings().UserFieldLabels[1] = "Region";
-    callUnit().filterText = QStringLiteral("before");
+    shared::FilterResult before;
+    before.filterText = QStringLiteral("before");
     test::whenModal<TCallFilter>([](TCallFilter* d) {
         QTest::keyClicks(d->acctName(), "acme");
         QTest::keyClicks(d->beginDate(), "03/01/99");
         QTest::keyClicks(d->userCode(1), "ne");
         d->accept();
     });
-    const shared::FilterResult r = RunCallFilter();
+    const shared::FilterResult r = RunCallFilter(before, kToday);
     EXPECT_EQ(r.expression, "dtos(date) >= '19990301' .and. upper(acct_name) = 'ACME' .and. u_code1 = 'NE'");
     EXPECT_EQ(r.filterText, QStringLiteral("Dates Later Than 03/01/99 and Acct Name = ACME and Region = NE"));
-    EXPECT_EQ(callUnit().filterText, r.filterText);
-    EXPECT_EQ(callUnit().reportHeaders[1], QStringLiteral("Dates: Later Than 03/01/99"));
+    EXPECT_EQ(r.headerLines[1], QStringLiteral("Dates: Later Than 03/01/99"));
 }
 
 TEST(CallFilterDialogTest, CancelReturnsTheWordAndLeavesTheTexts) {
-    callUnit().filterText = QStringLiteral("kept");
-    callUnit().reportHeaders[0] = QStringLiteral("File: KEPT");
+    shared::FilterResult before;
+    before.expression = "sales_id = 'XYZ'";
+    before.filterText = QStringLiteral("kept");
+    before.headerLines[0] = QStringLiteral("File: KEPT");
     test::whenModal<TCallFilter>([](TCallFilter* d) {
         QTest::keyClicks(d->salesId(), "abc");
         d->reject();
     });
-    const shared::FilterResult r = RunCallFilter();
+    const shared::FilterResult r = RunCallFilter(before, kToday);
     EXPECT_EQ(r.expression, "Cancel");
-    EXPECT_EQ(callUnit().filterText, QStringLiteral("kept"));
-    EXPECT_EQ(callUnit().reportHeaders[0], QStringLiteral("File: KEPT"));
+    EXPECT_EQ(r.filterText, QStringLiteral("kept"));
+    EXPECT_EQ(r.headerLines[0], QStringLiteral("File: KEPT"));
 }
 
 TEST(CallFilterDialogTest, TypedDates) {
-    const db::Date today = db::Date::fromYmd(2024, 7, 15);
-    EXPECT_EQ(TCallFilter::readDate(QStringLiteral("/"), today), today);
-    EXPECT_EQ(TCallFilter::readDate(QStringLiteral("3/5"), today), db::Date::fromYmd(2024, 3, 5));
-    EXPECT_EQ(TCallFilter::readDate(QStringLiteral("01/02/59"), today), db::Date::fromYmd(2059, 1, 2));
-    EXPECT_EQ(TCallFilter::readDate(QStringLiteral("01/02/60"), today), db::Date::fromYmd(1960, 1, 2));
-    EXPECT_TRUE(TCallFilter::readDate(QStringLiteral(""), today).isEmpty());
-    EXPECT_TRUE(TCallFilter::readDate(QStringLiteral("13/45/24"), today).isEmpty());
+    const db::Date today = kToday;
+    EXPECT_EQ(shared::readFilterDate(QStringLiteral("/"), today), today);
+    EXPECT_EQ(shared::readFilterDate(QStringLiteral("3/5"), today), db::Date::fromYmd(2024, 3, 5));
+    EXPECT_EQ(shared::readFilterDate(QStringLiteral("01/02/59"), today), db::Date::fromYmd(2059, 1, 2));
+    EXPECT_EQ(shared::readFilterDate(QStringLiteral("01/02/60"), today), db::Date::fromYmd(1960, 1, 2));
+    EXPECT_TRUE(shared::readFilterDate(QStringLiteral(""), today).isEmpty());
+    EXPECT_TRUE(shared::readFilterDate(QStringLiteral("13/45/24"), today).isEmpty());
 }
 
 }  // namespace

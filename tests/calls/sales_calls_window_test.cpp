@@ -24,7 +24,7 @@
 #include "shared/code_field.h"
 #include "shared/date_field.h"
 #include "shared/field_binder.h"
-#include "shared/document_opener.h"
+#include "shared/window_services.h"
 #include "shared/letter_filler.h"
 #include "shared/lookup_dialog.h"
 #include "shared/record_grid.h"
@@ -57,8 +57,20 @@ protected:
         shared::settings() = previous_;
     }
 
+    // The program's services, with the report preview and the desktop's
+    // "open" recorded instead.
+    shared::WindowServices services() {
+        shared::WindowServices s = shared::WindowServices::standard();
+        s.showReport = [this](const shared::Report& report, QWidget*) { shown_.push_back(report); };
+        s.openDocument = [this](const QUrl& url) {
+            opened_.push_back(url);
+            return true;
+        };
+        return s;
+    }
+
     TSalesCalls* open() {
-        TSalesCalls* w = OpenSalesCalls(area_, "File_Code = ''");
+        TSalesCalls* w = OpenSalesCalls(area_, "File_Code = ''", services());
         area_.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
         w->activateWindow();
         return w;
@@ -81,6 +93,8 @@ protected:
     test::RecordedInteraction recorded_;
     shared::Settings previous_;
     QMdiArea area_;
+    std::vector<shared::Report> shown_;
+    std::vector<QUrl> opened_;
 };
 
 TEST_F(SalesCallsWindowTest, OpensOnEveryCallNewestFirstWithItsLettersAndCaptions) {
@@ -94,7 +108,6 @@ TEST_F(SalesCallsWindowTest, OpensOnEveryCallNewestFirstWithItsLettersAndCaption
     EXPECT_EQ(w->grid()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("ACCT NAME"));
     EXPECT_EQ(w->letters(), (std::vector<QString>{QStringLiteral("thanks.txt"), QStringLiteral("visit.odt")}));
     EXPECT_EQ(w->userFieldLabel(3)->text(), QStringLiteral("Field 3"));
-    EXPECT_EQ(callUnit().filterText, QStringLiteral("File Code = "));
     EXPECT_FALSE(w->fileCode()->isEnabled());
     EXPECT_TRUE(recorded_.errors.empty());
 }
@@ -103,8 +116,7 @@ TEST_F(SalesCallsWindowTest, AddTakesTheAccountAndStoresTheCallWithATraceForEach
     TSalesCalls* w = open();
     w->addCall();
     ASSERT_TRUE(w->inEntryMode());
-    EXPECT_EQ(callUnit().entryKind, 1);
-    EXPECT_TRUE(callUnit().traceWanted);
+    EXPECT_EQ(w->entryKind(), shared::EntryKind::New);
     EXPECT_EQ(w->callDate()->edit()->text(), today());
     EXPECT_EQ(w->mainTable()->getText("POSTED_ON"), today().toStdString());
     EXPECT_EQ(QApplication::focusWidget(), w->fileCode()->edit());
@@ -151,8 +163,7 @@ TEST_F(SalesCallsWindowTest, OkRefusesATraceDateWithoutItsCode) {
 TEST_F(SalesCallsWindowTest, EditingRefusesAnUnknownFileCodeAndKeepsTheAccountOfAKnownOne) {
     TSalesCalls* w = open();
     w->editCall();  // the newest call, ACME, which has a trace
-    EXPECT_EQ(callUnit().entryKind, 2);
-    EXPECT_FALSE(callUnit().traceWanted);
+    EXPECT_EQ(w->entryKind(), shared::EntryKind::Existing);
     w->fileCode()->edit()->selectAll();
     QTest::keyClicks(w->fileCode()->edit(), "NOPE");
     leave(w->fileCode()->edit());
@@ -243,7 +254,7 @@ TEST_F(SalesCallsWindowTest, FindSetsTheFilterBuiltInTheDialog) {
     EXPECT_EQ(w->filterTextLabel()->text(), QStringLiteral("Salesperson = ABC"));
     EXPECT_EQ(w->mainTable()->filter(), "sales_id = 'ABC'");
     EXPECT_EQ(w->grid()->model()->rowCount(), 1);
-    EXPECT_EQ(callUnit().reportHeaders[3], QStringLiteral("Salesperson: ABC"));
+    EXPECT_EQ(w->lastFilter().headerLines[3], QStringLiteral("Salesperson: ABC"));
 
     test::whenModal<TCallFilter>([](TCallFilter* d) { d->reject(); });
     w->find();
@@ -258,8 +269,7 @@ TEST_F(SalesCallsWindowTest, FindSetsTheFilterBuiltInTheDialog) {
 
 TEST_F(SalesCallsWindowTest, PrintAsksAboutTheAddressOnlyWithAFilter) {
     TSalesCalls* w = open();
-    std::vector<shared::Report> shown;
-    auto previous = TSalesCalls::setReportShower([&](const shared::Report& r, QWidget*) { shown.push_back(r); });
+    std::vector<shared::Report>& shown = shown_;
     recorded_.ui->yesNoAnswer = true;
 
     w->printReport(buildCallFilter({}, shared::settings().UserFieldLabels));
@@ -269,7 +279,6 @@ TEST_F(SalesCallsWindowTest, PrintAsksAboutTheAddressOnlyWithAFilter) {
     CallFilterEntries e;
     e.callType = QStringLiteral("VIS");
     shared::FilterResult filter = buildCallFilter(e, shared::settings().UserFieldLabels);
-    callUnit().reportHeaders = filter.headerLines;
     w->printReport(filter);
     ASSERT_EQ(shown.size(), 2u);
     ASSERT_EQ(recorded_.ui->questions.size(), 1u);
@@ -284,12 +293,11 @@ TEST_F(SalesCallsWindowTest, PrintAsksAboutTheAddressOnlyWithAFilter) {
     });
     EXPECT_EQ(rows, 1);
     EXPECT_EQ(desc, QStringLiteral("Visit"));
-    TSalesCalls::setReportShower(previous);
 }
 
 TEST_F(SalesCallsWindowTest, ClipboardTakesTheContactsAddressBlock) {
     TSalesCalls* w = open();
-    w->copyContact();
+    w->copyAddress();
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               QStringLiteral("Ms. Jane Doe\r\nAcme Travel\r\nPO Box 7\r\nReno, NV  89502\r\n"
                              "\r\nDear Ms. Doe:\r\n\r\n"));
@@ -304,14 +312,9 @@ TEST_F(SalesCallsWindowTest, ALetterIsFilledIntoACopyAndOpened) {
         ASSERT_TRUE(letter.open(QIODevice::WriteOnly));
         letter.write("<<DATE>>\nDear <<CSAL>> <<CLAST>> of <<ACCTNAME>>,\n<<SALESID>>, <<SALESTITLE>>\n<<CLAST>>\n");
     }
-    std::vector<QUrl> opened;
-    auto previous = shared::setDocumentOpener([&](const QUrl& url) {
-        opened.push_back(url);
-        return true;
-    });
+    const std::vector<QUrl>& opened = opened_;
     TSalesCalls* w = open();
     w->openLetter(QStringLiteral("thanks.txt"));
-    shared::setDocumentOpener(previous);
     ASSERT_EQ(opened.size(), 1u);
     QFile copy(opened[0].toLocalFile());
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));

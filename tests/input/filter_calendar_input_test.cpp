@@ -31,7 +31,7 @@ QList<QLineEdit*> dateBoxes(QWidget* dialog) {
 
 TEST_F(FilterCalendarInput, AltDownPicksADayWithTheArrowKeysAndEnter) {
     test::makeCallsFolder(dir_.str());
-    TSalesCalls* w = OpenSalesCalls(*area_, "File_Code = ''");
+    TSalesCalls* w = OpenSalesCalls(*area_, "File_Code = ''", programServices());
     activate(w);
     ASSERT_TRUE(focusOn(w->grid()));
     // The calendar starts on today: two days on, then a week on.

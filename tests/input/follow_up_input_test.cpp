@@ -51,7 +51,7 @@ public:
     }
 
     TTraces* open() {
-        TTraces* w = OpenTraces(*area_, "", "SALES_ID");
+        TTraces* w = OpenTraces(*area_, "", "SALES_ID", programServices());
         activate(w);
         EXPECT_TRUE(focusOn(w->grid()));
         return w;
@@ -262,7 +262,7 @@ TEST_F(FollowUpInput, LabelsOfTheTracesListGoToAPdfFile) {
 TEST_F(FollowUpInput, LabelsOfTheSalesCallsListGoToAPdfFile) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    calls::TSalesCalls* calls = calls::OpenSalesCalls(*area_, "");
+    calls::TSalesCalls* calls = calls::OpenSalesCalls(*area_, "", programServices());
     activate(calls);
     ASSERT_TRUE(focusOn(calls->grid()));
     const QString page = labelsToPdf();

@@ -34,7 +34,9 @@
 #include "data/index_rebuild.h"
 #include "data/table_encryption_commands.h"
 #include "db/table.h"
+#include "calls/add_call_form.h"
 #include "shared/settings.h"
+#include "shared/window_services.h"
 #include "shared/user_interaction.h"
 #include "support/temp_dir.h"
 
@@ -96,6 +98,15 @@ public:
         shared::settings() = previous_;
         EXPECT_TRUE(answers_.empty()) << answers_.size() << " answers were not asked for";
     }
+
+    // ---- the windows' services: the program's, with the quick call form
+    // unless a test puts in its own opener.
+    shared::WindowServices programServices() {
+        shared::WindowServices services = shared::WindowServices::standard();
+        services.openCall = callOpener_ ? callOpener_ : calls::quickCallOpener();
+        return services;
+    }
+    shared::WindowServices::CallOpener callOpener_;
 
     // ---- modal boxes and dialogs
 

@@ -30,7 +30,7 @@ class KeyboardInput : public test::InputTest {};
 // Complete a trace and log the follow-up call without touching the mouse.
 TEST_F(KeyboardInput, CompleteATraceAndLogTheFollowUpCall) {
     test::makeTracesFolder(dir_.str());
-    traces::TTraces* w = traces::OpenTraces(*area_, "", "SALES_ID");
+    traces::TTraces* w = traces::OpenTraces(*area_, "", "SALES_ID", programServices());
     activate(w);
     ASSERT_TRUE(focusOn(w->grid()));
     ASSERT_TRUE(w->grid()->hasCurrentRow());
@@ -70,7 +70,7 @@ TEST_F(KeyboardInput, CompleteATraceAndLogTheFollowUpCall) {
 
 TEST_F(KeyboardInput, ToolbarCaptionsShowTheirAccelerators) {
     test::makeTracesFolder(dir_.str());
-    traces::TTraces* w = traces::OpenTraces(*area_, "", "SALES_ID");
+    traces::TTraces* w = traces::OpenTraces(*area_, "", "SALES_ID", programServices());
     QStringList captions;
     for (QToolButton* b : w->mainBar()->findChildren<QToolButton*>()) captions << b->text();
     for (const char* expected : {"&Add", "&Edit", "&Delete", "C&opy", "&Complete", "&Find", "&Print", "&Letters"})

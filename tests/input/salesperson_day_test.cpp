@@ -37,7 +37,7 @@ class SalespersonDay : public test::InputTest {
 protected:
     TSalesCalls* openCalls() {
         test::makeCallsFolder(dir_.str());
-        TSalesCalls* w = OpenSalesCalls(*area_, "File_Code = ''");
+        TSalesCalls* w = OpenSalesCalls(*area_, "File_Code = ''", programServices());
         activate(w);
         EXPECT_TRUE(focusOn(w->grid()));
         return w;
@@ -222,7 +222,7 @@ protected:
 // Add, the day and the account typed, rooms and rate, OK with the cursor
 // still in the rate; the next record comes up at once and Cancel ends it.
 TEST_F(TrackingDay, EnterADayOfRoomProduction) {
-    OpenTracking(*area_);
+    OpenTracking(*area_, programServices());
     auto* w = qobject_cast<TTracking*>(area_->subWindowList().back()->widget());
     ASSERT_NE(w, nullptr);
     activate(w);

@@ -30,16 +30,12 @@ public:
         test::makeTracesFolder(dir_.str());
         InputTest::SetUp();
         if (IsSkipped()) return;
-        previousOpener_ = TTraces::setCallOpener([](const shared::AddCallPrefill&, QWidget*) -> QWidget* { return nullptr; });
-    }
-    void TearDown() override {
-        if (!IsSkipped()) TTraces::setCallOpener(previousOpener_);
-        InputTest::TearDown();
+        callOpener_ = [](const shared::AddCallPrefill&, QWidget*, std::function<void(bool)>) { return false; };
     }
 
     // "Traces" > "Add/Edit Traces": the open traces.
     TTraces* open() {
-        TTraces* w = OpenTraces(*area_, "", "SALES_ID");
+        TTraces* w = OpenTraces(*area_, "", "SALES_ID", programServices());
         activate(w);
         EXPECT_TRUE(focusOn(w->grid()));
         return w;
@@ -60,8 +56,6 @@ public:
         settle();
     }
     QComboBox* salutation(TTraces* w) { return qobject_cast<QComboBox*>(w->editorOf("C_SAL")->parentWidget()); }
-
-    TTraces::CallOpener previousOpener_;
 };
 
 TEST_F(TracesInput, AfterCompleteDeleteActsOnTheHighlightedTrace) {
@@ -269,7 +263,7 @@ TEST_F(TracesInput, MissingIndexSaysWhatToDoAndCloses) {
     std::filesystem::remove(dir_.str() + "/TRACES.CDX");
     answer(Qt::Key_Return);  // the table engine's error
     answer(Qt::Key_Return);  // what to do about it
-    OpenTraces(*area_, "", "SALES_ID");
+    OpenTraces(*area_, "", "SALES_ID", programServices());
     settle();
     EXPECT_TRUE(area_->subWindowList().isEmpty());
     ASSERT_EQ(boxes().size(), 2u);

@@ -75,11 +75,13 @@ TEST_F(WindowSizes, RecordWindowsAndFormsOpenReadable) {
         std::function<QWidget*(QMdiArea&)> open;
     };
     const std::vector<Window> windows{
-        {"sales-calls", [](QMdiArea& a) -> QWidget* { return calls::OpenSalesCalls(a, ""); }},
-        {"traces", [](QMdiArea& a) -> QWidget* { return traces::OpenTraces(a, "", "SALES_ID"); }},
+        {"sales-calls", [this](QMdiArea& a) -> QWidget* { return calls::OpenSalesCalls(a, "", programServices()); }},
+        {"traces", [this](QMdiArea& a) -> QWidget* {
+             return traces::OpenTraces(a, "", "SALES_ID", programServices());
+         }},
         {"tracking",
-         [](QMdiArea& a) -> QWidget* {
-             tracking::OpenTracking(a);
+         [this](QMdiArea& a) -> QWidget* {
+             tracking::OpenTracking(a, programServices());
              return a.subWindowList().back()->widget();
          }},
         {"quick-call", [](QMdiArea& a) -> QWidget* { return calls::OpenAddCall(&a, {}); }},
@@ -107,8 +109,9 @@ TEST_F(WindowSizes, FilterDialogsOpenReadable) {
         std::function<void(QWidget*)> run;
     };
     const std::vector<Dialog> dialogs{
-        {"call-filter", [](QWidget* p) { calls::RunCallFilter(p); }},
-        {"trace-filter", [](QWidget* p) { traces::RunTraceFilter(QString::fromLatin1(traces::kTraceFilterCaption), p); }},
+        {"call-filter", [](QWidget* p) { calls::RunCallFilter({}, db::Date::today(), p); }},
+        {"trace-filter",
+         [](QWidget* p) { traces::RunTraceFilter(QString::fromLatin1(traces::kTraceFilterCaption), {}, db::Date::today(), p); }},
         {"tracking-filter", [](QWidget* p) { tracking::RunTrackingFilter(QStringLiteral("Tracking"), p); }},
     };
     for (const Dialog& d : dialogs) {

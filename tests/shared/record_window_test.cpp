@@ -32,7 +32,9 @@ const db::Date kFirstOfMay = db::Date::fromYmd(2024, 5, 1);
 // date, the account name and notes; file code, date and call type required.
 class CallsWindow : public RecordWindow {
 public:
-    CallsWindow() : RecordWindow({QStringLiteral("Browse Calls"), QStringLiteral("Call Details"), true}) {
+    CallsWindow()
+        : RecordWindow({QStringLiteral("Browse Calls"), QStringLiteral("Call Details"), true},
+                       WindowServices::standard()) {
         add = addBarButton(QStringLiteral("&Add "), [this] { startEntry(EntryAction::Add); });
         edit = addBarButton(QStringLiteral("&Edit "), [this] { startEntry(EntryAction::Edit); });
         addBarButton(QStringLiteral("&Delete "), [this] {
@@ -105,9 +107,9 @@ protected:
         return {requiredField("FILE_CODE", fileCode->edit()), requiredField("DATE", date->edit()),
                 requiredField("CALL_TYPE", callType->edit())};
     }
-    void writeStamps(int entryKind) override {
+    void writeStamps(EntryKind kind) override {
         ++stampsWritten;
-        if (entryKind == 1) mainTable()->setText("ADD_METH", "M");
+        if (kind == EntryKind::New) mainTable()->setText("ADD_METH", "M");
     }
 
 private:
@@ -167,7 +169,7 @@ TEST_F(RecordWindowTest, AddRejectsAnUnknownCodeThenStoresTheCompleteRecord) {
 
     w->add->trigger();
     EXPECT_TRUE(w->inEntryMode());
-    EXPECT_EQ(w->entryKind(), 1);
+    EXPECT_EQ(w->entryKind(), EntryKind::New);
     EXPECT_EQ(w->pages()->currentIndex(), 1);
     EXPECT_FALSE(w->pages()->isTabEnabled(0));
     EXPECT_FALSE(w->mainBar()->isVisible());
@@ -279,7 +281,7 @@ TEST_F(RecordWindowTest, ARefusedLockIsOfferedAgainAndCancelLeavesNothingToStore
               (std::vector<QString>{QStringLiteral("Cannot lock record...try again?"),
                                     QStringLiteral("Cannot lock record...try again?")}));
     EXPECT_TRUE(w->inEntryMode()) << "the window goes on into entry mode";
-    EXPECT_EQ(w->entryKind(), 2);
+    EXPECT_EQ(w->entryKind(), EntryKind::Existing);
     EXPECT_EQ(w->mainTable()->state(), db::Table::State::Browse);
 
     // Typing cannot reach a record that is not being edited.

@@ -26,7 +26,7 @@ TEST(NextTrace, TheFollowUpIsANewOpenTraceForTheSameContactStampedAsAdded) {
                       {"EXPORTED", "12/02/26"}, {"BOOK_NAME", "Summer"}}});
     auto traces = db::Table::open(dir.str(), "TRACES.DBF");
     const db::Date today = ymd(2026, 12, 11);
-    const uint32_t added = appendNextTrace(*traces, 1, ymd(2026, 12, 18), {2, today, [] { return std::string("K2"); }});
+    const uint32_t added = appendNextTrace(*traces, 1, ymd(2026, 12, 18), {shared::EntryKind::Existing, today, [] { return std::string("K2"); }});
     ASSERT_EQ(added, 2u);
     traces->go(2);
     for (const char* field : {"FILE_CODE", "ACCT_NAME", "ADDR1", "CITY", "C_SAL", "C_FIRST", "C_LAST", "C_PHONE",

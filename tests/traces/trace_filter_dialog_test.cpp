@@ -11,6 +11,8 @@
 namespace vv::traces {
 namespace {
 
+const db::Date kToday = db::Date::fromYmd(2024, 7, 15);
+
 TEST(TraceFilterDialogTest, OkBuildsFromTheTypedBoxesAndKeepsTheTexts) {
     test::whenModal<TTraceFilter>([](TTraceFilter* d) {
         QTest::keyClicks(d->fileCode(), "abc");
@@ -19,34 +21,37 @@ TEST(TraceFilterDialogTest, OkBuildsFromTheTypedBoxesAndKeepsTheTexts) {
         QTest::keyClicks(d->status(), "o");
         d->accept();
     });
-    const shared::FilterResult r = RunTraceFilter(QStringLiteral("Trace Filter"));
+    const shared::FilterResult r = RunTraceFilter(QStringLiteral("Trace Filter"), {}, kToday);
     EXPECT_EQ(r.expression,
               "File_code = 'ABC       ' .and. Event_no = '    12' .and. dtos(comp_date) <= '20240731' .and. "
               "Status = 'O'");
     EXPECT_EQ(r.filterText,
               QStringLiteral("File Code = ABC and Event # = 12 and Completed Earlier Than 07/31/24 and Status = O"));
-    EXPECT_EQ(traceUnit().filterText, r.filterText);
-    EXPECT_EQ(traceUnit().reportHeaders[1], QStringLiteral("Completed: Earlier Than 07/31/24"));
+    EXPECT_EQ(r.headerLines[1], QStringLiteral("Completed: Earlier Than 07/31/24"));
 }
 
 TEST(TraceFilterDialogTest, CancelAndAnotherCaptionLeaveTheTexts) {
-    traceUnit().filterText = QStringLiteral("kept");
-    traceUnit().reportHeaders[0] = QStringLiteral("File: KEPT");
+    shared::FilterResult before;
+    before.filterText = QStringLiteral("kept");
+    before.headerLines[0] = QStringLiteral("File: KEPT");
     test::whenModal<TTraceFilter>([](TTraceFilter* d) {
         QTest::keyClicks(d->salesId(), "abc");
         d->reject();
     });
-    EXPECT_EQ(RunTraceFilter(QStringLiteral("Trace Filter")).expression, "Cancel");
+    const shared::FilterResult cancelled = RunTraceFilter(QStringLiteral("Trace Filter"), before, kToday);
+    EXPECT_EQ(cancelled.expression, "Cancel");
+    EXPECT_EQ(cancelled.filterText, QStringLiteral("kept"));
+    EXPECT_EQ(cancelled.headerLines[0], QStringLiteral("File: KEPT"));
     // No dialog at all for another caption.
-    EXPECT_EQ(RunTraceFilter(QStringLiteral("Call Filter")).expression, "Cancel");
-    EXPECT_EQ(traceUnit().filterText, QStringLiteral("kept"));
-    EXPECT_EQ(traceUnit().reportHeaders[0], QStringLiteral("File: KEPT"));
+    const shared::FilterResult other = RunTraceFilter(QStringLiteral("Call Filter"), before, kToday);
+    EXPECT_EQ(other.expression, "Cancel");
+    EXPECT_EQ(other.filterText, QStringLiteral("kept"));
 }
 
 TEST(TraceFilterDialogTest, EveryUseStartsEmpty) {
-    TTraceFilter first(QStringLiteral("Trace Filter"));
+    TTraceFilter first(QStringLiteral("Trace Filter"), kToday);
     first.lastName()->setText(QStringLiteral("SM"));
-    TTraceFilter second(QStringLiteral("Trace Filter"));
+    TTraceFilter second(QStringLiteral("Trace Filter"), kToday);
     EXPECT_TRUE(second.lastName()->text().isEmpty());
     EXPECT_EQ(buildTraceFilter(second.entries()).filterText, QStringLiteral("All Traces"));
 }

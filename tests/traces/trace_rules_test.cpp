@@ -94,7 +94,7 @@ TEST_F(TraceTableTest, ANewTraceGetsStampsAndAKeyAnEditedOneKeepsItsKey) {
     traces_->append();
     traces_->setText("EVENT_NO", "12");
     traces_->setText("STATUS", "O");
-    writeTraceStamps(*traces_, {1, kToday, [] { return std::string("012345678901234"); }});
+    writeTraceStamps(*traces_, {shared::EntryKind::New, kToday, [] { return std::string("012345678901234"); }});
     traces_->post();
     auto row = stored("012345678901234");
     EXPECT_EQ(row["EVENT_NO"], "    12");
@@ -105,7 +105,7 @@ TEST_F(TraceTableTest, ANewTraceGetsStampsAndAKeyAnEditedOneKeepsItsKey) {
     traces_->first();  // 07/10/24, key 1, added by a sales call
     traces_->edit();
     traces_->setText("EVENT_NO", "7");
-    writeTraceStamps(*traces_, {2, kToday.addDays(1), [] { return std::string("999999999999999"); }});
+    writeTraceStamps(*traces_, {shared::EntryKind::Existing, kToday.addDays(1), [] { return std::string("999999999999999"); }});
     traces_->post();
     row = stored("000000000000001");
     EXPECT_EQ(row["EVENT_NO"], "     7");

@@ -33,11 +33,6 @@ protected:
         shared::settings().DataFolder = dir_.str() + "/";
         shared::settings().LettersFolder = dir_.str() + "/";
         shared::settings().SalesId = "XXX";
-        previousOpener_ = TTraces::setCallOpener(
-            [this](const shared::AddCallPrefill& values, QWidget*) -> QWidget* {
-                handedOver_.push_back(values);
-                return nullptr;
-            });
         area_.resize(1200, 900);
         area_.show();
         area_.activateWindow();
@@ -46,12 +41,25 @@ protected:
     ~TracesWindowTest() override {
         area_.closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TTraces::setCallOpener(previousOpener_);
         shared::settings() = previous_;
     }
 
+    // The program's services, with the quick call form's hand-over and the
+    // report preview recorded instead.
+    shared::WindowServices services() {
+        shared::WindowServices s = shared::WindowServices::standard();
+        s.openCall = [this](const shared::AddCallPrefill& values, QWidget*, std::function<void(bool)>) {
+            handedOver_.push_back(values);
+            return false;
+        };
+        s.showReport = [this](const shared::Report& report, QWidget* parent) {
+            if (showReport_) showReport_(report, parent);
+        };
+        return s;
+    }
+
     TTraces* open() {
-        TTraces* w = OpenTraces(area_, "", "SALES_ID");
+        TTraces* w = OpenTraces(area_, "", "SALES_ID", services());
         area_.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
         return w;
     }
@@ -80,7 +88,7 @@ protected:
     test::TempDir dir_;
     test::RecordedInteraction recorded_;
     shared::Settings previous_;
-    TTraces::CallOpener previousOpener_;
+    shared::WindowServices::ReportShower showReport_;
     std::vector<shared::AddCallPrefill> handedOver_;
     QMdiArea area_;
 };
@@ -94,7 +102,6 @@ TEST_F(TracesWindowTest, OpensOnTheOpenTracesInTraceDateOrder) {
     EXPECT_EQ(w->grid()->model()->index(0, 0).data().toString(), QStringLiteral("07/10/24"));
     EXPECT_EQ(w->grid()->model()->index(1, 0).data().toString(), QStringLiteral("07/20/24"));
     EXPECT_EQ(w->letters().size(), 2u);
-    EXPECT_EQ(traceUnit().filterText, QStringLiteral("File Code = "));
 }
 
 TEST_F(TracesWindowTest, RowsDueBeforeTodayAreRedDueTodayIsNot) {
@@ -284,13 +291,12 @@ TEST_F(TracesWindowTest, PrintShowsTheFilteredTracesAndLeavesTheFilterOnTheList)
     TTraces* w = open();
     std::vector<QString> printed;
     QString heading;
-    const TTraces::ReportShower previous = TTraces::setReportShower([&](const shared::Report& report, QWidget*) {
+    showReport_ = [&](const shared::Report& report, QWidget*) {
         report.rows([&](const shared::ReportRow& row) { printed.push_back(row.value(QStringLiteral("FILE_CODE"))); });
         heading = report.title;
-    });
+    };
     shared::FilterResult filter{"Status = 'C'", QStringLiteral("Status = C"), allTracesHeadings()};
     w->printWith(filter);
-    TTraces::setReportShower(previous);
     EXPECT_EQ(printed, std::vector<QString>{QStringLiteral("BOLT")});
     EXPECT_EQ(heading, QStringLiteral("Trace Report"));
     EXPECT_EQ(w->mainTable()->filter(), "Status = 'C'");

@@ -54,7 +54,7 @@ TEST(TrackingDemoTest, EntersAndDeletesADayOnTheDemoHotel) {
     accounts.reset();
 
     {
-        TTracking w;
+        TTracking w(shared::WindowServices::standard());
         w.show();
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));

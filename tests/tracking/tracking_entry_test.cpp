@@ -37,7 +37,7 @@ protected:
     }
 
     // Saves the pending record as OK does, and rereads it by key.
-    std::unique_ptr<db::Table> save(int kind) {
+    std::unique_ptr<db::Table> save(shared::EntryKind kind) {
         entry_.writeSaveValues(kind, "HOTEL", "XXX");
         const std::string key = sales().getText("KEY");
         sales().post();
@@ -65,7 +65,7 @@ TEST_F(TrackingEntryTest, ANewRecordStartsYesterdayWithNothingCounted) {
 
 TEST_F(TrackingEntryTest, CorpNoCheckFillsSalespersonAndOnlyAnEmptySegmentWhenAdding) {
     struct Case {
-        int kind;
+        shared::EntryKind kind;
         const char* corpNo;
         const char* segmentBefore;
         CorpNoCheck::Outcome outcome;
@@ -84,11 +84,11 @@ TEST_F(TrackingEntryTest, CorpNoCheckFillsSalespersonAndOnlyAnEmptySegmentWhenAd
     for (const Case& c : cases) {
         startNew({{"CORP_NO", c.corpNo}, {"SEGMENT", c.segmentBefore}, {"SALES_ID", "ZZ"}});
         const CorpNoCheck check = entry_.checkCorpNo(c.kind);
-        EXPECT_EQ(check.outcome, c.outcome) << c.kind << c.corpNo;
+        EXPECT_EQ(check.outcome, c.outcome) << (c.kind == shared::EntryKind::New ? "new " : "existing ") << c.corpNo;
         EXPECT_EQ(check.accountName, c.outcome == CorpNoCheck::Outcome::Found ? "Acme Travel" : "");
-        EXPECT_EQ(sales().getText("CORP_NO"), c.corpNoAfter) << c.kind << c.corpNo;
-        EXPECT_EQ(sales().getText("SALES_ID"), c.salesIdAfter) << c.kind << c.corpNo;
-        EXPECT_EQ(sales().getText("SEGMENT"), c.segmentAfter) << c.kind << c.corpNo;
+        EXPECT_EQ(sales().getText("CORP_NO"), c.corpNoAfter) << (c.kind == shared::EntryKind::New ? "new " : "existing ") << c.corpNo;
+        EXPECT_EQ(sales().getText("SALES_ID"), c.salesIdAfter) << (c.kind == shared::EntryKind::New ? "new " : "existing ") << c.corpNo;
+        EXPECT_EQ(sales().getText("SEGMENT"), c.segmentAfter) << (c.kind == shared::EntryKind::New ? "new " : "existing ") << c.corpNo;
         sales().cancel();
     }
 }

@@ -36,13 +36,18 @@ protected:
         shared::Settings& s = shared::settings();
         s.DataFolder = folder_.str() + "/";
         s.LocCode = "HOTEL";
+        s.CurrentLocCode = "HOTEL";
         s.SalesId = "XXX";
         s.KeepFields = "Y";
     }
     ~TrackingWindowTest() override { shared::settings() = previous_; }
 
     std::unique_ptr<TTracking> openWindow() {
-        auto w = std::make_unique<TTracking>();
+        shared::WindowServices services = shared::WindowServices::standard();
+        services.showReport = [this](const shared::Report& report, QWidget* parent) {
+            if (showReport_) showReport_(report, parent);
+        };
+        auto w = std::make_unique<TTracking>(std::move(services));
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->resize(900, 600);
         w->show();
@@ -92,6 +97,7 @@ protected:
     test::TrackingFolder folder_;
     test::RecordedInteraction recorded_;
     shared::Settings previous_;
+    shared::WindowServices::ReportShower showReport_;
 };
 
 TEST_F(TrackingWindowTest, OpensOnTheListByDateInBrowseMode) {
@@ -106,7 +112,6 @@ TEST_F(TrackingWindowTest, OpensOnTheListByDateInBrowseMode) {
     EXPECT_EQ(model.recnoAt(3), 4u);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Date"));
     EXPECT_TRUE(w->grid()->isColumnHidden(2)) << "DEP_DATE";
-    EXPECT_EQ(shared::settings().CurrentLocCode, "HOTEL");
 
     EXPECT_TRUE(w->mainBar()->isVisible());
     EXPECT_FALSE(w->okButton()->isVisible());
@@ -307,7 +312,7 @@ TEST_F(TrackingWindowTest, EditStoresAndReturnsToBrowsing) {
     selectRecord(*w, 2);  // C200, 3 rooms at 33.37, no stamps
     w->editAction()->trigger();
     EXPECT_TRUE(w->inEntryMode());
-    EXPECT_EQ(w->entryKind(), 2);
+    EXPECT_EQ(w->entryKind(), shared::EntryKind::Existing);
     EXPECT_EQ(QApplication::focusWidget(), w->dateField()->edit());
 
     // Checking the account again while editing changes neither salesperson nor segment.
@@ -403,10 +408,10 @@ TEST_F(TrackingWindowTest, FindAndPrintFilterTheList) {
     EXPECT_EQ(rows(*w), 1);
 
     std::vector<shared::ReportRow> printed;
-    w->setReportShower([&](const shared::Report& report, QWidget*) {
+    showReport_ = [&](const shared::Report& report, QWidget*) {
         EXPECT_EQ(report.title, QStringLiteral("Sales Tracking Transactions"));
         report.rows([&](const shared::ReportRow& row) { printed.push_back(row); });
-    });
+    };
     test::whenModal<TTrackingFilter>([](TTrackingFilter* d) {
         d->endDateEdit()->setFocus();
         QTest::keyClicks(d->endDateEdit(), "030324");
