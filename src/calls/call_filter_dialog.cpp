@@ -5,12 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "calls/call_entry_rules.h"
 #include "shared/dialog_buttons.h"
 #include "shared/field_captions.h"
+#include "shared/filter_date.h"
 #include "shared/filter_fields.h"
 #include "shared/focus_highlight.h"
 #include "shared/lookup_dialog.h"
@@ -105,7 +105,7 @@ TCallFilter::TCallFilter(QWidget* parent) : QDialog(parent) {
                       Qt::AlignHCenter);
     column->addWidget(new QLabel(QStringLiteral("Click OK To Filter or Cancel To Abort"), this), 0, Qt::AlignHCenter);
     auto* buttons = shared::okCancelButtons(this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    shared::acceptWhenDatesRead(this, buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);
     fileCode_->setFocus();
@@ -113,12 +113,7 @@ TCallFilter::TCallFilter(QWidget* parent) : QDialog(parent) {
 }
 
 db::Date TCallFilter::readDate(const QString& typed, db::Date today) {
-    const QString text = typed.trimmed();
-    if (text == QStringLiteral("/")) return today;
-    static const QRegularExpression monthDay(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/?$"));
-    if (const QRegularExpressionMatch m = monthDay.match(text); m.hasMatch())
-        return db::Date::tryYmd(today.year(), m.captured(1).toInt(), m.captured(2).toInt()).value_or(db::Date());
-    return db::Date::fromDisplay(text.toStdString()).value_or(db::Date());
+    return shared::readFilterDate(typed.toStdString(), today).value_or(db::Date());
 }
 
 CallFilterEntries TCallFilter::entries() const {

@@ -36,8 +36,8 @@ public:
     QLineEdit* segment() const { return segment_; }
     QLineEdit* userCode(int n) const { return userCodes_.at(static_cast<std::size_t>(n - 1)); }
 
-    // A typed date: "/" alone is today, month and day without a year take
-    // this year; anything else as the date fields read it.
+    // A typed date as shared::readFilterDate reads it; one that is no date
+    // is the empty date (OK refuses it before the entries are read).
     static db::Date readDate(const QString& typed, db::Date today);
 
 private:

@@ -68,7 +68,7 @@ TTraceFilter::TTraceFilter(const QString& caption, QWidget* parent) : QDialog(pa
         column->addWidget(l, 0, Qt::AlignHCenter);
     }
     auto* buttons = shared::okCancelButtons(this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    shared::acceptWhenDatesRead(this, buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);
     fileCode_->setFocus();
