@@ -20,6 +20,7 @@
 #include "db/table.h"
 #include "shared/error_box.h"
 #include "shared/field_captions.h"
+#include "shared/memo_text.h"
 #include "shared/paths.h"
 #include "shared/user_interaction.h"
 
@@ -238,13 +239,13 @@ void TBrowsefile::recordShown() {
     const bool onRecord = table_ && table_->recno() != 0;
     deleteButton_->setText(onRecord && table_->isDeleted() ? QStringLiteral("&Un-Delete") : QStringLiteral("&Delete"));
     if (memoField_ < 0) return;
-    memo_->setPlainText(onRecord ? QString::fromStdString(table_->getText(memoField_)) : QString());
+    memo_->setPlainText(onRecord ? shared::memoShown(QString::fromStdString(table_->getText(memoField_))) : QString());
     memo_->document()->setModified(false);
 }
 
 void TBrowsefile::storeMemo() {
     if (memoField_ < 0 || !table_ || !memo_->document()->isModified() || table_->recno() == 0) return;
-    const std::string text = memo_->toPlainText().toStdString();
+    const std::string text = shared::memoStored(memo_->toPlainText()).toStdString();
     memo_->document()->setModified(false);
     table_->edit();
     try {

@@ -73,8 +73,8 @@ TCallFilter::TCallFilter(db::Date today, QWidget* parent)
 
 CallFilterEntries TCallFilter::entries() const {
     CallFilterEntries e;
-    e.begin = shared::readFilterDate(begin_->text(), today_);
-    e.end = shared::readFilterDate(end_->text(), today_);
+    e.begin = shared::readFilterDate(begin_->text().toStdString(), today_).value_or(db::Date());
+    e.end = shared::readFilterDate(end_->text().toStdString(), today_).value_or(db::Date());
     e.fileCode = fileCode_->text();
     e.acctName = acctName_->text();
     e.lastName = lastName_->text();

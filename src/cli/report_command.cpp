@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 
 #include "calls/call_filter.h"
+#include "cli/command_date.h"
 #include "calls/call_report.h"
 #include "db/date.h"
 #include "db/table.h"
@@ -33,7 +34,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vekvoro-admin report calls DIR [--filter EXPR] [--address] --pdf FILE\n"
-    "         [--from MM/DD/YY] [--to MM/DD/YY] [--file-code CODE] [--acct-name TEXT] [--last-name TEXT]\n"
+    "         [--from DATE] [--to DATE] [--file-code CODE] [--acct-name TEXT] [--last-name TEXT]\n"
     "         [--sales-id ID] [--call-type TYPE] [--addr1 TEXT] [--addr2 TEXT] [--city TEXT] [--segment SEG]\n"
     "         [--user-code1 CODE] ... [--user-code5 CODE]\n"
     "  The calls in date order, newest first. The criteria options select as the call filter\n"
@@ -42,11 +43,12 @@ constexpr const char* kUsage =
     "  The tracking records in date order, with their total rooms and revenue.\n"
     "       vekvoro-admin report traces DIR [--filter EXPR] --pdf FILE\n"
     "  The traces in trace date order, with their notes.\n"
-    "       vekvoro-admin report scorecard DIR [--filter EXPR] [--as-of MM/DD/YY] --pdf FILE|--csv FILE\n"
+    "       vekvoro-admin report scorecard DIR [--filter EXPR] [--as-of DATE] --pdf FILE|--csv FILE\n"
     "  Each account's room production this year against the same days last year, with its last\n"
     "  call, next open trace and flags; --filter selects accounts (an xBase expression on ACCOUNT).\n"
     "       vekvoro-admin labels DIR calls|traces [--filter EXPR] [--paper letter|a4] --pdf FILE\n"
-    "  Address labels, 3 x 10 a page, one per contact of the calls or traces the filter selects.\n";
+    "  Address labels, 3 x 10 a page, one per contact of the calls or traces the filter selects.\n"
+    "  A DATE is YYYY-MM-DD (as date +%F writes it), YYYYMMDD, MM/DD/YY or MM/DD/YYYY.\n";
 
 int usage(const std::string& problem) {
     std::cerr << "vekvoro-admin: " << problem << '\n' << kUsage;
@@ -125,8 +127,8 @@ int callsReport(int argc, char** argv) {
     calls::CallFilterEntries e;
     for (const auto& [option, date] : {std::pair{"--from", &e.begin}, std::pair{"--to", &e.end}}) {
         if (!o.has(option)) continue;
-        const std::optional<db::Date> d = db::Date::fromDisplay(o.get(option));
-        if (!d) return usage(std::string(option) + " takes a date MM/DD/YY");
+        const std::optional<db::Date> d = commandDate(o.get(option));
+        if (!d) return usage(commandDateRefused(option, o.get(option)));
         *date = *d;
     }
     // The dialog's entries are upper case; so are these.
@@ -201,8 +203,8 @@ int scorecard(int argc, char** argv) {
     if (o.has("--pdf") == o.has("--csv")) return usage("one of --pdf FILE and --csv FILE is needed");
     tracking::ScorecardSettings settings;
     if (o.has("--as-of")) {
-        const auto asOf = db::Date::fromDisplay(o.get("--as-of"));
-        if (!asOf || asOf->isEmpty()) return usage("--as-of takes a date MM/DD/YY");
+        const auto asOf = commandDate(o.get("--as-of"));
+        if (!asOf) return usage(commandDateRefused("--as-of", o.get("--as-of")));
         settings.asOf = *asOf;
     }
     const auto card = tracking::buildScorecard(o.positional[0], settings, o.get("--filter"));

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextCursor>
 #include <QTimer>
 
 #include "db/table.h"
@@ -16,6 +17,7 @@
 #include "shared/error_box.h"
 #include "shared/field_exit.h"
 #include "shared/focus_highlight.h"
+#include "shared/memo_text.h"
 #include "shared/user_interaction.h"
 
 namespace vv::shared {
@@ -79,8 +81,8 @@ void FieldBinder::commit() {
 
 void FieldBinder::bindDate(QLineEdit* edit, const std::string& field, QWidget* control, bool highlight) {
     edit->setInputMask(QString::fromLatin1(DateEntry::kInputMask));
-    connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString& text) {
-        if (Binding* b = find(edit)) storeDate(*b, text);
+    connect(edit, &QLineEdit::textEdited, this, [this, edit] {
+        if (Binding* b = find(edit)) storeDate(*b);
     });
     bind(edit, control, field, Kind::Date, highlight);
 }
@@ -122,9 +124,10 @@ void FieldBinder::storeText(Binding& b, const QString& typed) {
         loadBinding(b);
 }
 
-void FieldBinder::storeDate(Binding& b, const QString& typed) {
+void FieldBinder::storeDate(Binding& b) {
     if (!pending()) return loadBinding(b);
-    const DateEntry::Parsed parsed = DateEntry::parse(typed.toStdString());
+    // As shown, blanks and all: a month of one digit typed before a day is not a month yet.
+    const DateEntry::Parsed parsed = DateEntry::parse(static_cast<QLineEdit*>(b.editor)->displayText().toStdString());
     if (!parsed.usable()) return;  // not complete yet
     if (runGuarded(b.editor->window(), [&] { table_->setDate(b.field, parsed.date); })) emit edited(b.editor);
 }
@@ -132,8 +135,19 @@ void FieldBinder::storeDate(Binding& b, const QString& typed) {
 void FieldBinder::storeMemo(Binding& b) {
     auto* memo = static_cast<QPlainTextEdit*>(b.editor);
     if (!pending()) return loadBinding(b);
-    if (runGuarded(memo->window(), [&] { table_->setText(b.field, memo->toPlainText().toStdString()); }))
+    const QString shown = memo->toPlainText();
+    if (runGuarded(memo->window(), [&] { table_->setText(b.field, memoStored(shown).toStdString()); })) {
         emit edited(b.editor);
+        return;
+    }
+    // What could not be stored (a character the code page lacks) goes at
+    // once, as in a one-line field; the cursor stays where the typing was.
+    const int cursor = memo->textCursor().position();
+    loadBinding(b);
+    const int kept = memo->toPlainText().size();
+    QTextCursor at = memo->textCursor();
+    at.setPosition(std::clamp(cursor - static_cast<int>(shown.size() - kept), 0, kept));
+    memo->setTextCursor(at);
 }
 
 void FieldBinder::loadBinding(const Binding& b) {
@@ -149,6 +163,7 @@ void FieldBinder::loadBinding(const Binding& b) {
     loading_ = true;
     if (b.kind == Kind::Memo) {
         auto* memo = static_cast<QPlainTextEdit*>(b.editor);
+        text = memoShown(text);
         if (memo->toPlainText() != text) memo->setPlainText(text);
     } else {
         auto* edit = static_cast<QLineEdit*>(b.editor);
@@ -216,16 +231,32 @@ bool FieldBinder::eventFilter(QObject* watched, QEvent* event) {
     if (!b || b->kind != Kind::Date) return false;
     auto* edit = static_cast<QLineEdit*>(editor);
     if (event->type() == QEvent::KeyPress) {
-        // A character the picture does not take is refused with a beep and
-        // changes nothing (over a selected date it would blank it).
+        // The picture's own rules (DateEntry::typeKey); a refused character
+        // beeps and changes nothing (over a selected date it would blank it).
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
-        if (!text.isEmpty() && text.at(0).isPrint() && !text.at(0).isDigit() &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            userInteraction().beep();
+        if (text.isEmpty() || !text.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        const char16_t typed = text.at(0).unicode();
+        const DateEntry::Typing before{edit->displayText().toStdString(), edit->cursorPosition(),
+                                       edit->hasSelectedText(), b->century};
+        const DateEntry::KeyResult result = DateEntry::typeKey(before, typed < 0x80 ? static_cast<char>(typed) : '?');
+        b->century = result.after.century;
+        switch (result.action) {
+        case DateEntry::KeyAction::PassOn: return false;
+        case DateEntry::KeyAction::Refused: userInteraction().beep(); return true;
+        case DateEntry::KeyAction::Taken: break;
+        }
+        if (!pending()) {
+            loadBinding(*b);
             return true;
         }
+        edit->setText(QString::fromStdString(result.after.shown));
+        edit->setCursorPosition(result.after.cursor);
+        storeDate(*b);
+        return true;
     } else if (event->type() == QEvent::FocusIn) {
+        b->century = 0;
         // After the mouse has placed the cursor, so the whole text stays selected.
         QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
     } else if (event->type() == QEvent::FocusOut && userLeftField(edit, *static_cast<QFocusEvent*>(event))) {

@@ -3,10 +3,14 @@
 // record while the record is pending (insert or edit state). While the
 // table is browsing typing is refused, so nothing is written behind the
 // engine's back. Single-line editors are highlighted while they have the
-// focus (a window may leave its date fields plain); memos never are.
+// focus (a window may leave its date fields plain); memos never are. Text
+// the table cannot hold (a character its code page lacks) is said and taken
+// back at once, in memos as in one-line fields; memos are stored with CR LF
+// line breaks (memo_text.h).
 //
 // Date editors use the picture "MM/DD/yy": a complete, possible date goes
-// into the record as it is typed; a character other than a digit is refused
+// into the record as it is typed; a typed "/" ends the part of the date it
+// is in (DateEntry::typeKey); any other character but a digit is refused
 // with a beep; leaving the field with a partial or impossible date beeps,
 // keeps the text and says so, and OK stores nothing until it is corrected.
 #pragma once
@@ -77,6 +81,7 @@ private:
         std::string field;
         Kind kind = Kind::Text;
         bool dropDown = false;  // the line edit of an editable drop-down
+        int century = 0;        // a date's four-digit year being typed (DateEntry::Typing)
     };
 
     void bind(QWidget* editor, QWidget* control, const std::string& field, Kind kind, bool highlight);
@@ -85,7 +90,7 @@ private:
     const Binding* find(const QWidget* editor) const;
     bool pending() const;
     void storeText(Binding& b, const QString& text);
-    void storeDate(Binding& b, const QString& text);
+    void storeDate(Binding& b);
     void storeMemo(Binding& b);
     void loadBinding(const Binding& b);
 

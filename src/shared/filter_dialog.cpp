@@ -41,7 +41,8 @@ void FilterDialog::finish(QLineEdit* first, bool blueHints) {
         column_->addWidget(label, 0, Qt::AlignHCenter);
     }
     auto* buttons = okCancelButtons(this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    // OK only once every date box holds a date or nothing.
+    acceptWhenDatesRead(this, buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column_->addWidget(buttons);
     first->setFocus();

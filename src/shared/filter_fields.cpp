@@ -1,5 +1,7 @@
 #include "shared/filter_fields.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -8,6 +10,7 @@
 #include <QToolButton>
 
 #include "shared/date_entry.h"
+#include "shared/filter_date.h"
 #include "shared/focus_highlight.h"
 #include "shared/lookup_dialog.h"
 #include "shared/user_interaction.h"
@@ -46,12 +49,27 @@ private:
     QLineEdit* edit_;
 };
 
+// Marks the date boxes, so the dialog's OK finds them.
+constexpr const char* kDateBoxProperty = "vvFilterDate";
+
+std::optional<db::Date> boxDate(const QLineEdit* edit) {
+    return readFilterDate(edit->text().toStdString(), db::Date::today());
+}
+
 QWidget* dateEntry(QLineEdit*& edit, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     edit = upperCaseEntry(box, 8);
+    edit->setProperty(kDateBoxProperty, true);
+    // "121526" becomes "12/15/26" on leaving, so the box shows the date the filter takes.
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
+        const QString text = edit->text().trimmed();
+        if (text.isEmpty() || text.contains(QLatin1Char('/'))) return;
+        if (const std::optional<db::Date> date = boxDate(edit); date && !date->isEmpty())
+            edit->setText(QString::fromStdString(date->display()));
+    });
     edit->setPlaceholderText(QStringLiteral("MM/DD/yy"));
     // Wide enough for the picture, in the font's own measure (it grows with scaling).
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 16);
@@ -100,6 +118,21 @@ QWidget* withLookupButton(QLineEdit* edit, LookupRequest request, QWidget* paren
         if (!value.empty()) edit->setText(QString::fromStdString(value));
     });
     return box;
+}
+
+void acceptWhenDatesRead(QDialog* dialog, QDialogButtonBox* buttons) {
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog] {
+        for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+            if (!edit->property(kDateBoxProperty).toBool() || boxDate(edit)) continue;
+            userInteraction().beep();
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+            userInteraction().information(dialog, QStringLiteral("\"%1\" is not a date: %2.")
+                                                      .arg(edit->text().trimmed(), QLatin1String(kFilterDateForms)));
+            return;
+        }
+        dialog->accept();
+    });
 }
 
 QWidget* dateRangeEntry(QLineEdit*& from, QLineEdit*& to, QWidget* parent) {

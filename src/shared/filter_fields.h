@@ -5,6 +5,8 @@
 
 #include "shared/lookup_session.h"
 
+class QDialog;
+class QDialogButtonBox;
 class QLineEdit;
 class QWidget;
 
@@ -15,7 +17,14 @@ QLineEdit* upperCaseEntry(QWidget* parent, int maxLength = 0);
 // `edit` with its lookup button beside it; an empty pick leaves the box alone.
 QWidget* withLookupButton(QLineEdit* edit, LookupRequest request, QWidget* parent);
 
-// Two date boxes ("MM/DD/yy") joined by "Through".
+// Two date boxes ("MM/DD/yy") joined by "Through". Each is read as
+// readFilterDate reads it; digits alone are shown as the date they make
+// once the box is left.
 QWidget* dateRangeEntry(QLineEdit*& from, QLineEdit*& to, QWidget* parent);
+
+// OK of `buttons` accepts `dialog` only while every date box in it holds a
+// date or nothing; otherwise the first box that does not gets the focus, a
+// beep and a message naming what it takes, and the dialog stays.
+void acceptWhenDatesRead(QDialog* dialog, QDialogButtonBox* buttons);
 
 }  // namespace vv::shared

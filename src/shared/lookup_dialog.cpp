@@ -143,6 +143,10 @@ void TLookup::searchChanged(const QString& text) {
 
 void TLookup::deleteCurrentRow() {
     const int row = grid_->currentIndex().row();
+    if (!session_->deletesRows()) {
+        userInteraction().information(this, QString::fromLatin1(LookupSession::kNotDeletedHere));
+        return;
+    }
     if (row < 0 || !model_->goToRow(row)) return;
     if (!userInteraction().confirm(this, QStringLiteral("Delete record?"))) return;
     runGuarded(this, [&] {

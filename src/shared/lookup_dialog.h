@@ -41,7 +41,7 @@ protected:
 
 private:
     void searchChanged(const QString& text);  // GLSearchEdit1Change
-    void deleteCurrentRow();                  // Ctrl+Delete in the grid
+    void deleteCurrentRow();                  // Ctrl+Delete in the grid of a code table
     void showCurrentRecord();
     void currentRowChanged(int row);
 

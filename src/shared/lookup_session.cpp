@@ -15,15 +15,27 @@ std::string upper(std::string_view text) {
     return out;
 }
 
-bool isAccountTable(std::string_view tableName) {
-    const std::string name = upper(tableName);
-    return name == "ACCOUNT";
+// The table's name as the folder lists it, without ".DBF", in capitals.
+std::string tableOf(std::string_view tableName) {
+    std::string name = upper(tableName);
+    if (name.ends_with(".DBF")) name.resize(name.size() - 4);
+    return name;
+}
+
+bool isAccountTable(std::string_view tableName) { return tableOf(tableName) == "ACCOUNT"; }
+
+// Accounts and contacts belong to the full edition; this program reads them only.
+bool isKeptByTheFullEdition(std::string_view tableName) {
+    const std::string name = tableOf(tableName);
+    return name == "ACCOUNT" || name == "CONTACTS" || name == "CONTACT";
 }
 
 }  // namespace
 
 LookupSession::LookupSession(const std::string& folder, const LookupRequest& request)
-    : request_(request), hasSearchBox_(isAccountTable(request.tableName)) {
+    : request_(request),
+      hasSearchBox_(isAccountTable(request.tableName)),
+      deletesRows_(!isKeptByTheFullEdition(request.tableName)) {
     table_ = db::Table::open(folder, request_.tableName);
     if (table_->isEncrypted()) table_->enableEncryption(data::kTablePassword);
     if (!request_.indexName.empty()) table_->setIndexName(request_.indexName);

@@ -49,6 +49,12 @@ public:
     bool hasSearchBox() const { return hasSearchBox_; }
     const std::string& searchField() const { return request_.indexName; }
 
+    // Whether Ctrl+Delete may remove a row: in code tables, never in the
+    // accounts or contacts, which this program does not change.
+    bool deletesRows() const { return deletesRows_; }
+    static constexpr const char* kNotDeletedHere =
+        "Accounts and contacts are kept by the full edition: they cannot be deleted here.";
+
     // The search box changed to `typed`: an empty text goes to the first row,
     // otherwise to the first row in order whose search field begins with it,
     // ignoring case. When nothing begins with it the last character is taken
@@ -72,6 +78,7 @@ private:
     LookupRequest request_;
     std::unique_ptr<db::Table> table_;
     bool hasSearchBox_ = false;
+    bool deletesRows_ = true;
 };
 
 }  // namespace vv::shared

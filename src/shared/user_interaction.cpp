@@ -65,6 +65,7 @@ bool UserInteraction::askYesNo(QWidget* parent, const QString& caption, const QS
 bool UserInteraction::confirm(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Question, boxTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, parent);
     keepTitleWhole(box);
+    box.setDefaultButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
 }
 

@@ -30,7 +30,8 @@ public:
     // A question that risks nothing ("Close Traces?"): the question icon,
     // Yes and No, Yes the default; true for Yes.
     virtual bool askQuestion(QWidget* parent, const QString& caption, const QString& text);
-    // A confirmation with OK and Cancel ("Delete record?"); true for OK.
+    // A confirmation with OK and Cancel ("Delete record?"), Cancel the
+    // default, so an Enter too many keeps the record; true for OK.
     virtual bool confirm(QWidget* parent, const QString& text);
     // The calendar dialog (sizeable, centred on the screen) starting on
     // `start`; the chosen date, nullopt when cancelled.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sstream>
+#include <string_view>
 
 #include "db/error.h"
 #include "traces/trace_rules.h"
@@ -11,6 +11,38 @@ namespace vv::traces {
 namespace {
 
 constexpr const char* kWeekdayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr const char* kWeekdayFullNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                             "Thursday", "Friday", "Saturday"};
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// 1 Sunday ... 7 Saturday for a weekday's name or its three letters, in any
+// case ("sun", "Sun", "SUNDAY"); 0 for any other word.
+int weekdayNamed(std::string_view word) {
+    for (int i = 0; i < 7; ++i)
+        if (sameLetters(word, kWeekdayNames[i]) || sameLetters(word, kWeekdayFullNames[i])) return i + 1;
+    return 0;
+}
+
+// The words of a list written with commas, spaces or both between them.
+std::vector<std::string> listedWords(std::string_view list) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : list) {
+        if (c == ',' || std::isspace(static_cast<unsigned char>(c))) {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
 
 db::Date lastDayOfMonth(int year, int month) {
     for (int day = 31; day >= 28; --day)
@@ -49,21 +81,12 @@ OfficeDays OfficeDays::fromText(const std::string& text, std::vector<std::string
     OfficeDays days;
     days.closedWeekdays.clear();
     const auto semicolon = text.find(';');
-    std::istringstream weekdays(text.substr(0, semicolon));
-    for (std::string word; weekdays >> word;) {
-        int found = 0;
-        // "sun", "Sun" and "SUNDAY" alike.
-        for (int i = 0; i < 7; ++i)
-            if (word.size() >= 3 && std::equal(word.begin(), word.begin() + 3, kWeekdayNames[i], [](char a, char b) {
-                    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                }))
-                found = i + 1;
-        if (found) days.closedWeekdays.insert(found);
-        else if (problems) problems->push_back("\"" + word + "\" is not a weekday");
+    for (const std::string& word : listedWords(text.substr(0, semicolon))) {
+        if (const int weekday = weekdayNamed(word)) days.closedWeekdays.insert(weekday);
+        else if (problems) problems->push_back("\"" + word + "\" is not a weekday (Sun or Sunday, Mon or Monday...)");
     }
     if (semicolon == std::string::npos) return days;
-    std::istringstream dates(text.substr(semicolon + 1));
-    for (std::string word; dates >> word;) {
+    for (const std::string& word : listedWords(text.substr(semicolon + 1))) {
         const auto date = db::Date::fromDisplay(word);
         if (date && !date->isEmpty()) days.closedDates.insert(date->julian());
         else if (problems) problems->push_back("\"" + word + "\" is not a date (MM/DD/yy)");

@@ -26,8 +26,9 @@ public:
     db::Date nextAfter(db::Date day) const;
 
     // The settings' text: closed weekdays, then closed dates, e.g.
-    // "Sun Sat;12/25/26 01/01/27". fromText ignores what it cannot read and
-    // says so in `problems`.
+    // "Sun Sat;12/25/26 01/01/27"; commas, spaces or both between the items.
+    // A weekday is its name or its first three letters, in any case. fromText
+    // ignores what it cannot read and names each such word in `problems`.
     std::string toText() const;
     static OfficeDays fromText(const std::string& text, std::vector<std::string>* problems = nullptr);
 };

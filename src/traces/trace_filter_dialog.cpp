@@ -33,7 +33,7 @@ TTraceFilter::TTraceFilter(const QString& caption, db::Date today, QWidget* pare
 }
 
 TraceFilterEntries TTraceFilter::entries() const {
-    auto date = [&](const QLineEdit* box) { return shared::readFilterDate(box->text(), today_); };
+    auto date = [&](const QLineEdit* box) { return shared::readFilterDate(box->text().toStdString(), today_).value_or(db::Date()); };
     TraceFilterEntries e;
     e.fileCode = fileCode_->text();
     e.eventNo = eventNo_->text();

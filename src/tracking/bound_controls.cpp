@@ -1,12 +1,14 @@
 #include "tracking/bound_controls.h"
 
+#include <algorithm>
+
 #include <QMouseEvent>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 
 #include "db/table.h"
 #include "shared/error_box.h"
 #include "shared/focus_highlight.h"
+#include "shared/user_interaction.h"
 
 namespace vv::tracking {
 
@@ -29,22 +31,34 @@ std::string fieldText(const db::Table* table, const std::string& field) {
 
 // ---------------------------------------------------------------- NumberEdit
 
-NumberEdit::NumberEdit(std::string field, int digits, int decimals, bool highlight, QWidget* parent)
-    : QLineEdit(parent), field_(std::move(field)) {
-    // Whole part of up to `digits` digits, then up to `decimals` decimals;
-    // a lone point is not a number yet, so it is not let through.
-    QString pattern = QStringLiteral("\\d{1,%1}").arg(digits);
-    if (decimals > 0) pattern = QStringLiteral("(%1(\\.\\d{0,%2})?|\\.\\d{1,%2})").arg(pattern).arg(decimals);
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^(%1)?$").arg(pattern)), this));
+NumberEdit::NumberEdit(std::string field, NumberPicture picture, bool highlight, QWidget* parent)
+    : QLineEdit(parent), field_(std::move(field)), picture_(std::move(picture)) {
     setAlignment(Qt::AlignRight);
-    setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * (digits + decimals + 3) + 12);
+    setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * (picture_.digits + picture_.decimals + 3) + 12);
     if (highlight) shared::FocusHighlight::attach(this);
-    connect(this, &QLineEdit::textEdited, this, &NumberEdit::store);
+    connect(this, &QLineEdit::textEdited, this, &NumberEdit::typed);
 }
 
 void NumberEdit::load() {
-    const QString text = QString::fromStdString(fieldText(table_, field_));
+    const QString text = QString::fromStdString(fieldText(table_, field_)).trimmed();
     if (this->text() != text) setText(text);
+    accepted_ = text;
+}
+
+// Checked as typed: a keystroke or paste that does not fit is taken back
+// and said, so the field never shows what would not be stored.
+void NumberEdit::typed(const QString& text) {
+    const NumberPicture::Check check = picture_.check(text.toStdString());
+    if (check.reading == NumberPicture::Reading::Refused) {
+        const int cursor = cursorPosition() - static_cast<int>(text.size() - accepted_.size());
+        setText(accepted_);
+        setCursorPosition(std::clamp(cursor, 0, static_cast<int>(accepted_.size())));
+        shared::userInteraction().beep();
+        shared::userInteraction().information(window(), QString::fromStdString(check.problem));
+        return;
+    }
+    accepted_ = text;
+    store(check.reading == NumberPicture::Reading::Partial ? QStringLiteral("0") : text);
 }
 
 void NumberEdit::store(const QString& text) {

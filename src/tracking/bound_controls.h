@@ -1,5 +1,6 @@
 // The tracking details' controls that the shared field binder does not
-// make: numeric edits with a picture ("####", "###.##"), the rate tier spin
+// make: numeric edits with a picture ("####", "###.##"; what does not fit
+// is refused with a beep and the field's limits, see NumberPicture), the rate tier spin
 // field (0 to 4) and the Extended Stay check box ("Y" or "N"). Like the
 // binder's editors each shows its field of the current record and writes
 // what the user changes only while the record is pending (insert or edit);
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include "tracking/number_picture.h"
+
 namespace vv::db {
 class Table;
 }
@@ -21,8 +24,7 @@ namespace vv::tracking {
 class NumberEdit : public QLineEdit {
     Q_OBJECT
 public:
-    // `digits` before the point, `decimals` after it ("###.##" is 3, 2).
-    NumberEdit(std::string field, int digits, int decimals, bool highlight, QWidget* parent = nullptr);
+    NumberEdit(std::string field, NumberPicture picture, bool highlight, QWidget* parent = nullptr);
 
     void setTable(db::Table* table) { table_ = table; }
     void load();
@@ -34,9 +36,12 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    void typed(const QString& text);
     void store(const QString& text);
 
     std::string field_;
+    NumberPicture picture_;
+    QString accepted_;  // the text before the last keystroke, put back when it is refused
     db::Table* table_ = nullptr;
 };
 

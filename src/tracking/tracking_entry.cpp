@@ -11,6 +11,8 @@ namespace {
 bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 // The account fields a tracking record carries, by the same name in both tables.
+constexpr const char* kExtendedStay = "EXTSTAY";
+
 const char* const kAccountValues[] = {"PARENT_ID", "U_CODE1", "U_CODE2", "U_CODE3",
                                       "U_CODE4",   "U_CODE5", "STATE",   "ZIP"};
 
@@ -24,7 +26,11 @@ void TrackingEntry::writeZeros() {
     writeWhole(sales(), "ROOMS", 0);
     writeMoney(sales(), "RMREV", Money());
     writeMoney(sales(), "RATE", Money());
+    if (hasExtendedStay()) sales().setText(kExtendedStay, "N");
 }
+
+// Older tracking tables have no Extended Stay field; they are entered without it.
+bool TrackingEntry::hasExtendedStay() const { return sales().fieldIndex(kExtendedStay) >= 0; }
 
 void TrackingEntry::writeNewRecord(const std::string& locCode) {
     sales().setText("LOCCODE", locCode);
@@ -39,6 +45,8 @@ void TrackingEntry::fillBlanks() {
     if (sales().isBlank("RMREV")) writeMoney(sales(), "RMREV", Money());
     if (sales().isBlank("RATE")) writeMoney(sales(), "RATE", Money());
     if (blank(sales().getText("RATE_TIER"))) sales().setText("RATE_TIER", "0");
+    // An unticked box is "N" in every record the full edition writes.
+    if (hasExtendedStay() && blank(sales().getText(kExtendedStay))) sales().setText(kExtendedStay, "N");
 }
 
 bool TrackingEntry::findAccount(const std::string& corpNo) {

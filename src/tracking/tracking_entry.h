@@ -71,9 +71,10 @@ public:
 
     // --- Starting an entry (inside the lock-retry step, after Append or Edit)
     // Add: LOCCODE, yesterday, the last saved corporate number and segment,
-    // rate tier "0", no rooms, rate or revenue.
+    // rate tier "0", no rooms, rate or revenue, Extended Stay "N".
     void writeNewRecord(const std::string& locCode);
-    // Edit: a blank ROOMS, RMREV or RATE becomes 0, a blank RATE_TIER "0".
+    // Edit: a blank ROOMS, RMREV or RATE becomes 0, a blank RATE_TIER "0",
+    // a blank EXTSTAY "N".
     void fillBlanks();
 
     // --- Exit checks
@@ -100,7 +101,8 @@ public:
     void rememberSaved();
     // The next new record, appended right after a new one was saved (inside
     // the lock-retry step): the saved date and, when `keepFields`, the saved
-    // corporate number, segment and salesperson; no rooms, rate or revenue.
+    // corporate number, segment and salesperson; no rooms, rate or revenue,
+    // Extended Stay "N".
     void writeNextRecord(bool keepFields);
 
     // --- Deleting
@@ -122,6 +124,7 @@ private:
     db::Table& sales() const { return *tables_.sales; }
     bool findAccount(const std::string& corpNo);
     void writeZeros();
+    bool hasExtendedStay() const;
 
     TrackingTables tables_;
     TrackingClock clock_;

@@ -137,8 +137,8 @@ void TTracking::buildDetails() {
                       {"segment", "segname", ""}, {"Segment", "Segment Description", ""}};
     segment_ = addCodeField(segment, nullptr, page);
 
-    rooms_ = new NumberEdit("ROOMS", 4, 0, false, page);
-    rate_ = new NumberEdit("RATE", 3, 2, true, page);
+    rooms_ = new NumberEdit("ROOMS", kRoomsPicture, false, page);
+    rate_ = new NumberEdit("RATE", kRatePicture, true, page);
 
     shared::CodeFieldSetup sales;
     sales.field = "SALES_ID";

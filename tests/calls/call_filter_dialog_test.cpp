@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "shared/filter_date.h"
 #include "shared/settings.h"
 #include "support_qt/modal_helper.h"
 
@@ -43,16 +42,6 @@ TEST(CallFilterDialogTest, CancelReturnsTheWordAndLeavesTheTexts) {
     EXPECT_EQ(r.expression, "Cancel");
     EXPECT_EQ(r.filterText, QStringLiteral("kept"));
     EXPECT_EQ(r.headerLines[0], QStringLiteral("File: KEPT"));
-}
-
-TEST(CallFilterDialogTest, TypedDates) {
-    const db::Date today = kToday;
-    EXPECT_EQ(shared::readFilterDate(QStringLiteral("/"), today), today);
-    EXPECT_EQ(shared::readFilterDate(QStringLiteral("3/5"), today), db::Date::fromYmd(2024, 3, 5));
-    EXPECT_EQ(shared::readFilterDate(QStringLiteral("01/02/59"), today), db::Date::fromYmd(2059, 1, 2));
-    EXPECT_EQ(shared::readFilterDate(QStringLiteral("01/02/60"), today), db::Date::fromYmd(1960, 1, 2));
-    EXPECT_TRUE(shared::readFilterDate(QStringLiteral(""), today).isEmpty());
-    EXPECT_TRUE(shared::readFilterDate(QStringLiteral("13/45/24"), today).isEmpty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // them: the files they write, read back (the PDF with pdftotext).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -82,6 +83,47 @@ TEST_F(ScorecardAndLabels, TheScorecardGoesToCsvAndPdfWithItsFigures) {
     const CommandRun wrong = admin("report scorecard " + q(data_) + " --as-of 02/30/28 --csv " + q(csv));
     EXPECT_EQ(wrong.status, 2);
     EXPECT_NE(wrong.out.find("--as-of takes a date"), std::string::npos) << wrong.out;
+}
+
+// A script's ISO date and a typed one give the same card; anything else is
+// refused with the forms that are taken.
+TEST_F(ScorecardAndLabels, DatesAreTakenInIsoAndAsShownAndRefusalsNameTheForms) {
+    const std::string csv = dir_.file("dated.csv");
+    auto card = [&](const std::string& args) {
+        const CommandRun run = admin("report scorecard " + q(data_) + " " + args + " --csv " + q(csv));
+        std::stringstream text;
+        text << std::ifstream(csv).rdbuf();
+        return std::pair{run, text.str()};
+    };
+    const std::string expected = card("--as-of 03/01/28").second;
+    ASSERT_NE(expected.find("Acme Travel"), std::string::npos);
+    for (const char* date : {"2028-03-01", "20280301", "03/01/2028", "3/1/28"}) {
+        std::filesystem::remove(csv);
+        const auto [run, text] = card(std::string("--as-of ") + date);
+        EXPECT_EQ(run.status, 0) << date << "\n" << run.out;
+        EXPECT_EQ(text, expected) << date;
+    }
+    const struct {
+        std::string command;
+        const char* option;
+    } refused[] = {
+        {"report scorecard " + q(data_) + " --as-of 2028-02-30 --csv " + q(csv), "--as-of"},
+        {"report scorecard " + q(data_) + " --as-of 2028-3-1 --csv " + q(csv), "--as-of"},
+        {"report scorecard " + q(data_) + " --as-of tomorrow --csv " + q(csv), "--as-of"},
+        {"report calls " + q(data_) + " --from 28-03-01 --pdf " + q(dir_.file("c.pdf")), "--from"},
+        {"report calls " + q(data_) + " --to 2028/03/01 --pdf " + q(dir_.file("c.pdf")), "--to"},
+    };
+    for (const auto& c : refused) {
+        const CommandRun run = admin(c.command);
+        EXPECT_EQ(run.status, 2) << c.command;
+        EXPECT_NE(run.out.find(std::string(c.option) + " takes a date as YYYY-MM-DD, YYYYMMDD, MM/DD/YY or MM/DD/YYYY"),
+                  std::string::npos)
+            << run.out;
+    }
+    const CommandRun calls = admin("report calls " + q(data_) + " --from 2028-02-01 --to 2028-02-01 --pdf " +
+                                   q(dir_.file("calls.pdf")));
+    EXPECT_EQ(calls.status, 0) << calls.out;
+    EXPECT_NE(pdfText(dir_.file("calls.pdf")).find("02/01/28"), std::string::npos) << "the heading names the date";
 }
 
 TEST_F(ScorecardAndLabels, LabelsGiveEachContactOneLabel) {

@@ -63,7 +63,7 @@ TEST_F(KeyboardInput, CompleteATraceAndLogTheFollowUpCall) {
     const auto& call = calls.back();
     EXPECT_EQ(call.at("FILE_CODE"), "ACME");
     EXPECT_EQ(call.at("CALL_TYPE"), "TEL");
-    EXPECT_EQ(call.at("MEMO"), "Booked\nthe summer meeting");
+    EXPECT_EQ(call.at("MEMO"), "Booked\r\nthe summer meeting") << "line breaks as the full edition stores them";
     EXPECT_FALSE(call.at("KEY").empty());
     EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().front().toStdString();
 }

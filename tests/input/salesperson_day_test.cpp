@@ -16,15 +16,10 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "calls/calls_fixture.h"
-#include "calls/sales_calls_window.h"
-#include "input/input_fixture.h"
+#include "input/record_window_input.h"
 #include "shared/code_field.h"
 #include "shared/date_field.h"
-#include "shared/record_grid.h"
 #include "tracking/bound_controls.h"
-#include "tracking/tracking_fixture.h"
-#include "tracking/tracking_window.h"
 
 namespace vv::calls {
 namespace {
@@ -33,16 +28,8 @@ std::string shown(db::Date date) { return date.display(); }
 // What the user types into a date field: its digits, "MMDDyy".
 QString typed(db::Date date) { return QString::fromStdString(date.display()).remove(QLatin1Char('/')); }
 
-class SalespersonDay : public test::InputTest {
+class SalespersonDay : public test::CallsWindowInput {
 protected:
-    TSalesCalls* openCalls() {
-        test::makeCallsFolder(dir_.str());
-        TSalesCalls* w = OpenSalesCalls(*area_, "File_Code = ''", programServices());
-        activate(w);
-        EXPECT_TRUE(focusOn(w->grid()));
-        return w;
-    }
-
     // Tab until `box` (or its text part) has the focus.
     static bool tabToBox(QComboBox* box) {
         for (int i = 0; i < 60; ++i) {
@@ -207,26 +194,13 @@ TEST_F(SalespersonDay, PrintTheCallsToAPdfFileFromThePreview) {
 namespace vv::tracking {
 namespace {
 
-class TrackingDay : public test::InputTest {
-protected:
-    void SetUp() override {
-        InputTest::SetUp();
-        if (IsSkipped()) return;
-        shared::settings().DataFolder = folder_.str() + "/";
-        shared::settings().LocCode = "HOTEL";
-        shared::settings().KeepFields = "Y";
-    }
-    test::TrackingFolder folder_;
-};
+class TrackingDay : public test::TrackingWindowInput {};
 
 // Add, the day and the account typed, rooms and rate, OK with the cursor
 // still in the rate; the next record comes up at once and Cancel ends it.
 TEST_F(TrackingDay, EnterADayOfRoomProduction) {
-    OpenTracking(*area_, programServices());
-    auto* w = qobject_cast<TTracking*>(area_->subWindowList().back()->widget());
+    TTracking* w = openTracking();
     ASSERT_NE(w, nullptr);
-    activate(w);
-    ASSERT_TRUE(focusOn(w->grid()));
 
     alt('a');
     ASSERT_TRUE(w->inEntryMode());
@@ -243,12 +217,7 @@ TEST_F(TrackingDay, EnterADayOfRoomProduction) {
     ASSERT_TRUE(tabTo(w->rateEdit()));
     type(QStringLiteral("120.50"));
     picture(w, QStringLiteral("tracking-entry"));
-    alt('o');
-    settle();
-    EXPECT_TRUE(w->inEntryMode()) << "the next record follows at once";
-    alt('c');
-    settle();
-    EXPECT_FALSE(w->inEntryMode());
+    okThenEndAdding(w);
     EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().front().toStdString();
 
     auto sales = folder_.open("SALES.DBF");

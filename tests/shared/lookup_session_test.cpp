@@ -76,6 +76,24 @@ TEST_F(LookupSessionTest, ReturnsTheFieldOrThePhysicalRecordNumberUnderAFilter) 
     EXPECT_EQ(contacts.currentValue(), "4");
 }
 
+// Ctrl+Delete removes rows of code tables only: the accounts and contacts
+// belong to the full edition, whatever the caller names them.
+TEST_F(LookupSessionTest, RowsAreDeletedInCodeTablesOnly) {
+    test::fillTable(dir_.str(), "ACCOUNT.DBF", {{{"FILE_CODE", "ACME"}, {"ACCT_NAME", "Acme Travel"}}});
+    const struct {
+        const char* table;
+        const char* field;
+        bool deletes;
+    } cases[] = {
+        {"titles", "title_name", true},  {"TITLES.DBF", "title_name", true}, {"account", "file_code", false},
+        {"ACCOUNT.DBF", "file_code", false}, {"contacts", "file_code", false}, {"Contacts.dbf", "file_code", false},
+    };
+    for (const auto& c : cases) {
+        LookupSession session(dir_.str(), {c.table, "", c.field, "", "Lookup", {c.field}, {"Code"}});
+        EXPECT_EQ(session.deletesRows(), c.deletes) << c.table;
+    }
+}
+
 TEST_F(LookupSessionTest, WhatCannotBeShownIsAnEngineErrorNamingIt) {
     struct Case {
         LookupRequest request;

@@ -381,7 +381,7 @@ TEST_F(RecordWindowTest, EnterMovesOnExceptInTheNotes) {
     QTest::keyClick(w->notes, Qt::Key_Return);
     QTest::keyClicks(w->notes, "b");
     EXPECT_EQ(QApplication::focusWidget(), w->notes);
-    EXPECT_EQ(w->mainTable()->getText("MEMO"), "a\nb");
+    EXPECT_EQ(w->mainTable()->getText("MEMO"), "a\r\nb");  // stored as the full edition stores line breaks
     w->cancelAction()->trigger();
 }
 

@@ -33,9 +33,37 @@ TEST(OfficeDays, TheSettingsTextRoundTripsAndNamesWhatItCannotRead) {
     EXPECT_EQ(days.toText(), "Sun Fri Sat;12/25/26 01/01/27");
     EXPECT_EQ(OfficeDays::fromText(days.toText()).toText(), days.toText());
     OfficeDays::fromText("Sun Someday;02/31/27 tomorrow", &problems);
-    EXPECT_EQ(problems, (std::vector<std::string>{"\"Someday\" is not a weekday",
+    EXPECT_EQ(problems, (std::vector<std::string>{"\"Someday\" is not a weekday (Sun or Sunday, Mon or Monday...)",
                                                   "\"02/31/27\" is not a date (MM/DD/yy)",
                                                   "\"tomorrow\" is not a date (MM/DD/yy)"}));
+}
+
+// Commas and spaces both separate; a weekday is its name or three letters,
+// and every other word is named as a fault instead of being half read.
+TEST(OfficeDays, ClosedDaysAreReadWordByWordOrRefused) {
+    const struct {
+        const char* text;
+        const char* read;  // toText of what was taken
+        std::vector<std::string> problems;
+    } cases[] = {
+        {"Sat,Sun;12/14/26", "Sun Sat;12/14/26", {}},
+        {"Sat, Sun; 12/14/26, 12/25/26", "Sun Sat;12/14/26 12/25/26", {}},
+        {" saturday ,SUNDAY,,mon;", "Sun Mon Sat;", {}},
+        {"Sun Sat;12/14/26,12/25/26", "Sun Sat;12/14/26 12/25/26", {}},
+        {"Saturnalia Sunny",
+         ";",
+         {"\"Saturnalia\" is not a weekday (Sun or Sunday, Mon or Monday...)",
+          "\"Sunny\" is not a weekday (Sun or Sunday, Mon or Monday...)"}},
+        {"Sa Sund;", ";",
+         {"\"Sa\" is not a weekday (Sun or Sunday, Mon or Monday...)",
+          "\"Sund\" is not a weekday (Sun or Sunday, Mon or Monday...)"}},
+        {"Sat;12/14/26;12/15/26", "Sat;", {"\"12/14/26;12/15/26\" is not a date (MM/DD/yy)"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> problems;
+        EXPECT_EQ(OfficeDays::fromText(c.text, &problems).toText(), c.read) << c.text;
+        EXPECT_EQ(problems, c.problems) << c.text;
+    }
 }
 
 TEST(FollowUp, EachChoiceGivesItsDate) {

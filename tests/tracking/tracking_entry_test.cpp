@@ -1,5 +1,7 @@
 #include "tracking/tracking_entry.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "tracking_fixture.h"
@@ -200,6 +202,36 @@ TEST_F(TrackingEntryTest, EditTurnsBlankFiguresIntoZeros) {
     EXPECT_EQ(sales().getText("ROOMS"), "3") << "figures that are there stay";
     EXPECT_EQ(sales().getText("RATE_TIER"), "3");
     sales().cancel();
+}
+
+// Extended Stay is a box that stores "N" when not ticked, touched or not.
+TEST_F(TrackingEntryTest, ExtendedStayIsStoredNUnlessTicked) {
+    const struct {
+        const char* name;
+        std::function<void()> start;
+        const char* expected;
+    } cases[] = {
+        {"Add", [&] { startNew(); }, "N"},
+        {"the record after a new one", [&] { sales().append(); entry_.writeNextRecord(true); }, "N"},
+        {"Edit of a record stored blank", [&] { sales().go(1); sales().edit(); entry_.fillBlanks(); }, "N"},
+        {"Edit of a ticked record",
+         [&] {
+             sales().go(2);
+             sales().edit();
+             sales().setText("EXTSTAY", "Y");
+             sales().post();
+             sales().edit();
+             entry_.fillBlanks();
+         },
+         "Y"},
+    };
+    for (const auto& c : cases) {
+        c.start();
+        EXPECT_EQ(sales().getText("EXTSTAY"), c.expected) << c.name;
+        sales().cancel();
+    }
+    startNew({{"CORP_NO", "C100"}, {"SEGMENT", "CORP"}, {"SALES_ID", "AB"}});
+    EXPECT_EQ(save(shared::EntryKind::New)->getText("EXTSTAY"), "N") << "what OK stores";
 }
 
 TEST_F(TrackingEntryTest, TheNextRecordCarriesTheDateAndWithKeepFieldsTheRest) {
