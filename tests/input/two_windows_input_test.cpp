@@ -11,6 +11,8 @@
 #include "calls/calls_fixture.h"
 #include "calls/sales_calls_window.h"
 #include "input/input_fixture.h"
+#include "input/record_window_input.h"
+#include "tracking/bound_controls.h"
 #include "shared/code_field.h"
 #include "shared/date_field.h"
 #include "shared/field_binder.h"
@@ -308,6 +310,108 @@ TEST_F(TwoTracesWindows, EachWindowStoresWhatItShowed) {
         settle();
     }
 }
+
+// ---------------------------------------------------------------- tracking
+
+// Tracking has no Copy, and after OK on a new record the next one comes up
+// at once (Cancel ends adding): a case per interleaving, each in a fresh folder.
+struct TrackingCase {
+    Act first, second;
+    bool secondEndsFirst;
+};
+
+class TwoTrackingWindows : public TrackingWindowInput, public ::testing::WithParamInterface<TrackingCase> {
+protected:
+    tracking::TTracking* open() {
+        tracking::TTracking* w = openTracking();
+        return w;
+    }
+    void switchTo(QWidget* w) {
+        for (int i = 0; i < 4 && area_->activeSubWindow() != w->parentWidget(); ++i) {
+            QTest::keyClick(area_->activeSubWindow()->widget(), Qt::Key_Tab, Qt::ControlModifier);
+            settle();
+        }
+        ASSERT_EQ(area_->activeSubWindow(), w->parentWidget());
+    }
+    // A new day's production for C100, or the highlighted record's rooms.
+    void begin(tracking::TTracking* w, Act act, const QString& rooms) {
+        switchTo(w);
+        ASSERT_TRUE(focusOn(w->grid()));
+        alt(key(act));
+        ASSERT_TRUE(w->inEntryMode());
+        if (act == Act::Add) {
+            ASSERT_EQ(QApplication::focusWidget(), w->dateField()->edit());
+            press(Qt::Key_A, Qt::ControlModifier);
+            type(QStringLiteral("030524"));
+            ASSERT_TRUE(clickInto(w->corpNoField()->edit()));
+            type(QStringLiteral("c100"));
+        }
+        ASSERT_TRUE(clickInto(w->roomsEdit()));
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(rooms);
+    }
+    // OK with the cursor still in the rooms; a new record's follower is cancelled.
+    void finish(tracking::TTracking* w, Act act) {
+        switchTo(w);
+        ASSERT_TRUE(clickInto(w->roomsEdit()));
+        alt('o');
+        settle();
+        if (act == Act::Add) {
+            EXPECT_TRUE(w->inEntryMode()) << "the next record follows at once";
+            alt('c');
+            settle();
+        }
+        EXPECT_FALSE(w->inEntryMode());
+    }
+    static char key(Act act) { return act == Act::Add ? 'a' : 'e'; }
+
+    void expectStored(Act act, const std::string& rooms) {
+        SCOPED_TRACE("rooms " + rooms);
+        auto sales = folder_.open("SALES.DBF");
+        std::vector<std::map<std::string, std::string>> found;
+        for (sales->first(); !sales->eof(); sales->next())
+            if (sales->getText("ROOMS") == rooms) {
+                std::map<std::string, std::string> row;
+                for (const db::FieldDef& f : sales->fields()) row[f.name] = sales->getText(f.name);
+                found.push_back(std::move(row));
+            }
+        ASSERT_EQ(found.size(), 1u);
+        if (act == Act::Edit) {
+            EXPECT_EQ(found.front().at("KEY"), "K2") << "the highlighted record keeps its key";
+            EXPECT_EQ(found.front().at("CORP_NO"), "C200");
+        } else {
+            EXPECT_EQ(found.front().at("KEY").size(), 15u);
+            EXPECT_EQ(found.front().at("ADDED"), db::Date::today().display());
+            EXPECT_EQ(found.front().at("CORP_NO"), "C100");
+        }
+    }
+};
+
+TEST_P(TwoTrackingWindows, EachWindowStoresWhatItShowed) {
+    const TrackingCase c = GetParam();
+    tracking::TTracking* a = open();
+    tracking::TTracking* b = open();
+    ASSERT_TRUE(a && b);
+    begin(a, c.first, QStringLiteral("41"));
+    begin(b, c.second, QStringLiteral("42"));
+    if (c.secondEndsFirst) {
+        finish(b, c.second);
+        finish(a, c.first);
+    } else {
+        finish(a, c.first);
+        finish(b, c.second);
+    }
+    expectStored(c.first, "41");
+    expectStored(c.second, "42");
+    EXPECT_EQ(folder_.open("SALES.DBF")->recordCount(),
+              4u + (c.first == Act::Add) + (c.second == Act::Add));
+    EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().back().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Interleavings, TwoTrackingWindows,
+                         ::testing::Values(TrackingCase{Act::Add, Act::Edit, false}, TrackingCase{Act::Add, Act::Edit, true},
+                                           TrackingCase{Act::Edit, Act::Add, false}, TrackingCase{Act::Edit, Act::Add, true},
+                                           TrackingCase{Act::Add, Act::Add, false}, TrackingCase{Act::Add, Act::Add, true}));
 
 }  // namespace
 }  // namespace vv::test
