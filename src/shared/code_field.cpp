@@ -52,7 +52,6 @@ CodeCheckResult CodeField::runExitCheck() {
     case CodeCheckResult::Outcome::Found:
         if (description_) description_->setText(result.label);
         binder_.load();  // the check may have copied fields from the code record
-        emit codeFound();
         break;
     case CodeCheckResult::Outcome::Rejected: {
         userInteraction().beep();
@@ -85,7 +84,6 @@ void CodeField::lookupClicked() {
     if (!runGuarded(window(), [&] { table->setText(setup_.field, value); })) return;
     binder_.load(edit_);
     edit_->setFocus(Qt::OtherFocusReason);
-    emit valuePicked();
 }
 
 bool CodeField::checkFocused(QWidget* form) {

@@ -58,12 +58,6 @@ public:
     static bool checkFocused(QWidget* form);
 
 
-signals:
-    // A code was found (the check may have copied fields into the record).
-    void codeFound();
-    // The lookup wrote a value into the record.
-    void valuePicked();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

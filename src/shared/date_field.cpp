@@ -57,7 +57,6 @@ void DateField::calendarClicked() {
         table->setDate(field_, db::Date::fromYmd(picked->year(), picked->month(), picked->day()));
         binder_.load(edit_);
         edit_->setFocus(Qt::OtherFocusReason);
-        emit datePicked();
     });
 }
 

@@ -33,9 +33,6 @@ public:
     // The calendar button's handler.
     void calendarClicked();
 
-signals:
-    void datePicked();
-
 private:
     FieldBinder& binder_;
     std::string field_;

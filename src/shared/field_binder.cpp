@@ -189,11 +189,6 @@ void FieldBinder::setEnabled(bool enabled) {
     for (const Binding& b : bindings_) b.control->setEnabled(enabled);
 }
 
-std::string FieldBinder::fieldOf(const QWidget* editor) const {
-    const Binding* b = find(editor);
-    return b ? b->field : std::string();
-}
-
 QWidget* FieldBinder::editorOf(std::string_view field) const {
     for (const Binding& b : bindings_)
         if (b.field == field) return b.editor;

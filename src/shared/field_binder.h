@@ -61,8 +61,6 @@ public:
     // Enables or disables every bound control.
     void setEnabled(bool enabled);
 
-    // The field an editor shows; empty for an editor not bound here.
-    std::string fieldOf(const QWidget* editor) const;
     QWidget* editorOf(std::string_view field) const;
     std::vector<QWidget*> editors() const;
 

@@ -120,7 +120,6 @@ void RecordGrid::columnTitleClicked(int column) {
         table().setIndexFieldNames(*order);
         sortMark_.markColumn(column);
         reload();
-        emit orderChanged();
     });
     // The header flips its own indicator on every click; put back the one mark.
     showMark();

@@ -51,8 +51,6 @@ public:
 signals:
     // The table's current record changed with the grid's current row.
     void currentRecordChanged();
-    // The order changed by a click on a column title.
-    void orderChanged();
 
 private:
     void currentRowChanged(const QModelIndex& current);

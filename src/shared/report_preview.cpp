@@ -77,12 +77,6 @@ QPrintPreviewDialog* makeReportPreview(QPrinter* printer, const ReportPainter& p
     return dialog;
 }
 
-void showReportPreview(const ReportPainter& paint, QWidget* parent) {
-    QPrinter printer(QPrinter::HighResolution);
-    std::unique_ptr<QPrintPreviewDialog> dialog(makeReportPreview(&printer, paint, parent));
-    dialog->exec();
-}
-
 ReportPainter reportPainter(const Report& report) {
     // Called from inside Qt's signal delivery, where no exception may pass:
     // a failure reading the rows prints its message instead of the report.

@@ -22,9 +22,6 @@ using ReportPainter = std::function<void(QPrinter*)>;
 // The preview dialog, made but not shown; `printer` must outlive it.
 QPrintPreviewDialog* makeReportPreview(QPrinter* printer, const ReportPainter& paint, QWidget* parent = nullptr);
 
-// Shows the preview modally until the user closes it.
-void showReportPreview(const ReportPainter& paint, QWidget* parent = nullptr);
-
 // The painter the preview asks for. It holds a copy of the report (the row
 // source's own captures must stay valid) and paints on the page the
 // preview's printer has: set it up with applyReportPage before the preview

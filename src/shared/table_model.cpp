@@ -37,14 +37,6 @@ TableModel::TableModel(db::Table& table, std::vector<GridColumn> columns, QObjec
     reload();
 }
 
-void TableModel::setColumns(std::vector<GridColumn> columns) {
-    beginResetModel();
-    columns_ = std::move(columns);
-    resolveColumns();
-    pages_.clear();
-    endResetModel();
-}
-
 void TableModel::setRowStyler(RowStyler styler) {
     beginResetModel();
     styler_ = std::move(styler);

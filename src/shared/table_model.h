@@ -59,7 +59,6 @@ public:
     TableModel(db::Table& table, std::vector<GridColumn> columns, QObject* parent = nullptr);
 
     const std::vector<GridColumn>& columns() const { return columns_; }
-    void setColumns(std::vector<GridColumn> columns);
     void setRowStyler(RowStyler styler);
 
     // Counts the visible records again and forgets every page and anchor.

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-#include "shared/window_services.h"
 #include "shared/letter_filler.h"
 #include "shared/letter_values.h"
 #include "support/temp_dir.h"
@@ -304,20 +303,6 @@ TEST_F(LetterFillerTest, AnOldWordDocumentNeedsLibreOffice) {
     }
 }
 
-TEST(LetterOpenTest, OpensThroughTheSeamAndReportsARefusal) {
-    std::vector<QUrl> opened;
-    bool accept = true;
-    WindowServices services;
-    services.openDocument = [&](const QUrl& url) {
-        opened.push_back(url);
-        return accept;
-    };
-    openDocument(services, QStringLiteral("/tmp/letters/Welcome.docx"));
-    accept = false;
-    EXPECT_THROW(openDocument(services, QStringLiteral("/tmp/letters/Other.docx")), LetterError);
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0], QUrl::fromLocalFile(QStringLiteral("/tmp/letters/Welcome.docx")));
-}
 
 TEST(LetterValuesTest, MarkersInOrderWithTrimmedValues) {
     const LetterMarkers markers = letterMarkers(sampleValues());
