@@ -16,9 +16,10 @@
 #include "calls/account_statistics.h"
 #include "calls/call_store.h"
 #include "calls/field_text.h"
+#include "data/open_table.h"
 #include "data/catalogue.h"
 #include "db/error.h"
-#include "db/record_key.h"
+#include "data/record_key.h"
 #include "db/table.h"
 #include "shared/code_field.h"
 #include "shared/date_field.h"
@@ -74,8 +75,7 @@ TAddCall::~TAddCall() {
 }
 
 db::Table& TAddCall::openTable(const std::string& file, const std::string& tag) {
-    auto table = db::Table::open(shared::settings().DataFolder, file);
-    if (table->isEncrypted()) table->enableEncryption(vv::data::kTablePassword);
+    auto table = data::openTable(shared::settings().DataFolder, file);
     if (!tag.empty()) table->setIndexName(tag);
     tables_.push_back(std::move(table));
     return *tables_.back();
@@ -307,12 +307,11 @@ void TAddCall::ok() {
     const db::Date callDate = calls_->getDate("DATE");
     const db::Date trace = calls_->getDate("TRACE");
     CallStore store(*calls_, *traces_, *traceCodes_,
-                    CallStoreSetup{CallForm::QuickCall, 1, true, today, [] { return db::makeRecordKey(); }});
+                    CallStoreSetup{CallForm::QuickCall, 1, true, today, [] { return data::makeRecordKey(); }});
     store.store();
 
     // The account's statistics, through a table of their own.
-    auto accounts = db::Table::open(shared::settings().DataFolder, "account.dbf");
-    if (accounts->isEncrypted()) accounts->enableEncryption(vv::data::kTablePassword);
+    auto accounts = data::openTable(shared::settings().DataFolder, "account.dbf");
     accounts->setIndexName("FILE_CODE");
     if (!updateAccountStatistics(*accounts, fileCode, callDate, trace, today))
         shared::userInteraction().information(this, QString::fromLatin1(kStatisticNotUpdated));

@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include "calls/field_text.h"
+#include "data/open_table.h"
 #include "data/catalogue.h"
 #include "shared/xbase_literal.h"
 #include "shared/required_fields.h"
@@ -74,8 +75,7 @@ std::string contactLookupFilter(const std::string& fileCode) {
 }
 
 void copyContactInto(db::Table& call, const std::string& folder, uint32_t recno) {
-    auto contacts = db::Table::open(folder, "Contacts");
-    if (contacts->isEncrypted()) contacts->enableEncryption(data::kTablePassword);
+    auto contacts = data::openTable(folder, "Contacts");
     contacts->go(recno);
     for (const char* field : {"C_SAL", "C_FIRST", "C_LAST", "C_TITLE", "ADDR1", "ADDR2", "CITY", "STATE", "ZIP",
                               "C_PHONE", "C_EXT", "C_FAX", "EMAIL"})

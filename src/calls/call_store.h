@@ -28,7 +28,7 @@ struct CallStoreSetup {
     int entryKind = 1;         // 1 new call, 2 existing call (the quick call form: always 1)
     bool traceWanted = true;   // the unit's trace flag
     db::Date today;
-    std::function<std::string()> makeKey;  // a new record key (db::makeRecordKey)
+    std::function<std::string()> makeKey;  // a new record key (data::makeRecordKey)
 };
 
 class CallStore {

@@ -21,7 +21,7 @@
 #include "calls/call_letter.h"
 #include "calls/call_report.h"
 #include "calls/field_text.h"
-#include "db/record_key.h"
+#include "data/record_key.h"
 #include "db/table.h"
 #include "shared/code_field.h"
 #include "shared/date_field.h"
@@ -388,7 +388,7 @@ void TSalesCalls::writeStamps(int) {
     const CallUnit& unit = callUnit();
     store_.emplace(*mainTable(), *traces_, *traceCodes_,
                    CallStoreSetup{CallForm::Window, unit.entryKind, unit.traceWanted, db::Date::today(),
-                                  [] { return db::makeRecordKey(); }});
+                                  [] { return data::makeRecordKey(); }});
     store_->beforePost();
 }
 

@@ -19,6 +19,7 @@
 #include "data/system_tables.h"
 #include "data/table_encryption_commands.h"
 #include "cli/record_writer.h"
+#include "db/code_page.h"
 #include "db/error.h"
 #include "db/table.h"
 
@@ -216,6 +217,18 @@ int writeSysPath(int argc, char** argv) {
     return 0;
 }
 
+// What the user can do about an engine error of each kind, when there is
+// something to do; the engine's message already names the table.
+std::string adviceFor(db::ErrorKind kind) {
+    switch (kind) {
+    case db::ErrorKind::IndexDamaged: return "vekvoro-admin: rebuild the indexes with: vekvoro-admin reindex DIR\n";
+    case db::ErrorKind::LockConflict:
+    case db::ErrorKind::ExclusiveConflict: return "vekvoro-admin: another user has the table; try again when they are done\n";
+    case db::ErrorKind::WrongPassword: return "vekvoro-admin: the table password was not accepted\n";
+    default: return {};
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,7 +258,7 @@ int main(int argc, char** argv) {
         std::cerr << "vekvoro-admin: " << e.what() << '\n';
         return 1;
     } catch (const db::Error& e) {
-        std::cerr << "vekvoro-admin: " << e.what() << '\n';
+        std::cerr << "vekvoro-admin: " << e.what() << '\n' << adviceFor(e.kind());
         return 1;
     } catch (const std::exception& e) {
         std::cerr << "vekvoro-admin: " << e.what() << '\n';

@@ -1,3 +1,4 @@
+#include "data/open_table.h"
 #include "data/import_run.h"
 
 
@@ -170,8 +171,7 @@ void checkTable(const std::string& folder, const std::string& name) {
     try {
         db::OpenOptions options;
         options.readOnly = true;
-        auto t = db::Table::open(folder, name, options);
-        if (t->isEncrypted()) t->enableEncryption(kTablePassword);
+        auto t = openTable(folder, name, options);
         const int fields = static_cast<int>(t->fields().size());
         for (t->first(); !t->eof(); t->next())
             for (int i = 0; i < fields; ++i)

@@ -1,3 +1,4 @@
+#include "data/open_table.h"
 #include "data/index_rebuild.h"
 
 #include <algorithm>
@@ -38,9 +39,7 @@ std::unique_ptr<db::Table> openExclusive(const std::string& folder, const TableD
     if (table.optional && !fs.findIgnoringCase(folder, table.fileName)) return nullptr;
     db::OpenOptions options;
     options.exclusive = true;
-    auto t = db::Table::open(folder, table.fileName, options);
-    if (table.encrypted) t->enableEncryption(kTablePassword);
-    return t;
+    return openTable(folder, table.fileName, options);
 }
 
 void rebuildOne(const std::string& dataFolder, const TableDef& table, const ProgressFn& progress) {
@@ -104,13 +103,12 @@ std::vector<IndexProblem> checkIndexes(const std::string& dataFolder, const Prog
             // folder the user may only read is still checked.
             std::unique_ptr<db::Table> t;
             try {
-                t = db::Table::open(folder, table.fileName);
+                t = openTable(folder, table.fileName);
             } catch (const db::Error&) {
                 db::OpenOptions readOnly;
                 readOnly.readOnly = true;
-                t = db::Table::open(folder, table.fileName, readOnly);
+                t = openTable(folder, table.fileName, readOnly);
             }
-            if (t->isEncrypted()) t->enableEncryption(kTablePassword);
             if (!t->hasIndex()) {
                 t->tags();  // throws the reason when the file is there but damaged
                 problems.push_back({table.fileName, {}, withRemedy("the index file is missing")});

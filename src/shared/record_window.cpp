@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "data/open_table.h"
 #include "data/catalogue.h"
 #include "db/table.h"
 #include "shared/date_field.h"
@@ -118,8 +119,7 @@ RecordWindow::~RecordWindow() {
 }
 
 db::Table& RecordWindow::openTable(const std::string& fileName) {
-    std::unique_ptr<db::Table> table = db::Table::open(settings().DataFolder, fileName);
-    if (table->isEncrypted()) table->enableEncryption(data::kTablePassword);
+    std::unique_ptr<db::Table> table = data::openTable(settings().DataFolder, fileName);
     tables_.push_back(std::move(table));
     return *tables_.back();
 }

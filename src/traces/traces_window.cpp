@@ -26,7 +26,7 @@
 
 #include "calls/field_text.h"
 #include "db/error.h"
-#include "db/record_key.h"
+#include "data/record_key.h"
 #include "db/table.h"
 #include "shared/code_field.h"
 #include "shared/date_field.h"
@@ -372,7 +372,7 @@ std::vector<shared::RequiredCheck> TTraces::requiredChecks() {
 }
 
 void TTraces::writeStamps(int entryKind) {
-    writeTraceStamps(*mainTable(), {entryKind, db::Date::today(), [] { return db::makeRecordKey(); }});
+    writeTraceStamps(*mainTable(), {entryKind, db::Date::today(), [] { return data::makeRecordKey(); }});
 }
 
 bool TTraces::eventFilter(QObject* watched, QEvent* event) {
@@ -580,7 +580,7 @@ void TTraces::finishLoop(const FollowUpLoop& loop, bool callStored) {
         const db::Date today = db::Date::today();
         const OfficeDays days = configuredOfficeDays(shared::settings().ProgramFolder);
         if (const std::optional<db::Date> date = followUpDate(askNextTrace(this, contact, today, days), today, days)) {
-            const TraceStamps stamps{1, today, [] { return db::makeRecordKey(); }};
+            const TraceStamps stamps{1, today, [] { return data::makeRecordKey(); }};
             shared::LockRetry::run([&] { appendNextTrace(*traces, loop.done, *date, stamps); },
                                    [traces] {
                                        if (traces->state() != db::Table::State::Browse) traces->cancel();

@@ -108,7 +108,7 @@ void TrackingEntry::writeSaveValues(int entryKind, const std::string& locCode, c
         record.setText("ADD_METH", "M");
         record.setDate("MODIFIED", today);
         record.setText("SOURCE", "SL");
-        record.setText("KEY", db::makeRecordKey(clock_.keys));
+        record.setText("KEY", data::makeRecordKey(clock_.keys));
     } else if (entryKind == kExistingRecord) {
         record.setDate("MODIFIED", today);
     }

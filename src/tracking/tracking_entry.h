@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "db/date.h"
-#include "db/record_key.h"
+#include "data/record_key.h"
 
 namespace vv::db {
 class Table;
@@ -36,7 +36,7 @@ struct TrackingTables {
 // Where "today" and record keys come from; tests fix both.
 struct TrackingClock {
     std::function<db::Date()> today = [] { return db::Date::today(); };
-    db::RecordKeySources keys = db::systemRecordKeySources();
+    data::RecordKeySources keys = data::systemRecordKeySources();
 };
 
 // The entry kinds, as the save reads them.

@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "data/open_table.h"
 #include "data/catalogue.h"
 #include "data/data_folder.h"
 #include "data/export_run.h"
@@ -43,8 +44,7 @@ std::map<std::string, std::string> dataFiles(const std::string& folder) {
         if (name == "ACCOUNT.FPT" || name == "CONTACTS.FPT") files[name] = "memos, compared with the records";
         if (name == "ACCOUNT.DBF" || name == "CONTACTS.DBF") {
             // Encryption salts every table anew: compare the records.
-            auto t = db::Table::open(folder, name);
-            if (t->isEncrypted()) t->enableEncryption(kTablePassword);
+            auto t = openTable(folder, name);
             std::string records;
             for (t->first(); !t->eof(); t->next())
                 for (std::size_t i = 0; i < t->fields().size(); ++i) records += t->getText(static_cast<int>(i)) + '|';

@@ -1,3 +1,4 @@
+#include "data/open_table.h"
 #include "data/import_run.h"
 
 #include <gtest/gtest.h>
@@ -95,8 +96,7 @@ protected:
     void pack(const std::vector<ZipSource>& sources) { writeEncryptedZip(archive, sources, kExchangePassword); }
 
     uint32_t records(const std::string& table) {
-        auto t = db::Table::open(data, table);
-        if (t->isEncrypted()) t->enableEncryption(kTablePassword);
+        auto t = openTable(data, table);
         return t->recordCount();
     }
 

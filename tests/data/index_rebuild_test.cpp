@@ -1,3 +1,4 @@
+#include "data/open_table.h"
 #include "data/index_rebuild.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +37,7 @@ protected:
         const TableDef& def = tableDef(name);
         db::OpenOptions options;
         options.exclusive = exclusive;
-        auto t = db::Table::open(folderOf(def, dir.str(), {}), def.fileName, options);
-        if (t->isEncrypted()) t->enableEncryption(kTablePassword);
-        return t;
+        return openTable(folderOf(def, dir.str(), {}), def.fileName, options);
     }
     test::TempDir dir;
 };

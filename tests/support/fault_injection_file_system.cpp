@@ -1,5 +1,6 @@
 #include "support/fault_injection_file_system.h"
 
+#include "db/file_system.h"
 #include "db/error.h"
 
 namespace vv::test {
