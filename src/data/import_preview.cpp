@@ -1,4 +1,3 @@
-#include "data/open_table.h"
 #include "data/import_preview.h"
 
 #include <map>
@@ -6,6 +5,7 @@
 
 #include "data/catalogue.h"
 #include "data/exchange_state.h"
+#include "data/open_table.h"
 #include "db/error.h"
 #include "db/table.h"
 

@@ -1,4 +1,3 @@
-#include "data/open_table.h"
 #include "data/index_rebuild.h"
 
 #include <algorithm>
@@ -7,7 +6,7 @@
 
 #include "data/catalogue.h"
 #include "data/data_folder.h"
-#include "data/data_folder.h"
+#include "data/open_table.h"
 #include "db/error.h"
 #include "db/file_name.h"
 #include "db/file_system.h"

@@ -1,7 +1,6 @@
 #include "shared/list_copy.h"
 
 #include "data/open_table.h"
-#include "data/catalogue.h"
 
 namespace vv::shared {
 

@@ -1,4 +1,3 @@
-#include "data/open_table.h"
 #include "data/import_run.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +16,8 @@
 #include "data/exchange_journal.h"
 #include "data/exchange_state.h"
 #include "data/export_run.h"
+#include "data/folder_lock.h"
+#include "data/open_table.h"
 #include "data/table_encryption_commands.h"
 #include "data/zip_archive.h"
 #include "db/error.h"
@@ -225,10 +226,28 @@ TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
         {"damaged table", {fromVek("ACCOUNT.DBF"), {"SALECODE.DBF", cut}}, kExchangePassword, {}, "cannot be read"},
         {"wrong layout", {fromVek("MASTPER.DBF"), {"ACCOUNT.DBF", files + "/ACCOUNT.DBF"}}, kExchangePassword, {},
          "FILE_CODE"},
-        {"named like a folder", {fromVek("ACCOUNT.DBF"), {"Export", files + "/target"}}, kExchangePassword, {},
+        {"named like a folder", {fromVek("ACCOUNT.DBF"), {"Letters", files + "/target"}}, kExchangePassword, {},
          "name of a folder"},
+        {"named like the export folder", {fromVek("ACCOUNT.DBF"), {"Export", files + "/target"}}, kExchangePassword,
+         {}, "its own files"},
         {"named like a folder in another case", {fromVek("ACCOUNT.DBF"), {"LETTERS", files + "/target"}},
          kExchangePassword, {}, "name of a folder"},
+        // The program's own files: a planted conversion the next open would
+        // finish, a forged journal, a swapped lock, a forged manifest.
+        {"an engine conversion", {fromVek("MASTPER.DBF", "SALECODE.DBF.vvnew"), {"SALECODE.DBF.VVCOMMIT", files + "/target"}},
+         kExchangePassword, {}, "its own files"},
+        {"an index repair", {fromVek("MASTPER.DBF"), {"ACCOUNT.CDX.vvfix", files + "/target"}}, kExchangePassword, {},
+         "its own files"},
+        {"the journal", {fromVek("MASTPER.DBF"), {"exchange.log", files + "/target"}}, kExchangePassword, {},
+         "its own files"},
+        {"the import lock", {fromVek("MASTPER.DBF"), {"IMPORT.LCK", files + "/target"}}, kExchangePassword, {},
+         "its own files"},
+        {"a staging name", {fromVek("MASTPER.DBF"), {"DATA/.outgoing", files + "/target"}}, kExchangePassword, {},
+         "its own files"},
+        {"a manifest", {fromVek("MASTPER.DBF"), {"MANIFEST.TXT", files + "/target"}}, kExchangePassword, {},
+         "its own files"},
+        {"the outbox marker", {fromVek("MASTPER.DBF"), {"OUTBOX.SENT.new", files + "/target"}}, kExchangePassword, {},
+         "its own files"},
     };
     for (const auto& c : cases) {
         writeEncryptedZip(archive, c.sources, c.password);
@@ -286,16 +305,16 @@ TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
 }
 
 TEST_F(ImportTest, LeftoverStagingFoldersOfCrashedRunsAreRemoved) {
-    // A dead run's folder with its lock file; one that died before making
-    // it, long ago; and one just made by a run that has yet to lock it.
+    // A dead run's folder with its lock file, and one whose lock file died
+    // with its run (never synced): both go, as staging folders are made
+    // under the import lock. One a running import holds stays.
     for (const char* name : {"/.import-99999-0", "/.import-99999-1", "/.import-99999-2"}) {
         fs::create_directories(data + name);
         std::ofstream(data + name + "/ACCOUNT.DBF") << "half written";
     }
     std::ofstream(data + "/.import-99999-0/STAGING.LCK");
-    std::error_code aged;
-    fs::last_write_time(data + "/.import-99999-1", fs::file_time_type::clock::now() - std::chrono::hours(2), aged);
-    if (aged) GTEST_SKIP() << "this file system does not let a folder's time be set: " << aged.message();
+    const auto running = FileLock::tryTake(data + "/.import-99999-2/STAGING.LCK");
+    ASSERT_TRUE(running);
     pack({fromVek("MASTPER.DBF")});
     runImport({data, archive, {}});
     EXPECT_FALSE(fs::exists(data + "/.import-99999-0"));

@@ -1,4 +1,3 @@
-#include "data/open_table.h"
 #include "data/index_rebuild.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 
 #include "data/catalogue.h"
 #include "data/data_folder.h"
+#include "data/open_table.h"
 #include "data/paths.h"
 #include "data/table_encryption_commands.h"
 #include "db/error.h"

@@ -1,0 +1,181 @@
+// The import and its undo stopped at every change they make to the disk in
+// turn (a file made, written, synced, renamed or removed, a folder made or
+// removed), with what was not synced lost as in a power cut: the next
+// recovery finds the old files or the new ones, never a mix, every table
+// whole, and no staged copy left in clear. No child processes, so this runs
+// on every platform; the kill tests of import_crash_test.cpp stay beside it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "data/catalogue.h"
+#include "data/data_folder.h"
+#include "data/export_run.h"
+#include "data/import_run.h"
+#include "data/open_table.h"
+#include "data/table_encryption_commands.h"
+#include "data/zip_archive.h"
+#include "db/table.h"
+#include "support/fault_injection_file_system.h"
+#include "support/temp_dir.h"
+
+namespace vv::data {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The data files of a folder (no keep folders, staging, journal, locks or
+// the remembered archive), each table by its records, read whole.
+std::map<std::string, std::string> dataFiles(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (!e.is_regular_file() || name == "EXCHANGE.LOG" || name == "IMPORT.LCK" || name == "LITEEXP.DBF") continue;
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".DBF") {
+            auto t = openTable(folder, name);
+            std::string records;
+            for (t->first(); !t->eof(); t->next())
+                for (std::size_t i = 0; i < t->fields().size(); ++i) records += t->getText(static_cast<int>(i)) + '|';
+            files[name] = records;
+        } else if (name.size() > 4 && name.substr(name.size() - 4) == ".FPT") {
+            files[name] = "memos, compared with the records";
+        } else {
+            files[name] = readFile(e.path().string());
+        }
+    }
+    return files;
+}
+
+// Staging folders of the data folder: the only place tables stand in clear.
+int stagingFolders(const std::string& folder) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.is_directory() && e.path().filename().string().rfind(".import-", 0) == 0) ++n;
+    return n;
+}
+
+class ExchangeFaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        master = dir.file("master");
+        vek = dir.file("vek");
+        createDataFolder(master, {});
+        encryptTables(master);
+        std::ofstream(master + "/MASTPER.CDX") << "index of the old table";
+        createDataFolder(vek, {});
+        fillDemoData(vek, db::Date::fromYmd(2026, 3, 16), {});
+        archive = dir.file("RADUVAVFILES.ZIP");
+        writeEncryptedZip(archive,
+                          {{"ACCOUNT.DBF", vek + "/ACCOUNT.DBF"}, {"ACCOUNT.FPT", vek + "/ACCOUNT.FPT"},
+                           {"MASTPER.DBF", vek + "/MASTPER.DBF"}, {"SALECODE.DBF", vek + "/SALECODE.DBF"}},
+                          kExchangePassword);
+        fresh(0);
+        oldFiles = dataFiles(data);
+        runImport(request());
+        newFiles = dataFiles(data);
+        ASSERT_NE(oldFiles, newFiles);
+    }
+
+    void fresh(int n) {
+        data = dir.file("data" + std::to_string(n));
+        fs::copy(master, data, fs::copy_options::recursive);
+    }
+
+    ImportRequest request(db::FileSystem* files = nullptr) const {
+        ImportRequest r{data, archive, {}};
+        r.fileSystem = files;
+        return r;
+    }
+
+    // The changes `run` makes to the disk when nothing stops it.
+    template <typename Run>
+    uint64_t changesOf(const Run& run) {
+        test::FaultInjectionFileSystem files(db::FileSystem::local());
+        run(files);
+        return files.changeCount();
+    }
+
+    // Runs `run`, stopping the program at its `k`th change; true when it got there.
+    template <typename Run>
+    bool stoppedAt(uint64_t k, const Run& run) {
+        test::FaultInjectionFileSystem files(db::FileSystem::local());
+        files.stopAtChange(k);
+        try {
+            run(files);
+        } catch (const std::exception&) {
+            // The program stopped; what it left is what the test looks at.
+        }
+        return files.stopped();
+    }
+
+    // What the next start finds, after it recovered: the old files or the
+    // new, whole, and nothing in clear outside the encrypted tables.
+    std::string recoveredState(uint64_t k) {
+        recoverInterruptedImport(data);
+        EXPECT_EQ(stagingFolders(data), 0) << "a staged copy outlived the run stopped at change " << k;
+        const auto now = dataFiles(data);
+        if (now == oldFiles) return "old";
+        if (now == newFiles) return "new";
+        ADD_FAILURE() << "a mix after a stop at change " << k;
+        return "mixed";
+    }
+
+    test::TempDir dir;
+    std::string master, vek, data, archive;
+    std::map<std::string, std::string> oldFiles, newFiles;
+};
+
+TEST_F(ExchangeFaultTest, ImportStoppedAtEveryChangeLeavesTheOldFilesOrTheNew) {
+    fresh(1);
+    const auto import = [&](db::FileSystem& files) { runImport(request(&files)); };
+    const uint64_t changes = changesOf(import);
+    ASSERT_GT(changes, 10u);
+    int old = 0, fresh_ = 0;
+    for (uint64_t k = 1; k <= changes; ++k) {
+        fresh(static_cast<int>(100 + k));
+        ASSERT_TRUE(stoppedAt(k, import)) << k;
+        const std::string state = recoveredState(k);
+        (state == "new" ? fresh_ : old) += 1;
+        // And the folder takes the import as if nothing had happened.
+        runImport(request());
+        EXPECT_TRUE(dataFiles(data) == newFiles) << k;
+        fs::remove_all(data);
+    }
+    EXPECT_GT(old, 0);
+    EXPECT_GT(fresh_, 0);
+    std::cout << "import: " << changes << " changes, stopped at each (" << old << " old, " << fresh_ << " new)\n";
+}
+
+TEST_F(ExchangeFaultTest, UndoStoppedAtEveryChangeLeavesTheImportOrItsUndoing) {
+    fresh(1);
+    runImport(request());
+    const auto undo = [&](db::FileSystem& files) { undoLastImport(data, {}, files); };
+    const uint64_t changes = changesOf(undo);
+    ASSERT_EQ(dataFiles(data), oldFiles);
+    ASSERT_GT(changes, 5u);
+    for (uint64_t k = 1; k <= changes; ++k) {
+        fresh(static_cast<int>(300 + k));
+        runImport(request());
+        ASSERT_TRUE(stoppedAt(k, undo)) << k;
+        if (recoveredState(k) == "new") {
+            // The undo did not happen: it can be done now, exactly once.
+            undoLastImport(data);
+            EXPECT_TRUE(dataFiles(data) == oldFiles) << k;
+        }
+        EXPECT_THROW(undoLastImport(data), ImportRefused) << k;
+        fs::remove_all(data);
+    }
+    std::cout << "undo: " << changes << " changes, stopped at each\n";
+}
+
+}  // namespace
+}  // namespace vv::data
