@@ -12,6 +12,7 @@
 #include "data/exchange_state.h"
 #include "data/export_run.h"
 #include "data/folder_lock.h"
+#include "data/durable_file.h"
 #include "data/import_replace.h"
 #include "data/open_table.h"
 #include "data/zip_archive.h"
@@ -371,14 +372,31 @@ EntryTarget entryTarget(std::string_view entryName) {
     return target;
 }
 
-// Under the import lock, which the caller holds.
+// The import an undo put back: the keep folder its files came from.
+static std::string importUndoneBy(const KeptImport& undo) {
+    for (const auto& f : undo.files)
+        if (!f.from.empty()) return folderOf(f.from);
+    return {};
+}
+
+// Under the import lock, which the caller holds. A replacement cut short
+// is rolled back; an undo that finished its replacement but stopped before
+// marking its import undone is rolled forward.
 static bool rollBackInterrupted(db::FileSystem& files, const std::string& dataFolder) {
     bool recovered = false;
     for (const auto& folder : keepFolders(files, dataFolder)) {
         KeptImport kept;
-        if (!readManifest(files, folder, kept) || kept.state != "replacing") continue;
-        rollBack(files, dataFolder, kept);
-        recovered = true;
+        if (!readManifest(files, folder, kept)) continue;
+        if (kept.state == "replacing") {
+            rollBack(files, dataFolder, kept);
+            recovered = true;
+        } else if (kept.kind == "undo" && kept.state == "done") {
+            KeptImport undone;
+            if (readManifest(files, importUndoneBy(kept), undone) && undone.kind == "import" && undone.state == "done") {
+                writeState(files, undone, "undone");
+                recovered = true;
+            }
+        }
     }
     return recovered;
 }
@@ -559,6 +577,11 @@ static std::vector<std::string> undoSteps(db::FileSystem& files, const std::stri
             found = true;
         } else if (kept.kind == "import" && kept.state == "undone") {
             break;  // the last import was undone already
+        } else if (kept.kind == "import" && kept.state == "rolled back") {
+            // The last import stopped half way and was put back: the folder
+            // is as it was before it, and the import before it stays.
+            throw ImportRefused("The last import did not finish and was rolled back: the tables are as they were "
+                                "before it. There is no import to undo.");
         }
     }
     if (!found) throw ImportRefused("There is no import to undo.");

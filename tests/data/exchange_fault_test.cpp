@@ -171,10 +171,69 @@ TEST_F(ExchangeFaultTest, UndoStoppedAtEveryChangeLeavesTheImportOrItsUndoing) {
             undoLastImport(data);
             EXPECT_TRUE(dataFiles(data) == oldFiles) << k;
         }
-        EXPECT_THROW(undoLastImport(data), ImportRefused) << k;
+        // Whether the undo finished or was rolled back, the import is undone at most once.
+        try {
+            undoLastImport(data);
+            ADD_FAILURE() << "undone twice after a stop at change " << k;
+        } catch (const ImportRefused& e) {
+            EXPECT_STREQ(e.what(), "There is no import to undo.") << k;
+        }
         fs::remove_all(data);
     }
     std::cout << "undo: " << changes << " changes, stopped at each\n";
+}
+
+// An import stopped half way and rolled back leaves the import before it
+// in place; the undo that follows takes back only what the stopped import
+// had finished, never the import before it.
+TEST_F(ExchangeFaultTest, UndoAfterAStoppedImportRestoresTheStateBeforeIt) {
+    const std::string vek2 = dir.file("vek2");
+    fs::copy(vek, vek2, fs::copy_options::recursive);
+    {
+        auto t = db::Table::open(vek2, "MASTPER.DBF");
+        t->append();
+        t->setText(t->fields()[0].name, "ZZ");
+        t->post();
+    }
+    const std::string second = dir.file("SECOND.ZIP");
+    writeEncryptedZip(second, {{"MASTPER.DBF", vek2 + "/MASTPER.DBF"}}, kExchangePassword);
+    const auto importSecond = [&](db::FileSystem& files) {
+        ImportRequest r{data, second, {}};
+        r.fileSystem = &files;
+        runImport(r);
+    };
+    // Keep folders with a manifest: replacements that began.
+    auto keepFolderCount = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(data + "/Imports"))
+            n += e.is_directory() && fs::exists(e.path() / "MANIFEST.TXT") ? 1 : 0;
+        return n;
+    };
+    fresh(1);
+    runImport(request());
+    const uint64_t changes = changesOf(importSecond);
+    ASSERT_GT(changes, 5u);
+    for (uint64_t k = 1; k <= changes; ++k) {
+        fresh(static_cast<int>(500 + k));
+        runImport(request());
+        const int keptBefore = keepFolderCount();
+        ASSERT_TRUE(stoppedAt(k, importSecond)) << k;
+        recoverInterruptedImport(data);
+        EXPECT_EQ(stagingFolders(data), 0) << k;
+        const bool reachedTheReplacement = keepFolderCount() > keptBefore;
+        try {
+            undoLastImport(data);
+        } catch (const ImportRefused& e) {
+            // Rolled back: nothing of it to undo.
+            EXPECT_TRUE(reachedTheReplacement) << k << ": " << e.what();
+        }
+        // Stopped before it changed anything, the second import never
+        // happened and the undo takes back the first; once it had begun the
+        // replacement, the state before it is the first import's.
+        EXPECT_TRUE(dataFiles(data) == (reachedTheReplacement ? newFiles : oldFiles)) << k;
+        fs::remove_all(data);
+    }
+    std::cout << "second import: " << changes << " changes, stopped at each, then undone\n";
 }
 
 }  // namespace
