@@ -90,6 +90,7 @@ Arguments parse(int argc, char** argv, const std::vector<std::string>& valued, c
 
 std::unique_ptr<db::Table> openForReading(const Arguments& a) {
     if (a.positional.size() != 2) throw UsageError("expected DIR and TABLE");
+    data::finishInterruptedConversions(a.positional[0]);
     db::OpenOptions options;
     options.readOnly = true;
     auto table = db::Table::open(a.positional[0], a.positional[1], options);
@@ -197,6 +198,7 @@ int createData(int argc, char** argv) {
 int updateKeys(int argc, char** argv) {
     const auto a = parse(argc, argv, {}, {});
     if (a.positional.size() != 1) throw UsageError("expected DIR");
+    data::finishInterruptedConversions(a.positional[0]);
     const auto r = data::updateKeys(a.positional[0], progress);
     std::cout << r.salesCalls << " sales calls and " << r.traces << " traces got a key\n";
     return 0;

@@ -16,6 +16,7 @@
 
 #include "calls/call_filter.h"
 #include "calls/call_report.h"
+#include "data/data_folder.h"
 #include "db/date.h"
 #include "db/table.h"
 #include "shared/report_renderer.h"
@@ -120,6 +121,7 @@ int callsReport(int argc, char** argv) {
     std::string problem;
     if (!parse(argc, argv, valued, {"--address"}, o, problem)) return usage(problem);
     if (o.positional.size() != 1) return usage("expected DIR");
+    data::finishInterruptedConversions(o.positional[0]);
     if (!o.has("--pdf")) return usage("--pdf FILE is needed");
 
     calls::CallFilterEntries e;
@@ -168,6 +170,7 @@ int trackingReport(int argc, char** argv) {
     std::string problem;
     if (!parse(argc, argv, {"--filter", "--pdf"}, {}, o, problem)) return usage(problem);
     if (o.positional.size() != 1) return usage("expected DIR");
+    data::finishInterruptedConversions(o.positional[0]);
     if (!o.has("--pdf")) return usage("--pdf FILE is needed");
     const auto app = guiApplication();
     const shared::Report report = tracking::trackingReport(o.positional[0], "DATE", o.get("--filter"));
@@ -181,6 +184,7 @@ int tracesReport(int argc, char** argv) {
     std::string problem;
     if (!parse(argc, argv, {"--filter", "--pdf"}, {}, o, problem)) return usage(problem);
     if (o.positional.size() != 1) return usage("expected DIR");
+    data::finishInterruptedConversions(o.positional[0]);
     if (!o.has("--pdf")) return usage("--pdf FILE is needed");
     const auto app = guiApplication();
     traces::TraceReportSetup setup;
@@ -198,6 +202,7 @@ int scorecard(int argc, char** argv) {
     std::string problem;
     if (!parse(argc, argv, {"--filter", "--as-of", "--pdf", "--csv"}, {}, o, problem)) return usage(problem);
     if (o.positional.size() != 1) return usage("expected DIR");
+    data::finishInterruptedConversions(o.positional[0]);
     if (o.has("--pdf") == o.has("--csv")) return usage("one of --pdf FILE and --csv FILE is needed");
     tracking::ScorecardSettings settings;
     if (o.has("--as-of")) {

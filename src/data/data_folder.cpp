@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "data/import_run.h"
 #include "data/index_rebuild.h"
 #include "data/paths.h"
 #include "data/table_encryption_commands.h"
@@ -61,6 +62,7 @@ void createDataFolder(const std::string& dataFolder, const ProgressFn& progress,
 
 void finishInterruptedConversions(const std::string& dataFolder) {
     db::FileSystem& fs = db::FileSystem::local();
+    if (fs.isFolder(dataFolder)) recoverInterruptedImport(dataFolder, fs);
     for (const std::string& folder : {dataFolder, exportFolder(dataFolder)})
         if (fs.exists(folder)) db::table_rewrite::recoverFolder(fs, folder);
 }

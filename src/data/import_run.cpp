@@ -401,9 +401,23 @@ static bool rollBackInterrupted(db::FileSystem& files, const std::string& dataFo
     return recovered;
 }
 
+bool importUnderWay(const std::string& dataFolder, db::FileSystem& files) {
+    try {
+        return !FileLock::tryTake(db::joinPath(dataFolder, kImportLock), files);
+    } catch (const db::Error&) {
+        return false;  // a folder the user may only read has no import running from here
+    }
+}
+
 bool recoverInterruptedImport(const std::string& dataFolder, db::FileSystem& files) {
-    // A replacement under way on another computer is no crash.
-    const auto lock = FileLock::tryTake(db::joinPath(dataFolder, kImportLock), files);
+    // A replacement under way on another computer is no crash; a folder the
+    // user may only read cannot be put right from here.
+    std::unique_ptr<FileLock> lock;
+    try {
+        lock = FileLock::tryTake(db::joinPath(dataFolder, kImportLock), files);
+    } catch (const db::Error&) {
+        return false;
+    }
     if (!lock) return false;
     const bool recovered = rollBackInterrupted(files, dataFolder);
     StagingFolder::removeLeftovers(files, dataFolder);

@@ -116,4 +116,7 @@ std::vector<std::string> undoLastImport(const std::string& dataFolder, const Imp
 // Staging folders that no run holds go too: they may hold tables in clear.
 bool recoverInterruptedImport(const std::string& dataFolder, db::FileSystem& files = db::FileSystem::local());
 
+// True while an import or undo on some computer holds the data folder's import lock.
+bool importUnderWay(const std::string& dataFolder, db::FileSystem& files = db::FileSystem::local());
+
 }  // namespace vv::data

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -16,6 +17,7 @@
 #include "data/data_folder.h"
 #include "data/export_run.h"
 #include "data/import_run.h"
+#include "data/index_rebuild.h"
 #include "data/open_table.h"
 #include "data/table_encryption_commands.h"
 #include "data/zip_archive.h"
@@ -234,6 +236,49 @@ TEST_F(ExchangeFaultTest, UndoAfterAStoppedImportRestoresTheStateBeforeIt) {
         fs::remove_all(data);
     }
     std::cout << "second import: " << changes << " changes, stopped at each, then undone\n";
+}
+
+// The folder is left half replaced (old files in the keep folder, some new
+// ones in place) until something takes it up: whatever does, the program's
+// start, a check, a rebuild, the encryption, puts it back first.
+TEST_F(ExchangeFaultTest, EveryTakeUpOfTheFolderPutsAStoppedImportRight) {
+    const struct {
+        const char* what;
+        std::function<void()> takeUp;
+    } cases[] = {
+        {"the program's start", [&] { finishInterruptedConversions(data); }},
+        {"check", [&] {
+             for (const auto& p : checkIndexes(data, {}))
+                 EXPECT_EQ(p.message.find("the table is missing"), std::string::npos) << p.table << ": " << p.message;
+         }},
+        {"reindex", [&] { rebuildIndexes(data, {}, {}); }},
+        {"encrypt", [&] { encryptTables(data); }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        fresh(700 + n++);
+        test::FaultInjectionFileSystem files(db::FileSystem::local());
+        ImportHooks hooks;
+        int kept = 0;
+        hooks.checkpoint = [&](std::string_view step) {
+            if (step == "old file kept" && ++kept == 2) files.stopAtChange(1);
+        };
+        try {
+            runImport(request(&files), hooks);
+        } catch (const std::exception&) {
+            // Stopped half way through the replacement.
+        }
+        ASSERT_TRUE(files.stopped()) << c.what;
+        c.takeUp();
+        // A rebuild makes index files anew: the tables are compared.
+        auto withoutIndexes = [](std::map<std::string, std::string> files) {
+            std::erase_if(files, [](const auto& f) { return f.first.ends_with(".CDX"); });
+            return files;
+        };
+        EXPECT_TRUE(withoutIndexes(dataFiles(data)) == withoutIndexes(oldFiles)) << c.what;
+        EXPECT_EQ(stagingFolders(data), 0) << c.what;
+        fs::remove_all(data);
+    }
 }
 
 }  // namespace
