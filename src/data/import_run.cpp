@@ -219,7 +219,9 @@ char typeLetter(db::FieldType type) {
 }
 
 // A catalogue table must have every field the program's tags and windows
-// use, of the same kind.
+// use, of the same kind, and text and number fields of the catalogue's
+// width: the windows, reports and export copy values at those widths, and
+// a wider field would be cut without a word.
 void checkLayout(db::FileSystem& files, const std::string& folder, const std::string& name) {
     const TableDef* def = nullptr;
     try {
@@ -231,14 +233,26 @@ void checkLayout(db::FileSystem& files, const std::string& folder, const std::st
     options.readOnly = true;
     options.fileSystem = &files;
     auto t = db::Table::open(folder, name, options);
-    std::string missing;
+    std::string missing, widths;
     for (const auto& f : def->fields) {
         const int at = t->fieldIndex(f.name);
         const bool fits = at >= 0 && typeLetter(t->fields()[static_cast<std::size_t>(at)].type) == typeLetter(f.type);
-        if (!fits) missing += (missing.empty() ? "" : ", ") + f.name;
+        if (!fits) {
+            missing += (missing.empty() ? "" : ", ") + f.name;
+            continue;
+        }
+        const db::FieldDef& got = t->fields()[static_cast<std::size_t>(at)];
+        const char kind = typeLetter(f.type);
+        if ((kind == 'C' || kind == 'N') && (got.width != f.width || (kind == 'N' && got.decimals != f.decimals)))
+            widths += (widths.empty() ? "" : ", ") + f.name + " is " + std::to_string(got.width) +
+                      (kind == 'N' && got.decimals ? "." + std::to_string(got.decimals) : "") + " wide instead of " +
+                      std::to_string(f.width) + (kind == 'N' && f.decimals ? "." + std::to_string(f.decimals) : "");
     }
     if (!missing.empty())
         throw ImportRefused("The table " + name + " of the archive lacks fields the program needs: " + missing + ".");
+    if (!widths.empty())
+        throw ImportRefused("The table " + name + " of the archive has fields of other widths than the program's: " +
+                            widths + ".");
 }
 
 void encryptStaged(db::FileSystem& files, const std::string& folder, const std::string& name) {
@@ -537,39 +551,54 @@ static ImportResult runImportSteps(const ImportRequest& request, const ImportHoo
     const auto lock = takeImportLock(files, request.dataFolder);
     const auto replacements = replacementsNow();
     auto held = holdTables(files, request.dataFolder, replacements);
+    // Tables the archive does not bring stay as they are, but must be
+    // encrypted all the same: held now, so that one in use stops the import
+    // before anything changes rather than stay in clear after it.
+    std::vector<std::unique_ptr<db::Table>> toEncrypt;
+    for (const char* table : {"ACCOUNT.DBF", "CONTACTS.DBF"}) {
+        if (std::any_of(tables.begin(), tables.end(), [&](const std::string& t) { return sameName(t, table); }))
+            continue;
+        if (!findFileIgnoringCase(request.dataFolder, table, files)) continue;
+        try {
+            db::OpenOptions exclusive;
+            exclusive.exclusive = true;
+            exclusive.fileSystem = &files;
+            auto t = db::Table::open(request.dataFolder, table, exclusive);
+            if (!t->isEncrypted()) toEncrypt.push_back(std::move(t));
+        } catch (const db::Error& e) {
+            closeAll(held);
+            if (e.kind() == db::ErrorKind::ExclusiveConflict || e.kind() == db::ErrorKind::LockConflict)
+                throw ImportRefused(std::string("The table ") + table +
+                                    " is in use by another user or window and must be encrypted after the import. "
+                                    "Close it everywhere and try again; nothing was changed.");
+            throw;
+        }
+    }
     step(hooks, "tables held");
     result.keptIn = newKeepFolder(files, request.dataFolder);
     try {
         replaceAllOrNothing(files, request.dataFolder, replacements, result.keptIn, "import", hooks.checkpoint);
     } catch (...) {
         closeAll(held);
+        closeAll(toEncrypt);
         throw;
     }
     closeAll(held);
     for (const auto& r : replacements)
         if (!r.from.empty()) result.restored.push_back(r.name);
-
-    // Tables the archive did not bring stay as they were, but must be
-    // encrypted all the same.
-    for (const char* table : {"ACCOUNT.DBF", "CONTACTS.DBF"}) {
-        if (std::any_of(tables.begin(), tables.end(), [&](const std::string& t) { return sameName(t, table); }))
-            continue;
+    for (auto& t : toEncrypt) {
+        const std::string table = t->name();
         try {
-            if (!findFileIgnoringCase(request.dataFolder, table, files)) continue;
-            db::OpenOptions exclusive;
-            exclusive.exclusive = true;
-            exclusive.fileSystem = &files;
-            auto t = db::Table::open(request.dataFolder, table, exclusive);
-            if (!t->isEncrypted()) {
-                t->enableEncryption(kTablePassword);
-                t->encryptTable(kTablePassword);
-                if (hooks.progress) hooks.progress(std::string("Encrypted ") + table);
-            }
+            t->enableEncryption(kTablePassword);
+            t->encryptTable(kTablePassword);
             t->close();
+            if (hooks.progress) hooks.progress("Encrypted " + table);
         } catch (const db::Error& e) {
-            result.notes.push_back(std::string(table) + " could not be encrypted: " + e.what());
+            // The conversion is all-or-nothing: the table stays whole, in clear.
+            result.notes.push_back(table + " could not be encrypted: " + e.what());
         }
     }
+    toEncrypt.clear();
     pruneKeepFolders(files, request.dataFolder);
     rememberImportArchive(request.dataFolder, request.rememberAs.empty() ? request.archivePath : request.rememberAs,
                           files);

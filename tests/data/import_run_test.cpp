@@ -197,6 +197,15 @@ TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
         t->setText("NAME", "AB");
         t->post();
     }
+    // A code table of the catalogue's fields, one of them wider.
+    const std::string wide = dir.file("wide");
+    fs::create_directories(wide);
+    {
+        db::FieldList fields = tableDef("SALECODE.DBF").fields;
+        for (auto& f : fields)
+            if (f.name == "SALE_DESC") f.width = 30;
+        db::Table::create(wide, "SALECODE.DBF", fields);
+    }
     const std::string cut = files + "/SALECODE.DBF";
     std::ofstream(cut, std::ios::binary) << readFile(vek + "/SALECODE.DBF").substr(0, 20);
     fs::create_directories(data + "/Letters");
@@ -226,6 +235,8 @@ TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
         {"damaged table", {fromVek("ACCOUNT.DBF"), {"SALECODE.DBF", cut}}, kExchangePassword, {}, "cannot be read"},
         {"wrong layout", {fromVek("MASTPER.DBF"), {"ACCOUNT.DBF", files + "/ACCOUNT.DBF"}}, kExchangePassword, {},
          "FILE_CODE"},
+        {"wrong width", {fromVek("MASTPER.DBF"), {"SALECODE.DBF", wide + "/SALECODE.DBF"}}, kExchangePassword, {},
+         "SALE_DESC is 30 wide instead of 20"},
         {"named like a folder", {fromVek("ACCOUNT.DBF"), {"Letters", files + "/target"}}, kExchangePassword, {},
          "name of a folder"},
         {"named like the export folder", {fromVek("ACCOUNT.DBF"), {"Export", files + "/target"}}, kExchangePassword,
@@ -336,6 +347,28 @@ TEST_F(ImportTest, ATableInUseStopsTheImportNamingItAndNothingChanges) {
     EXPECT_EQ(snapshot(data), before);
     other->close();
     EXPECT_NO_THROW(runImport({data, archive, {}}));
+}
+
+// ACCOUNT left in clear (a folder decrypted for a repair) must be encrypted
+// by the import even when the archive does not bring it: held by another
+// user, it stops the import before anything changes.
+TEST_F(ImportTest, APlainAccountTableInUseStopsTheImportBeforeAnythingChanges) {
+    decryptTables(data);
+    pack({fromVek("MASTPER.DBF")});
+    const auto before = snapshot(data);
+    {
+        auto other = db::Table::open(data, "ACCOUNT.DBF");  // another user's window
+        try {
+            runImport({data, archive, {}});
+            ADD_FAILURE() << "imported while ACCOUNT could not be encrypted";
+        } catch (const ImportRefused& e) {
+            EXPECT_NE(std::string(e.what()).find("ACCOUNT.DBF"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(snapshot(data), before);
+    }
+    const ImportResult r = runImport({data, archive, {}});
+    EXPECT_TRUE(r.notes.empty());
+    EXPECT_TRUE(db::Table::open(data, "ACCOUNT.DBF")->isEncrypted());
 }
 
 TEST_F(ImportTest, ATableHoldingLocalWorkIsReplacedOnlyWhenTheUserAgrees) {
