@@ -7,91 +7,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 
-#include "data/catalogue.h"
-#include "data/data_folder.h"
-#include "data/export_run.h"
-#include "data/import_run.h"
+#include "data/import_fixture.h"
 #include "data/index_rebuild.h"
-#include "data/open_table.h"
-#include "data/table_encryption_commands.h"
-#include "data/zip_archive.h"
-#include "db/table.h"
 #include "support/fault_injection_file_system.h"
-#include "support/temp_dir.h"
 
 namespace vv::data {
 namespace {
 
 namespace fs = std::filesystem;
+using test::dataFiles;
+using test::stagingFolders;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// The data files of a folder (no keep folders, staging, journal, locks or
-// the remembered archive), each table by its records, read whole.
-std::map<std::string, std::string> dataFiles(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::directory_iterator(folder)) {
-        const std::string name = e.path().filename().string();
-        if (!e.is_regular_file() || name == "EXCHANGE.LOG" || name == "IMPORT.LCK" || name == "LITEEXP.DBF") continue;
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".DBF") {
-            auto t = openTable(folder, name);
-            std::string records;
-            for (t->first(); !t->eof(); t->next())
-                for (std::size_t i = 0; i < t->fields().size(); ++i) records += t->getText(static_cast<int>(i)) + '|';
-            files[name] = records;
-        } else if (name.size() > 4 && name.substr(name.size() - 4) == ".FPT") {
-            files[name] = "memos, compared with the records";
-        } else {
-            files[name] = readFile(e.path().string());
-        }
-    }
-    return files;
-}
-
-// Staging folders of the data folder: the only place tables stand in clear.
-int stagingFolders(const std::string& folder) {
-    int n = 0;
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.is_directory() && e.path().filename().string().rfind(".import-", 0) == 0) ++n;
-    return n;
-}
-
-class ExchangeFaultTest : public ::testing::Test {
+class ExchangeFaultTest : public test::ImportFixture {
 protected:
-    void SetUp() override {
-        master = dir.file("master");
-        vek = dir.file("vek");
-        createDataFolder(master, {});
-        encryptTables(master);
-        std::ofstream(master + "/MASTPER.CDX") << "index of the old table";
-        createDataFolder(vek, {});
-        fillDemoData(vek, db::Date::fromYmd(2026, 3, 16), {});
-        archive = dir.file("RADUVAVFILES.ZIP");
-        writeEncryptedZip(archive,
-                          {{"ACCOUNT.DBF", vek + "/ACCOUNT.DBF"}, {"ACCOUNT.FPT", vek + "/ACCOUNT.FPT"},
-                           {"MASTPER.DBF", vek + "/MASTPER.DBF"}, {"SALECODE.DBF", vek + "/SALECODE.DBF"}},
-                          kExchangePassword);
-        fresh(0);
-        oldFiles = dataFiles(data);
-        runImport(request());
-        newFiles = dataFiles(data);
-        ASSERT_NE(oldFiles, newFiles);
-    }
-
-    void fresh(int n) {
-        data = dir.file("data" + std::to_string(n));
-        fs::copy(master, data, fs::copy_options::recursive);
-    }
-
     ImportRequest request(db::FileSystem* files = nullptr) const {
         ImportRequest r{data, archive, {}};
         r.fileSystem = files;
@@ -101,7 +33,7 @@ protected:
     // The changes `run` makes to the disk when nothing stops it.
     template <typename Run>
     uint64_t changesOf(const Run& run) {
-        test::FaultInjectionFileSystem files(db::FileSystem::local());
+        vv::test::FaultInjectionFileSystem files(db::FileSystem::local());
         run(files);
         return files.changeCount();
     }
@@ -109,7 +41,7 @@ protected:
     // Runs `run`, stopping the program at its `k`th change; true when it got there.
     template <typename Run>
     bool stoppedAt(uint64_t k, const Run& run) {
-        test::FaultInjectionFileSystem files(db::FileSystem::local());
+        vv::test::FaultInjectionFileSystem files(db::FileSystem::local());
         files.stopAtChange(k);
         try {
             run(files);
@@ -130,10 +62,6 @@ protected:
         ADD_FAILURE() << "a mix after a stop at change " << k;
         return "mixed";
     }
-
-    test::TempDir dir;
-    std::string master, vek, data, archive;
-    std::map<std::string, std::string> oldFiles, newFiles;
 };
 
 TEST_F(ExchangeFaultTest, ImportStoppedAtEveryChangeLeavesTheOldFilesOrTheNew) {
@@ -257,7 +185,7 @@ TEST_F(ExchangeFaultTest, EveryTakeUpOfTheFolderPutsAStoppedImportRight) {
     int n = 0;
     for (const auto& c : cases) {
         fresh(700 + n++);
-        test::FaultInjectionFileSystem files(db::FileSystem::local());
+        vv::test::FaultInjectionFileSystem files(db::FileSystem::local());
         ImportHooks hooks;
         int kept = 0;
         hooks.checkpoint = [&](std::string_view step) {
