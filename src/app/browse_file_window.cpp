@@ -14,8 +14,11 @@
 #include "app/browse_table_model.h"
 #include "app/qbe_filter.h"
 #include "app/tool_window.h"
+#include "data/open_table.h"
 #include "data/catalogue.h"
 #include "data/table_encryption_commands.h"
+#include "db/expression.h"
+#include "db/code_page.h"
 #include "db/error.h"
 #include "db/table.h"
 #include "shared/error_box.h"
@@ -170,8 +173,7 @@ void TBrowsefile::okClicked() {
 }
 
 void TBrowsefile::openTable() {
-    table_ = db::Table::open(dataFolder_, tableName_ + ".DBF");
-    if (table_->isEncrypted()) table_->enableEncryption(data::kTablePassword);
+    table_ = data::openTable(dataFolder_, tableName_ + ".DBF");
     table_->setShowsDeleted(showingDeleted_);
     insertedRecno_ = 0;
     memoField_ = table_->fieldIndex("MEMO");

@@ -17,10 +17,11 @@
 #include "shared/account_statistics.h"
 #include "shared/contact_pick.h"
 #include "calls/call_store.h"
+#include "data/open_table.h"
 #include "shared/field_text.h"
 #include "data/catalogue.h"
 #include "db/error.h"
-#include "db/record_key.h"
+#include "data/record_key.h"
 #include "db/table.h"
 #include "shared/code_field.h"
 #include "shared/date_field.h"
@@ -76,8 +77,7 @@ TAddCall::~TAddCall() {
 }
 
 db::Table& TAddCall::openTable(const std::string& file, const std::string& tag) {
-    auto table = db::Table::open(shared::settings().DataFolder, file);
-    if (table->isEncrypted()) table->enableEncryption(vv::data::kTablePassword);
+    auto table = data::openTable(shared::settings().DataFolder, file);
     if (!tag.empty()) table->setIndexName(tag);
     tables_.push_back(std::move(table));
     return *tables_.back();
@@ -310,12 +310,11 @@ void TAddCall::ok() {
     const db::Date callDate = calls_->getDate("DATE");
     const db::Date trace = calls_->getDate("TRACE");
     CallStore store(*calls_, *traces_, *traceCodes_,
-                    CallStoreSetup{CallForm::QuickCall, shared::EntryKind::New, true, today, [] { return db::makeRecordKey(); }});
+                    CallStoreSetup{CallForm::QuickCall, shared::EntryKind::New, true, today, [] { return data::makeRecordKey(); }});
     store.store();
 
     // The account's statistics, through a table of their own.
-    auto accounts = db::Table::open(shared::settings().DataFolder, "account.dbf");
-    if (accounts->isEncrypted()) accounts->enableEncryption(vv::data::kTablePassword);
+    auto accounts = data::openTable(shared::settings().DataFolder, "account.dbf");
     accounts->setIndexName("FILE_CODE");
     if (!shared::updateAccountStatistics(*accounts, fileCode, callDate, trace, today))
         shared::userInteraction().information(this, QString::fromLatin1(shared::kStatisticNotUpdated));

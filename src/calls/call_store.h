@@ -29,7 +29,7 @@ struct CallStoreSetup {
     shared::EntryKind kind = shared::EntryKind::New;  // the quick call form: always new
     bool traceWanted = true;   // the entry's trace flag (traceWantedOnEdit)
     db::Date today;
-    std::function<std::string()> makeKey;  // a new record key (db::makeRecordKey)
+    std::function<std::string()> makeKey;  // a new record key (data::makeRecordKey)
 };
 
 class CallStore {

@@ -16,7 +16,7 @@
 #include "calls/call_filter_dialog.h"
 #include "calls/call_letter.h"
 #include "calls/call_report.h"
-#include "db/record_key.h"
+#include "data/record_key.h"
 #include "db/table.h"
 #include "shared/code_field.h"
 #include "shared/date_field.h"
@@ -286,7 +286,7 @@ std::vector<shared::RequiredCheck> TSalesCalls::requiredChecks() {
 
 void TSalesCalls::writeStamps(shared::EntryKind kind) {
     store_.emplace(*mainTable(), *traces_, *traceCodes_,
-                   CallStoreSetup{CallForm::Window, kind, traceWanted_, today(), [] { return db::makeRecordKey(); }});
+                   CallStoreSetup{CallForm::Window, kind, traceWanted_, today(), [] { return data::makeRecordKey(); }});
     store_->beforePost();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_folder.h"
 #include "data/export_run.h"
 #include "data/exchange_journal.h"
 #include "data/import_run.h"
@@ -43,6 +44,7 @@ int exportCommand(int argc, char** argv) {
     hooks.progress = progress;  // nobody to ask: a locked record waits for the next run
     data::ExportRequest request;
     request.dataFolder = positional[0];
+    data::finishInterruptedConversions(request.dataFolder);
     request.location = to;
     request.choice = all ? data::ExportChoice::All : data::ExportChoice::New;
     request.today = db::Date::today();
@@ -131,6 +133,7 @@ int importCommand(int argc, char** argv) {
 
 int journalCommand(int argc, char** argv) {
     if (argc != 3) return usage(kJournalUsage, "expected DIR");
+    data::finishInterruptedConversions(argv[2]);
     for (const auto& line : data::readJournal(argv[2])) std::cout << line << '\n';
     return 0;
 }

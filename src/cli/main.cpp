@@ -19,6 +19,7 @@
 #include "data/system_tables.h"
 #include "data/table_encryption_commands.h"
 #include "cli/record_writer.h"
+#include "db/code_page.h"
 #include "db/error.h"
 #include "db/table.h"
 
@@ -89,6 +90,7 @@ Arguments parse(int argc, char** argv, const std::vector<std::string>& valued, c
 
 std::unique_ptr<db::Table> openForReading(const Arguments& a) {
     if (a.positional.size() != 2) throw UsageError("expected DIR and TABLE");
+    data::finishInterruptedConversions(a.positional[0]);
     db::OpenOptions options;
     options.readOnly = true;
     auto table = db::Table::open(a.positional[0], a.positional[1], options);
@@ -196,6 +198,7 @@ int createData(int argc, char** argv) {
 int updateKeys(int argc, char** argv) {
     const auto a = parse(argc, argv, {}, {});
     if (a.positional.size() != 1) throw UsageError("expected DIR");
+    data::finishInterruptedConversions(a.positional[0]);
     const auto r = data::updateKeys(a.positional[0], progress);
     std::cout << r.salesCalls << " sales calls and " << r.traces << " traces got a key\n";
     return 0;
@@ -214,6 +217,18 @@ int writeSysPath(int argc, char** argv) {
     if (a.positional.size() != 2 && a.positional.size() != 3) throw UsageError("expected PROGRAM_DIR DATA_DIR");
     data::writeSysPath(a.positional[0], a.positional[1], a.positional.size() == 3 ? a.positional[2] : std::string());
     return 0;
+}
+
+// What the user can do about an engine error of each kind, when there is
+// something to do; the engine's message already names the table.
+std::string adviceFor(db::ErrorKind kind) {
+    switch (kind) {
+    case db::ErrorKind::IndexDamaged: return "vekvoro-admin: rebuild the indexes with: vekvoro-admin reindex DIR\n";
+    case db::ErrorKind::LockConflict:
+    case db::ErrorKind::ExclusiveConflict: return "vekvoro-admin: another user has the table; try again when they are done\n";
+    case db::ErrorKind::WrongPassword: return "vekvoro-admin: the table password was not accepted\n";
+    default: return {};
+    }
 }
 
 }  // namespace
@@ -245,7 +260,7 @@ int main(int argc, char** argv) {
         std::cerr << "vekvoro-admin: " << e.what() << '\n';
         return 1;
     } catch (const db::Error& e) {
-        std::cerr << "vekvoro-admin: " << e.what() << '\n';
+        std::cerr << "vekvoro-admin: " << e.what() << '\n' << adviceFor(e.kind());
         return 1;
     } catch (const std::exception& e) {
         std::cerr << "vekvoro-admin: " << e.what() << '\n';

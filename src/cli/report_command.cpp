@@ -17,6 +17,7 @@
 #include "calls/call_filter.h"
 #include "cli/command_date.h"
 #include "calls/call_report.h"
+#include "data/data_folder.h"
 #include "db/date.h"
 #include "db/table.h"
 #include "shared/report_renderer.h"
@@ -122,6 +123,7 @@ int callsReport(int argc, char** argv) {
     std::string problem;
     if (!parse(argc, argv, valued, {"--address"}, o, problem)) return usage(problem);
     if (o.positional.size() != 1) return usage("expected DIR");
+    data::finishInterruptedConversions(o.positional[0]);
     if (!o.has("--pdf")) return usage("--pdf FILE is needed");
 
     calls::CallFilterEntries e;
@@ -170,6 +172,7 @@ int trackingReport(int argc, char** argv) {
     std::string problem;
     if (!parse(argc, argv, {"--filter", "--pdf"}, {}, o, problem)) return usage(problem);
     if (o.positional.size() != 1) return usage("expected DIR");
+    data::finishInterruptedConversions(o.positional[0]);
     if (!o.has("--pdf")) return usage("--pdf FILE is needed");
     const auto app = guiApplication();
     const shared::Report report = tracking::trackingReport(o.positional[0], "DATE", o.get("--filter"));
@@ -183,6 +186,7 @@ int tracesReport(int argc, char** argv) {
     std::string problem;
     if (!parse(argc, argv, {"--filter", "--pdf"}, {}, o, problem)) return usage(problem);
     if (o.positional.size() != 1) return usage("expected DIR");
+    data::finishInterruptedConversions(o.positional[0]);
     if (!o.has("--pdf")) return usage("--pdf FILE is needed");
     const auto app = guiApplication();
     traces::TraceReportSetup setup;
@@ -200,6 +204,7 @@ int scorecard(int argc, char** argv) {
     std::string problem;
     if (!parse(argc, argv, {"--filter", "--as-of", "--pdf", "--csv"}, {}, o, problem)) return usage(problem);
     if (o.positional.size() != 1) return usage("expected DIR");
+    data::finishInterruptedConversions(o.positional[0]);
     if (o.has("--pdf") == o.has("--csv")) return usage("one of --pdf FILE and --csv FILE is needed");
     tracking::ScorecardSettings settings;
     if (o.has("--as-of")) {

@@ -62,11 +62,16 @@ const std::vector<TableDef>& allTables() {
     return tables;
 }
 
-const TableDef& tableDef(std::string_view fileName) {
+const TableDef* findTableDef(std::string_view fileName) {
     std::string wanted = upper(fileName);
     if (wanted.find('.') == std::string::npos) wanted += ".DBF";
     for (const auto& t : allTables())
-        if (t.fileName == wanted) return t;
+        if (t.fileName == wanted) return &t;
+    return nullptr;
+}
+
+const TableDef& tableDef(std::string_view fileName) {
+    if (const TableDef* def = findTableDef(fileName)) return *def;
     throw db::Error(db::ErrorKind::FileNotFound, "The table " + std::string(fileName) + " is not one of this program's");
 }
 

@@ -55,7 +55,9 @@ struct TableDef {
 const std::vector<TableDef>& allTables();
 
 // The table of that file name, matched without regard to case; ".DBF" may be
-// left out. Throws vv::db::Error (FileNotFound) for a table not in the catalogue.
+// left out; null for a table not in the catalogue.
+const TableDef* findTableDef(std::string_view fileName);
+// As findTableDef; throws vv::db::Error (FileNotFound) for a table not in the catalogue.
 const TableDef& tableDef(std::string_view fileName);
 
 // The tables of the index rebuild, in the order it handles them.

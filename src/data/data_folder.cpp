@@ -1,7 +1,6 @@
 #include "data/data_folder.h"
 
-#include <filesystem>
-
+#include "data/import_run.h"
 #include "data/index_rebuild.h"
 #include "data/paths.h"
 #include "data/table_encryption_commands.h"
@@ -42,16 +41,14 @@ void createDataFolder(const std::string& dataFolder, const ProgressFn& progress,
         for (const auto& t : allTables()) {
             if (!createdHere(t)) continue;
             const std::string folder = folderOf(t, dataFolder, {});
-            if (std::filesystem::is_directory(folder) && fs.findIgnoringCase(folder, t.fileName))
+            if (fs.isFolder(folder) && fs.findIgnoringCase(folder, t.fileName))
                 found += (found.empty() ? "" : ", ") + t.fileName;
         }
         if (!found.empty())
             throw db::Error(db::ErrorKind::InvalidArgument,
                             "The data folder " + dataFolder + " already holds " + found + "; nothing was created");
     }
-    std::error_code ec;
-    std::filesystem::create_directories(exports, ec);
-    if (ec) throw db::Error(db::ErrorKind::Io, "Cannot create the folder " + exports + ": " + ec.message());
+    db::FileSystem::local().createFolders(exports);
     for (const auto& t : allTables()) {
         if (!createdHere(t)) continue;
         if (progress) progress("Creating " + t.fileName + "...");
@@ -61,6 +58,7 @@ void createDataFolder(const std::string& dataFolder, const ProgressFn& progress,
 
 void finishInterruptedConversions(const std::string& dataFolder) {
     db::FileSystem& fs = db::FileSystem::local();
+    if (fs.isFolder(dataFolder)) recoverInterruptedImport(dataFolder, fs);
     for (const std::string& folder : {dataFolder, exportFolder(dataFolder)})
         if (fs.exists(folder)) db::table_rewrite::recoverFolder(fs, folder);
 }

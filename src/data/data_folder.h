@@ -34,7 +34,11 @@ void createDataFolder(const std::string& dataFolder, const ProgressFn& progress,
 // Finishes or undoes the table conversions (encryption, decryption) that a
 // program stopped half-way in the data folder and its export folder, for
 // every table nobody has open, so no staged plain copy of an encrypted table
-// is left lying there. Called whenever the program takes up a data folder.
+// is left lying there. Before that, an import or undo that stopped half way
+// is rolled back (or forward) and staging folders no run holds are removed
+// (see import_run.h), unless an import is running right now. Called
+// whenever the program takes up a data folder: the program's start, the
+// maintenance work, every vekvoro-admin command given one.
 void finishInterruptedConversions(const std::string& dataFolder);
 
 // Where the sample letter documents of a new data folder go: its "Letters"

@@ -7,7 +7,7 @@
 
 #include "data/catalogue.h"
 #include "data/demo_content.h"
-#include "db/record_key.h"
+#include "data/record_key.h"
 
 namespace vv::data::demo {
 
@@ -106,10 +106,10 @@ private:
     }
 
     std::string key() {
-        db::RecordKeySources sources;
-        sources.clock = [this] { return db::LocalTime{8 + below(10), below(60), below(60), below(1000)}; };
+        data::RecordKeySources sources;
+        sources.clock = [this] { return data::LocalTime{8 + below(10), below(60), below(60), below(1000)}; };
         sources.randomBelow100000 = [this] { return below(100000); };
-        return db::makeRecordKey(sources);
+        return data::makeRecordKey(sources);
     }
 
     Person person(const Account& a, const City& city) {

@@ -1,11 +1,10 @@
 #include "data/demo_letters.h"
 
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 #include "data/data_folder.h"
 #include "data/demo_content.h"
-#include "db/error.h"
+#include "db/file_system.h"
 #include "db/table.h"
 
 namespace vv::data::demo {
@@ -38,14 +37,13 @@ std::string letterRtf(const char* body) {
 }  // namespace
 
 void writeDemoLetters(const std::string& folder) {
-    std::filesystem::create_directories(folder);
+    db::FileSystem& files = db::FileSystem::local();
+    files.createFolders(folder);
     for (std::size_t i = 0; i < kLetters.size(); ++i) {
-        const auto path = std::filesystem::path(folder) / std::string(kLetters[i]);
-        if (std::filesystem::exists(path)) continue;
-        std::ofstream out(path, std::ios::binary);
-        out << letterRtf(kBodies[i]);
-        if (!out.flush())
-            throw db::Error(db::ErrorKind::Io, "Cannot write the letter " + path.string());
+        const std::string path = db::joinPath(folder, std::string(kLetters[i]));
+        if (files.exists(path)) continue;
+        const std::string text = letterRtf(kBodies[i]);
+        files.open(path, db::OpenMode::CreateTruncate)->writeAt(0, text.data(), text.size());
     }
 }
 

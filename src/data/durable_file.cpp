@@ -1,14 +1,16 @@
 #include "data/durable_file.h"
 
-#include <filesystem>
-
 #include "db/error.h"
-#include "db/file_system.h"
+#include "db/file_name.h"
 
 namespace vv::data {
 
-void writeFileDurably(const std::string& path, const std::string& text) {
-    auto& files = db::FileSystem::local();
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of(db::kPathSeparators);
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+void writeFileDurably(const std::string& path, const std::string& text, db::FileSystem& files) {
     const std::string fresh = path + ".new";
     {
         auto file = files.open(fresh, db::OpenMode::CreateTruncate);
@@ -16,12 +18,12 @@ void writeFileDurably(const std::string& path, const std::string& text) {
         file->sync();
     }
     files.rename(fresh, path);
-    syncFolder(std::filesystem::path(path).parent_path().string());
+    syncFolder(folderOf(path), files);
 }
 
-void syncFolder(const std::string& folder) {
+void syncFolder(const std::string& folder, db::FileSystem& files) {
     try {
-        db::FileSystem::local().syncFolder(folder.empty() ? std::string(".") : folder);
+        files.syncFolder(folder.empty() ? std::string(".") : folder);
     } catch (const db::Error&) {
         // Some file systems (network shares) cannot sync a folder; their
         // renames are as durable as they make them.

@@ -6,13 +6,19 @@
 
 #include <string>
 
+#include "db/file_system.h"
+
 namespace vv::data {
 
 // Replaces `path` with `text`; throws vv::db::Error (Io) when it cannot.
-void writeFileDurably(const std::string& path, const std::string& text);
+void writeFileDurably(const std::string& path, const std::string& text,
+                      db::FileSystem& files = db::FileSystem::local());
 
 // Makes renames and removals in `folder` durable, as far as its file
 // system can; never throws.
-void syncFolder(const std::string& folder);
+void syncFolder(const std::string& folder, db::FileSystem& files = db::FileSystem::local());
+
+// The folder part of a path ("" for a bare name).
+std::string folderOf(const std::string& path);
 
 }  // namespace vv::data

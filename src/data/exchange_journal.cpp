@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "db/date.h"
+#include "db/error.h"
 
 namespace vv::data {
 namespace {
@@ -25,7 +25,7 @@ std::string oneLine(std::string text) {
 
 }  // namespace
 
-void appendJournal(const std::string& dataFolder, const JournalEntry& entry) {
+void appendJournal(const std::string& dataFolder, const JournalEntry& entry, db::FileSystem& files) {
     const std::time_t now = std::time(nullptr);
     const std::tm local = db::localTimeOf(now);
     char when[32];
@@ -33,15 +33,25 @@ void appendJournal(const std::string& dataFolder, const JournalEntry& entry) {
     const std::string line = std::string(when) + '\t' + oneLine(userName()) + '\t' + oneLine(entry.action) + '\t' +
                              oneLine(entry.archive) + '\t' + oneLine(entry.counts) + '\t' + oneLine(entry.result) +
                              '\n';
-    const std::string path = (std::filesystem::path(dataFolder) / kJournalFileName).string();
-    // One write of a whole line in append mode, so lines of two users do not mix.
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    try {
+        // One write of a whole line in append mode, so lines of two users do not mix.
+        files.append(db::joinPath(dataFolder, kJournalFileName), line);
+    } catch (const db::Error&) {
+        // The run it describes stands; only its line is missing.
+    }
 }
 
 std::vector<std::string> readJournal(const std::string& dataFolder) {
     std::vector<std::string> lines;
-    std::ifstream in(std::filesystem::path(dataFolder) / kJournalFileName, std::ios::binary);
+    std::string text;
+    try {
+        auto file = db::FileSystem::local().open(db::joinPath(dataFolder, kJournalFileName), db::OpenMode::ReadOnly);
+        text.resize(file->size());
+        text.resize(file->readAt(0, text.data(), text.size()));
+    } catch (const db::Error&) {
+        return lines;  // no journal yet
+    }
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         std::string shown;

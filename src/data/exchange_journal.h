@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "db/file_system.h"
+
 namespace vv::data {
 
 inline constexpr const char* kJournalFileName = "EXCHANGE.LOG";
@@ -21,7 +23,8 @@ struct JournalEntry {
 };
 
 // Appends the entry with the local time and the user's name; never throws.
-void appendJournal(const std::string& dataFolder, const JournalEntry& entry);
+void appendJournal(const std::string& dataFolder, const JournalEntry& entry,
+                   db::FileSystem& files = db::FileSystem::local());
 
 // The journal's lines, oldest first: "yyyy-mm-dd hh:mm:ss  user  action
 // archive  counts  result"; empty when there is none.

@@ -1,7 +1,8 @@
 #include "data/exchange_state.h"
 
-#include <filesystem>
+#include <vector>
 
+#include "db/error.h"
 #include "db/table.h"
 
 namespace vv::data {
@@ -32,9 +33,12 @@ void editOnlyRecord(db::Table& t) {
     else t.edit();
 }
 
-void rememberIn(const std::string& dataFolder, const char* field, const std::string& text) {
-    if (!findFileIgnoringCase(dataFolder, kLiteExp)) return;
-    auto t = db::Table::open(dataFolder, kLiteExp);
+void rememberIn(const std::string& dataFolder, const char* field, const std::string& text,
+                db::FileSystem& files = db::FileSystem::local()) {
+    if (!findFileIgnoringCase(dataFolder, kLiteExp, files)) return;
+    db::OpenOptions options;
+    options.fileSystem = &files;
+    auto t = db::Table::open(dataFolder, kLiteExp, options);
     editOnlyRecord(*t);
     t->setText(field, text);
     t->post();
@@ -43,15 +47,24 @@ void rememberIn(const std::string& dataFolder, const char* field, const std::str
 
 }  // namespace
 
-std::optional<std::string> findFileIgnoringCase(const std::string& folder, const std::string& name) {
-    std::error_code ec;
-    const std::filesystem::path exact = std::filesystem::path(folder) / name;
-    if (std::filesystem::is_regular_file(exact, ec)) return exact.string();
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (sameIgnoringCase(it->path().filename().string(), name) && it->is_regular_file(ec))
-            return it->path().string();
+std::optional<std::string> findFileIgnoringCase(const std::string& folder, const std::string& name,
+                                                db::FileSystem& files) {
+    // Folders of the same name are no table's file.
+    auto found = files.findIgnoringCase(folder, name);
+    if (found && files.isFolder(*found)) {
+        found.reset();
+        std::vector<std::string> names;
+        try {
+            names = files.list(folder);
+        } catch (const db::Error&) {
+            return std::nullopt;
+        }
+        for (const auto& entry : names) {
+            const std::string path = db::joinPath(folder, entry);
+            if (sameIgnoringCase(entry, name) && !files.isFolder(path)) return path;
+        }
     }
-    return std::nullopt;
+    return found;
 }
 
 LastExchange readLastExchange(const std::string& dataFolder) {
@@ -69,8 +82,8 @@ void rememberExportLocation(const std::string& dataFolder, const std::string& lo
     rememberIn(dataFolder, "LITEEXPORT", location);
 }
 
-void rememberImportArchive(const std::string& dataFolder, const std::string& archive) {
-    rememberIn(dataFolder, "LITEIMPORT", archive);
+void rememberImportArchive(const std::string& dataFolder, const std::string& archive, db::FileSystem& files) {
+    rememberIn(dataFolder, "LITEIMPORT", archive, files);
 }
 
 db::Date lastExportDate(const std::string& dataFolder) {

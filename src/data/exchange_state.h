@@ -9,12 +9,14 @@
 #include <string>
 
 #include "db/date.h"
+#include "db/file_system.h"
 
 namespace vv::data {
 
 // The path of the file `name` in `folder`, matched without regard to case as
 // the table engine matches table names; nullopt when there is none.
-std::optional<std::string> findFileIgnoringCase(const std::string& folder, const std::string& name);
+std::optional<std::string> findFileIgnoringCase(const std::string& folder, const std::string& name,
+                                                db::FileSystem& files = db::FileSystem::local());
 
 // LITEEXPORT and LITEIMPORT, trimmed; both empty without LITEEXP.DBF.
 struct LastExchange {
@@ -25,7 +27,8 @@ LastExchange readLastExchange(const std::string& dataFolder);
 
 // Store the text in LITEEXPORT / LITEIMPORT; do nothing without LITEEXP.DBF.
 void rememberExportLocation(const std::string& dataFolder, const std::string& location);
-void rememberImportArchive(const std::string& dataFolder, const std::string& archive);
+void rememberImportArchive(const std::string& dataFolder, const std::string& archive,
+                           db::FileSystem& files = db::FileSystem::local());
 
 // EXPDATE of BKUPDATE.DBF (empty date when the table has no record).
 db::Date lastExportDate(const std::string& dataFolder);

@@ -5,8 +5,7 @@
 
 namespace vv::data {
 
-std::unique_ptr<FileLock> FileLock::tryTake(const std::string& path) {
-    auto& files = db::FileSystem::local();
+std::unique_ptr<FileLock> FileLock::tryTake(const std::string& path, db::FileSystem& files) {
     std::unique_ptr<db::File> file;
     for (int attempt = 0; attempt < 3 && !file; ++attempt) {
         try {

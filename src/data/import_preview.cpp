@@ -5,6 +5,7 @@
 
 #include "data/catalogue.h"
 #include "data/exchange_state.h"
+#include "data/open_table.h"
 #include "db/error.h"
 #include "db/table.h"
 
@@ -34,9 +35,7 @@ std::string keyFieldOf(const std::string& table) {
 std::unique_ptr<db::Table> openForReading(const std::string& folder, const std::string& name) {
     db::OpenOptions options;
     options.readOnly = true;
-    auto t = db::Table::open(folder, name, options);
-    if (t->isEncrypted()) t->enableEncryption(kTablePassword);
-    return t;
+    return openTable(folder, name, options);
 }
 
 // Per record: its key (or number) and every value of the fields both

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "db/file_system.h"
+
 namespace vv::data {
 
 // One file of the data folder: `name` gets the file `from` (moved there),
@@ -27,7 +29,7 @@ inline constexpr const char* kImportsFolder = "Imports";
 // `kind` ("import" or "undo"). On a failure every old file is put back and
 // the error is thrown again; should that fail too, the message says which
 // files are where.
-void replaceAllOrNothing(const std::string& dataFolder, const std::vector<Replacement>& replacements,
+void replaceAllOrNothing(db::FileSystem& files, const std::string& dataFolder, const std::vector<Replacement>& replacements,
                          const std::string& keepFolder, const std::string& kind,
                          const std::function<void(std::string_view)>& checkpoint);
 
@@ -41,16 +43,16 @@ struct KeptImport {
     };
     std::vector<File> files;
 };
-bool readManifest(const std::string& keepFolder, KeptImport& out);
-void writeState(const KeptImport& kept, const std::string& state);
+bool readManifest(db::FileSystem& files, const std::string& keepFolder, KeptImport& out);
+void writeState(db::FileSystem& files, const KeptImport& kept, const std::string& state);
 
 // Keep folders in the order made, oldest first.
-std::vector<std::string> keepFolders(const std::string& dataFolder);
+std::vector<std::string> keepFolders(db::FileSystem& files, const std::string& dataFolder);
 
 // Puts back the old files of a replacement cut short; throws when it cannot.
-void rollBack(const std::string& dataFolder, const KeptImport& kept);
+void rollBack(db::FileSystem& files, const std::string& dataFolder, const KeptImport& kept);
 
 // A new keep folder name in dataFolder/Imports: yyyymmdd-hhmmss, with -2...
-std::string newKeepFolder(const std::string& dataFolder);
+std::string newKeepFolder(db::FileSystem& files, const std::string& dataFolder);
 
 }  // namespace vv::data

@@ -2,10 +2,9 @@
 
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "data/catalogue.h"
@@ -13,15 +12,17 @@
 #include "data/exchange_state.h"
 #include "data/export_run.h"
 #include "data/folder_lock.h"
+#include "data/durable_file.h"
 #include "data/import_replace.h"
+#include "data/open_table.h"
 #include "data/zip_archive.h"
 #include "db/error.h"
+#include "db/file_name.h"
 #include "db/table.h"
+#include "db/table_rewrite.h"
 
 namespace vv::data {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kStagingPrefix = ".import-";
 constexpr const char* kStagingLock = "STAGING.LCK";
@@ -55,46 +56,55 @@ void step(const ImportHooks& hooks, std::string_view s) {
 }
 
 // This run's own staging folder, marked in use by a lock inside it; the
-// folders of runs that died are removed when the next run starts.
+// folders of runs that died are removed by the next run or recovery. Both
+// happen under the import lock, so a folder whose lock file is missing or
+// free belongs to a run that died: its lock file, never synced, may be gone
+// with it.
 class StagingFolder {
 public:
-    explicit StagingFolder(const std::string& dataFolder) {
-        removeLeftovers(dataFolder);
+    // The caller holds the import lock.
+    StagingFolder(db::FileSystem& files, const std::string& dataFolder) : files_(files) {
+        removeLeftovers(files, dataFolder);
         for (int n = 0;; ++n) {
-            path_ = fs::path(dataFolder) / (kStagingPrefix + std::to_string(std::random_device{}() % 1000000) + "-" + std::to_string(n));
-            if (fs::create_directory(path_)) break;
+            path_ = db::joinPath(dataFolder, kStagingPrefix + std::to_string(std::random_device{}() % 1000000) + "-" +
+                                                 std::to_string(n));
+            if (files.createFolder(path_)) break;
         }
-        lock_ = FileLock::tryTake((path_ / kStagingLock).string());
+        lock_ = FileLock::tryTake(db::joinPath(path_, kStagingLock), files);
     }
     ~StagingFolder() {
         lock_.reset();  // a file still open cannot go on Windows, nor its folder
-        std::error_code ec;
-        fs::remove_all(path_, ec);
+        try {
+            files_.removeTree(path_);
+        } catch (const db::Error&) {
+            // Left for the next run's removeLeftovers.
+        }
     }
     StagingFolder(const StagingFolder&) = delete;
     StagingFolder& operator=(const StagingFolder&) = delete;
-    std::string path() const { return path_.string(); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string path() const { return path_; }
+    std::string file(const std::string& name) const { return db::joinPath(path_, name); }
 
-    static void removeLeftovers(const std::string& dataFolder) {
-        std::error_code ec;
-        for (fs::directory_iterator it(dataFolder, ec), end; !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            if (name.rfind(kStagingPrefix, 0) != 0 || !it->is_directory()) continue;
-            // A folder without its lock file yet may be another run's, just made.
-            const fs::path lockFile = it->path() / kStagingLock;
-            std::error_code ignored;
-            if (!fs::exists(lockFile) &&
-                fs::last_write_time(it->path(), ignored) > fs::file_time_type::clock::now() - std::chrono::hours(1))
-                continue;
-            const auto lock = FileLock::tryTake(lockFile.string());
+    // The caller holds the import lock.
+    static void removeLeftovers(db::FileSystem& files, const std::string& dataFolder) {
+        std::vector<std::string> names;
+        try {
+            names = files.list(dataFolder);
+        } catch (const db::Error&) {
+            return;
+        }
+        for (const auto& name : names) {
+            const std::string folder = db::joinPath(dataFolder, name);
+            if (name.rfind(kStagingPrefix, 0) != 0 || !files.isFolder(folder)) continue;
+            const auto lock = FileLock::tryTake(db::joinPath(folder, kStagingLock), files);
             if (!lock) continue;  // another import is using it
-            fs::remove_all(it->path(), ignored);
+            files.removeTree(folder);
         }
     }
 
 private:
-    fs::path path_;
+    db::FileSystem& files_;
+    std::string path_;
     std::unique_ptr<FileLock> lock_;
 };
 
@@ -112,13 +122,28 @@ bool cannotBeAFileName(const std::string& name) {
            stem[3] <= '9';
 }
 
+// A name the program or its engine gives its own files in the data folder:
+// the engine's working files beside a table, the journal, the lock files,
+// the manifests and markers written through a ".new" file, the staging and
+// keep folders. An archive naming one could replace the program's own
+// state (a planted conversion that the next open would finish, a forged
+// journal, a swapped lock) without any of the import's checks.
+bool isProgramFileName(const std::string& name) {
+    const std::string u = upper(name);
+    if (db::table_rewrite::isWorkingFileName(name) || u == upper(kJournalFileName)) return true;
+    if (extensionOf(u) == "LCK" || extensionOf(u) == "NEW" || u.front() == '.') return true;
+    for (const char* own : {"MANIFEST.TXT", "OUTBOX.SENT", "IMPORTS", "EXPORT", "DAMAGED"})
+        if (u == own) return true;
+    return false;
+}
+
 struct PlannedEntry {
     std::size_t index = 0;
     std::string name;
 };
 
 // Step 1: the bare names, refusing what cannot be a file of the data folder.
-std::vector<PlannedEntry> planEntries(const ZipReader& reader, const ImportRequest& request) {
+std::vector<PlannedEntry> planEntries(db::FileSystem& files, const ZipReader& reader, const ImportRequest& request) {
     std::vector<PlannedEntry> plan;
     uint64_t total = 0;
     const std::string archive = request.archivePath;
@@ -136,15 +161,17 @@ std::vector<PlannedEntry> planEntries(const ZipReader& reader, const ImportReque
             throw ImportRefused("The archive " + archive + " holds an entry without a file name: " + entry.name);
         if (cannotBeAFileName(target.fileName))
             throw ImportRefused("The archive " + archive + " holds an entry whose name cannot be a file: " + entry.name);
+        if (isProgramFileName(target.fileName))
+            throw ImportRefused("The archive " + archive + " holds " + entry.name +
+                                ", a name the program keeps for its own files; nothing was changed.");
         for (const auto& p : plan)
             if (sameName(p.name, target.fileName))
                 throw ImportRefused("The archive " + archive + " holds " + target.fileName + " twice (" +
                                     reader.entries()[p.index].name + " and " + entry.name + ").");
-        if (fs::is_directory(fs::path(request.dataFolder) / target.fileName) ||
-            std::any_of(fs::directory_iterator(request.dataFolder), fs::directory_iterator(),
-                        [&](const fs::directory_entry& e) {
-                            return e.is_directory() && sameName(e.path().filename().string(), target.fileName);
-                        }))
+        const auto names = files.list(request.dataFolder);
+        if (std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+                return sameName(name, target.fileName) && files.isFolder(db::joinPath(request.dataFolder, name));
+            }))
             throw ImportRefused("The archive " + archive + " holds a file named " + target.fileName +
                                 ", which is the name of a folder of the data folder.");
         if (entry.size > request.limits.maxEntryBytes)
@@ -156,22 +183,21 @@ std::vector<PlannedEntry> planEntries(const ZipReader& reader, const ImportReque
     if (total > request.limits.maxTotalBytes)
         throw ImportRefused("The files of the archive " + archive + " come to " + megabytes(total) + ", more than " +
                             megabytes(request.limits.maxTotalBytes) + ".");
-    std::error_code ec;
-    const auto space = fs::space(request.dataFolder, ec);
-    if (!ec && total + request.limits.keepFreeBytes > space.available)
+    const auto space = files.freeSpace(request.dataFolder);
+    if (space && total + request.limits.keepFreeBytes > *space)
         throw ImportRefused("The files of the archive " + archive + " need " + megabytes(total) +
-                            " and the disk of the data folder has " + megabytes(space.available) + " free.");
+                            " and the disk of the data folder has " + megabytes(*space) + " free.");
     return plan;
 }
 
 // Reads every record (and memo) of a staged table, so a table cut short or
 // with a broken memo file is found before anything is replaced.
-void checkTable(const std::string& folder, const std::string& name) {
+void checkTable(db::FileSystem& files, const std::string& folder, const std::string& name) {
     try {
         db::OpenOptions options;
         options.readOnly = true;
-        auto t = db::Table::open(folder, name, options);
-        if (t->isEncrypted()) t->enableEncryption(kTablePassword);
+        options.fileSystem = &files;
+        auto t = openTable(folder, name, options);
         const int fields = static_cast<int>(t->fields().size());
         for (t->first(); !t->eof(); t->next())
             for (int i = 0; i < fields; ++i)
@@ -193,8 +219,10 @@ char typeLetter(db::FieldType type) {
 }
 
 // A catalogue table must have every field the program's tags and windows
-// use, of the same kind.
-void checkLayout(const std::string& folder, const std::string& name) {
+// use, of the same kind, and text and number fields of the catalogue's
+// width: the windows, reports and export copy values at those widths, and
+// a wider field would be cut without a word.
+void checkLayout(db::FileSystem& files, const std::string& folder, const std::string& name) {
     const TableDef* def = nullptr;
     try {
         def = &tableDef(name);
@@ -203,21 +231,35 @@ void checkLayout(const std::string& folder, const std::string& name) {
     }
     db::OpenOptions options;
     options.readOnly = true;
+    options.fileSystem = &files;
     auto t = db::Table::open(folder, name, options);
-    std::string missing;
+    std::string missing, widths;
     for (const auto& f : def->fields) {
         const int at = t->fieldIndex(f.name);
         const bool fits = at >= 0 && typeLetter(t->fields()[static_cast<std::size_t>(at)].type) == typeLetter(f.type);
-        if (!fits) missing += (missing.empty() ? "" : ", ") + f.name;
+        if (!fits) {
+            missing += (missing.empty() ? "" : ", ") + f.name;
+            continue;
+        }
+        const db::FieldDef& got = t->fields()[static_cast<std::size_t>(at)];
+        const char kind = typeLetter(f.type);
+        if ((kind == 'C' || kind == 'N') && (got.width != f.width || (kind == 'N' && got.decimals != f.decimals)))
+            widths += (widths.empty() ? "" : ", ") + f.name + " is " + std::to_string(got.width) +
+                      (kind == 'N' && got.decimals ? "." + std::to_string(got.decimals) : "") + " wide instead of " +
+                      std::to_string(f.width) + (kind == 'N' && f.decimals ? "." + std::to_string(f.decimals) : "");
     }
     if (!missing.empty())
         throw ImportRefused("The table " + name + " of the archive lacks fields the program needs: " + missing + ".");
+    if (!widths.empty())
+        throw ImportRefused("The table " + name + " of the archive has fields of other widths than the program's: " +
+                            widths + ".");
 }
 
-void encryptStaged(const std::string& folder, const std::string& name) {
+void encryptStaged(db::FileSystem& files, const std::string& folder, const std::string& name) {
     try {
         db::OpenOptions options;
         options.exclusive = true;
+        options.fileSystem = &files;
         auto t = db::Table::open(folder, name, options);
         t->enableEncryption(kTablePassword);
         t->encryptTable(kTablePassword);
@@ -230,14 +272,15 @@ void encryptStaged(const std::string& folder, const std::string& name) {
 // Tables whose records are this program's own work.
 const char* const kLocalWork[] = {"SALECALL", "TRACES", "SALES", "EXPCALLS", "EXPTRACE", "EXPSALES", "BKUPDATE"};
 
-std::vector<LocalWork> localWorkReplaced(const std::string& dataFolder, const std::vector<PlannedEntry>& plan) {
+std::vector<LocalWork> localWorkReplaced(db::FileSystem& files, const std::string& dataFolder,
+                                         const std::vector<PlannedEntry>& plan) {
     std::vector<LocalWork> found;
     for (const auto& p : plan) {
         const std::string stem = stemOf(p.name);
         if (std::none_of(std::begin(kLocalWork), std::end(kLocalWork), [&](const char* w) { return stem == w; }))
             continue;
         const std::string table = stem + ".DBF";
-        auto existing = findFileIgnoringCase(dataFolder, table);
+        auto existing = findFileIgnoringCase(dataFolder, table, files);
         if (!existing) continue;
         if (std::any_of(found.begin(), found.end(), [&](const LocalWork& w) { return w.table == table; })) continue;
         LocalWork w;
@@ -245,6 +288,7 @@ std::vector<LocalWork> localWorkReplaced(const std::string& dataFolder, const st
         try {
             db::OpenOptions options;
             options.readOnly = true;
+            options.fileSystem = &files;
             auto t = db::Table::open(dataFolder, table, options);
             const int modified = t->fieldIndex("MODIFIED"), exported = t->fieldIndex("EXPORTED");
             if (stem.rfind("EXP", 0) == 0) w.notExported = t->recordCount();
@@ -260,7 +304,7 @@ std::vector<LocalWork> localWorkReplaced(const std::string& dataFolder, const st
 }
 
 // Opens exclusively every table of the data folder the replacement touches.
-std::vector<std::unique_ptr<db::Table>> holdTables(const std::string& dataFolder,
+std::vector<std::unique_ptr<db::Table>> holdTables(db::FileSystem& files, const std::string& dataFolder,
                                                    const std::vector<Replacement>& replacements) {
     std::vector<std::string> tables;
     for (const auto& r : replacements) {
@@ -271,10 +315,11 @@ std::vector<std::unique_ptr<db::Table>> holdTables(const std::string& dataFolder
     }
     std::vector<std::unique_ptr<db::Table>> held;
     for (const auto& table : tables) {
-        if (!findFileIgnoringCase(dataFolder, table)) continue;
+        if (!findFileIgnoringCase(dataFolder, table, files)) continue;
         try {
             db::OpenOptions exclusive;
             exclusive.exclusive = true;
+            exclusive.fileSystem = &files;
             held.push_back(db::Table::open(dataFolder, table, exclusive));
         } catch (const db::Error& e) {
             if (e.kind() == db::ErrorKind::ExclusiveConflict || e.kind() == db::ErrorKind::LockConflict)
@@ -287,8 +332,8 @@ std::vector<std::unique_ptr<db::Table>> holdTables(const std::string& dataFolder
     return held;
 }
 
-std::unique_ptr<FileLock> takeImportLock(const std::string& dataFolder) {
-    auto lock = FileLock::tryTake((fs::path(dataFolder) / kImportLock).string());
+std::unique_ptr<FileLock> takeImportLock(db::FileSystem& files, const std::string& dataFolder) {
+    auto lock = FileLock::tryTake(db::joinPath(dataFolder, kImportLock), files);
     if (!lock)
         throw ImportRefused("An import or an undo is running on another computer. Try again when it has finished; "
                             "nothing was changed.");
@@ -297,16 +342,15 @@ std::unique_ptr<FileLock> takeImportLock(const std::string& dataFolder) {
 
 // The keep folders of the last three imports stay, with the undo folders
 // made since; older ones go.
-void pruneKeepFolders(const std::string& dataFolder) {
-    const auto folders = keepFolders(dataFolder);
+void pruneKeepFolders(db::FileSystem& files, const std::string& dataFolder) {
+    const auto folders = keepFolders(files, dataFolder);
     std::size_t imports = 0;
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
         KeptImport kept;
-        const bool known = readManifest(*it, kept);
+        const bool known = readManifest(files, *it, kept);
         if (known && kept.state == "replacing") continue;
         if (imports >= kKeptImports) {
-            std::error_code ec;
-            fs::remove_all(*it, ec);
+            files.removeTree(*it);
             continue;
         }
         if (known && kept.kind == "import") ++imports;
@@ -342,29 +386,64 @@ EntryTarget entryTarget(std::string_view entryName) {
     return target;
 }
 
-// Under the import lock, which the caller holds.
-static bool rollBackInterrupted(const std::string& dataFolder) {
+// The import an undo put back: the keep folder its files came from.
+static std::string importUndoneBy(const KeptImport& undo) {
+    for (const auto& f : undo.files)
+        if (!f.from.empty()) return folderOf(f.from);
+    return {};
+}
+
+// Under the import lock, which the caller holds. A replacement cut short
+// is rolled back; an undo that finished its replacement but stopped before
+// marking its import undone is rolled forward.
+static bool rollBackInterrupted(db::FileSystem& files, const std::string& dataFolder) {
     bool recovered = false;
-    for (const auto& folder : keepFolders(dataFolder)) {
+    for (const auto& folder : keepFolders(files, dataFolder)) {
         KeptImport kept;
-        if (!readManifest(folder, kept) || kept.state != "replacing") continue;
-        rollBack(dataFolder, kept);
-        recovered = true;
+        if (!readManifest(files, folder, kept)) continue;
+        if (kept.state == "replacing") {
+            rollBack(files, dataFolder, kept);
+            recovered = true;
+        } else if (kept.kind == "undo" && kept.state == "done") {
+            KeptImport undone;
+            if (readManifest(files, importUndoneBy(kept), undone) && undone.kind == "import" && undone.state == "done") {
+                writeState(files, undone, "undone");
+                recovered = true;
+            }
+        }
     }
     return recovered;
 }
 
-bool recoverInterruptedImport(const std::string& dataFolder) {
-    // A replacement under way on another computer is no crash.
-    const auto lock = FileLock::tryTake((fs::path(dataFolder) / kImportLock).string());
-    return lock && rollBackInterrupted(dataFolder);
+bool importUnderWay(const std::string& dataFolder, db::FileSystem& files) {
+    try {
+        return !FileLock::tryTake(db::joinPath(dataFolder, kImportLock), files);
+    } catch (const db::Error&) {
+        return false;  // a folder the user may only read has no import running from here
+    }
+}
+
+bool recoverInterruptedImport(const std::string& dataFolder, db::FileSystem& files) {
+    // A replacement under way on another computer is no crash; a folder the
+    // user may only read cannot be put right from here.
+    std::unique_ptr<FileLock> lock;
+    try {
+        lock = FileLock::tryTake(db::joinPath(dataFolder, kImportLock), files);
+    } catch (const db::Error&) {
+        return false;
+    }
+    if (!lock) return false;
+    const bool recovered = rollBackInterrupted(files, dataFolder);
+    StagingFolder::removeLeftovers(files, dataFolder);
+    return recovered;
 }
 
 static ImportResult runImportSteps(const ImportRequest& request, const ImportHooks& hooks) {
+    db::FileSystem& files = request.fileSystem ? *request.fileSystem : db::FileSystem::local();
     ImportResult result;
     {
-        const auto lock = takeImportLock(request.dataFolder);
-        rollBackInterrupted(request.dataFolder);
+        const auto lock = takeImportLock(files, request.dataFolder);
+        rollBackInterrupted(files, request.dataFolder);
     }
     std::unique_ptr<ZipReader> reader;
     try {
@@ -373,9 +452,14 @@ static ImportResult runImportSteps(const ImportRequest& request, const ImportHoo
         if (e.kind() == db::ErrorKind::FileNotFound) throw;
         throw ImportRefused("The file " + request.archivePath + " cannot be read as an archive: " + e.what());
     }
-    const auto plan = planEntries(*reader, request);
+    const auto plan = planEntries(files, *reader, request);
 
-    StagingFolder staging(request.dataFolder);
+    std::optional<StagingFolder> staged;
+    {
+        const auto lock = takeImportLock(files, request.dataFolder);
+        staged.emplace(files, request.dataFolder);
+    }
+    const StagingFolder& staging = *staged;
     uint64_t total = 0, done = 0;
     for (const auto& p : plan) total += reader->entries()[p.index].size;
     int lastPercent = -1;
@@ -389,7 +473,7 @@ static ImportResult runImportSteps(const ImportRequest& request, const ImportHoo
         const auto& entry = reader->entries()[p.index];
         if (hooks.fileStarting) hooks.fileStarting(entry.name);
         try {
-            reader->extract(p.index, staging.file(p.name), [&](uint64_t bytes) {
+            reader->extract(p.index, staging.file(p.name), files, [&](uint64_t bytes) {
                 // The declared size is what the limits were held against.
                 if (bytes > entry.size || bytes > request.limits.maxEntryBytes)
                     throw ImportRefused("The archive " + request.archivePath + " holds " + entry.name +
@@ -413,11 +497,11 @@ static ImportResult runImportSteps(const ImportRequest& request, const ImportHoo
     for (const auto& p : plan)
         if (extensionOf(p.name) == "DBF") tables.push_back(p.name);
     for (const auto& t : tables) {
-        checkTable(staging.path(), t);
-        checkLayout(staging.path(), t);
+        checkTable(files, staging.path(), t);
+        checkLayout(files, staging.path(), t);
     }
     for (const auto& t : tables)
-        if (stemOf(t) == "ACCOUNT" || stemOf(t) == "CONTACTS") encryptStaged(staging.path(), t);
+        if (stemOf(t) == "ACCOUNT" || stemOf(t) == "CONTACTS") encryptStaged(files, staging.path(), t);
 
     // What replaces what: the staged files, and the index left from a table
     // a new one replaces, which describes records that are gone: it goes
@@ -429,8 +513,8 @@ static ImportResult runImportSteps(const ImportRequest& request, const ImportHoo
         for (const auto& t : tables) {
             const std::string index = t.substr(0, t.size() - 3) + "CDX";
             if (std::none_of(plan.begin(), plan.end(), [&](const PlannedEntry& p) { return sameName(p.name, index); }))
-                if (auto stale = findFileIgnoringCase(request.dataFolder, index))
-                    replacements.push_back({fs::path(*stale).filename().string(), {}});
+                if (auto stale = findFileIgnoringCase(request.dataFolder, index, files))
+                    replacements.push_back({db::fileNameOf(*stale), {}});
         }
         return replacements;
     };
@@ -439,9 +523,9 @@ static ImportResult runImportSteps(const ImportRequest& request, const ImportHoo
     // import replaces its tables in the middle; the questions come after.
     std::vector<LocalWork> localWork;
     {
-        const auto lock = takeImportLock(request.dataFolder);
+        const auto lock = takeImportLock(files, request.dataFolder);
         try {
-            localWork = localWorkReplaced(request.dataFolder, plan);
+            localWork = localWorkReplaced(files, request.dataFolder, plan);
             result.preview = previewChanges(request.dataFolder, staging.path(), tables);
             for (const auto& r : replacementsNow())
                 if (extensionOf(r.name) != "DBF") result.preview.otherFiles.push_back(r.name);
@@ -464,60 +548,83 @@ static ImportResult runImportSteps(const ImportRequest& request, const ImportHoo
     }
 
     // Step 4.
-    const auto lock = takeImportLock(request.dataFolder);
+    const auto lock = takeImportLock(files, request.dataFolder);
     const auto replacements = replacementsNow();
-    auto held = holdTables(request.dataFolder, replacements);
+    auto held = holdTables(files, request.dataFolder, replacements);
+    // Tables the archive does not bring stay as they are, but must be
+    // encrypted all the same: held now, so that one in use stops the import
+    // before anything changes rather than stay in clear after it.
+    std::vector<std::unique_ptr<db::Table>> toEncrypt;
+    for (const char* table : {"ACCOUNT.DBF", "CONTACTS.DBF"}) {
+        if (std::any_of(tables.begin(), tables.end(), [&](const std::string& t) { return sameName(t, table); }))
+            continue;
+        if (!findFileIgnoringCase(request.dataFolder, table, files)) continue;
+        try {
+            db::OpenOptions exclusive;
+            exclusive.exclusive = true;
+            exclusive.fileSystem = &files;
+            auto t = db::Table::open(request.dataFolder, table, exclusive);
+            if (!t->isEncrypted()) toEncrypt.push_back(std::move(t));
+        } catch (const db::Error& e) {
+            closeAll(held);
+            if (e.kind() == db::ErrorKind::ExclusiveConflict || e.kind() == db::ErrorKind::LockConflict)
+                throw ImportRefused(std::string("The table ") + table +
+                                    " is in use by another user or window and must be encrypted after the import. "
+                                    "Close it everywhere and try again; nothing was changed.");
+            throw;
+        }
+    }
     step(hooks, "tables held");
-    result.keptIn = newKeepFolder(request.dataFolder);
+    result.keptIn = newKeepFolder(files, request.dataFolder);
     try {
-        replaceAllOrNothing(request.dataFolder, replacements, result.keptIn, "import", hooks.checkpoint);
+        replaceAllOrNothing(files, request.dataFolder, replacements, result.keptIn, "import", hooks.checkpoint);
     } catch (...) {
         closeAll(held);
+        closeAll(toEncrypt);
         throw;
     }
     closeAll(held);
     for (const auto& r : replacements)
         if (!r.from.empty()) result.restored.push_back(r.name);
-
-    // Tables the archive did not bring stay as they were, but must be
-    // encrypted all the same.
-    for (const char* table : {"ACCOUNT.DBF", "CONTACTS.DBF"}) {
-        if (std::any_of(tables.begin(), tables.end(), [&](const std::string& t) { return sameName(t, table); }))
-            continue;
+    for (auto& t : toEncrypt) {
+        const std::string table = t->name();
         try {
-            if (!findFileIgnoringCase(request.dataFolder, table)) continue;
-            db::OpenOptions exclusive;
-            exclusive.exclusive = true;
-            auto t = db::Table::open(request.dataFolder, table, exclusive);
-            if (!t->isEncrypted()) {
-                t->enableEncryption(kTablePassword);
-                t->encryptTable(kTablePassword);
-                if (hooks.progress) hooks.progress(std::string("Encrypted ") + table);
-            }
+            t->enableEncryption(kTablePassword);
+            t->encryptTable(kTablePassword);
             t->close();
+            if (hooks.progress) hooks.progress("Encrypted " + table);
         } catch (const db::Error& e) {
-            result.notes.push_back(std::string(table) + " could not be encrypted: " + e.what());
+            // The conversion is all-or-nothing: the table stays whole, in clear.
+            result.notes.push_back(table + " could not be encrypted: " + e.what());
         }
     }
-    pruneKeepFolders(request.dataFolder);
-    rememberImportArchive(request.dataFolder, request.rememberAs.empty() ? request.archivePath : request.rememberAs);
+    toEncrypt.clear();
+    pruneKeepFolders(files, request.dataFolder);
+    rememberImportArchive(request.dataFolder, request.rememberAs.empty() ? request.archivePath : request.rememberAs,
+                          files);
     return result;
 }
 
-static std::vector<std::string> undoSteps(const std::string& dataFolder, const ImportHooks& hooks) {
-    const auto lock = takeImportLock(dataFolder);
-    rollBackInterrupted(dataFolder);
+static std::vector<std::string> undoSteps(db::FileSystem& files, const std::string& dataFolder,
+                                          const ImportHooks& hooks) {
+    const auto lock = takeImportLock(files, dataFolder);
+    rollBackInterrupted(files, dataFolder);
     KeptImport last;
     bool found = false;
-    const auto folders = keepFolders(dataFolder);
+    const auto folders = keepFolders(files, dataFolder);
     for (auto it = folders.rbegin(); it != folders.rend() && !found; ++it) {
         KeptImport kept;
-        if (!readManifest(*it, kept)) continue;
+        if (!readManifest(files, *it, kept)) continue;
         if (kept.kind == "import" && kept.state == "done") {
             last = kept;
             found = true;
         } else if (kept.kind == "import" && kept.state == "undone") {
             break;  // the last import was undone already
+        } else if (kept.kind == "import" && kept.state == "rolled back") {
+            // The last import stopped half way and was put back: the folder
+            // is as it was before it, and the import before it stays.
+            throw ImportRefused("The last import did not finish and was rolled back: the tables are as they were "
+                                "before it. There is no import to undo.");
         }
     }
     if (!found) throw ImportRefused("There is no import to undo.");
@@ -526,28 +633,29 @@ static std::vector<std::string> undoSteps(const std::string& dataFolder, const I
     std::vector<std::string> restored;
     for (const auto& f : last.files) {
         if (!f.kept.empty()) {
-            const std::string from = (fs::path(last.folder) / f.kept).string();
-            if (!fs::exists(from)) throw ImportRefused("The kept file " + from + " is missing; nothing was changed.");
+            const std::string from = db::joinPath(last.folder, f.kept);
+            if (!files.exists(from)) throw ImportRefused("The kept file " + from + " is missing; nothing was changed.");
             back.push_back({f.kept, from});
             restored.push_back(f.kept);
         } else if (!f.from.empty()) {
             back.push_back({f.name, {}});  // added by the import
         }
     }
-    auto held = holdTables(dataFolder, back);
-    const std::string keep = newKeepFolder(dataFolder);
+    auto held = holdTables(files, dataFolder, back);
+    const std::string keep = newKeepFolder(files, dataFolder);
     try {
-        replaceAllOrNothing(dataFolder, back, keep, "undo", hooks.checkpoint);
+        replaceAllOrNothing(files, dataFolder, back, keep, "undo", hooks.checkpoint);
     } catch (...) {
         closeAll(held);
         throw;
     }
     closeAll(held);
-    writeState(last, "undone");
+    writeState(files, last, "undone");
     return restored;
 }
 
 ImportResult runImport(const ImportRequest& request, const ImportHooks& hooks) {
+    db::FileSystem& files = request.fileSystem ? *request.fileSystem : db::FileSystem::local();
     JournalEntry entry{request.dryRun ? "import --dry-run" : "import", request.archivePath, {}, {}};
     try {
         ImportResult r = runImportSteps(request, hooks);
@@ -555,30 +663,31 @@ ImportResult runImport(const ImportRequest& request, const ImportHooks& hooks) {
             entry.counts += (entry.counts.empty() ? "" : ", ") + t.table + " +" + std::to_string(t.added) + " ~" +
                             std::to_string(t.changed) + " -" + std::to_string(t.removed);
         entry.result = r.cancelled ? "cancelled" : request.dryRun ? "nothing changed" : "done; old files in " + r.keptIn;
-        appendJournal(request.dataFolder, entry);
+        appendJournal(request.dataFolder, entry, files);
         return r;
     } catch (const ImportRefused& e) {
         entry.result = std::string("refused: ") + e.what();
-        appendJournal(request.dataFolder, entry);
+        appendJournal(request.dataFolder, entry, files);
         throw;
     } catch (const std::exception& e) {
         entry.result = std::string("failed: ") + e.what();
-        appendJournal(request.dataFolder, entry);
+        appendJournal(request.dataFolder, entry, files);
         throw;
     }
 }
 
-std::vector<std::string> undoLastImport(const std::string& dataFolder, const ImportHooks& hooks) {
+std::vector<std::string> undoLastImport(const std::string& dataFolder, const ImportHooks& hooks,
+                                        db::FileSystem& files) {
     JournalEntry entry{"undo", {}, {}, {}};
     try {
-        auto back = undoSteps(dataFolder, hooks);
+        auto back = undoSteps(files, dataFolder, hooks);
         entry.counts = std::to_string(back.size()) + " files put back";
         entry.result = "done";
-        appendJournal(dataFolder, entry);
+        appendJournal(dataFolder, entry, files);
         return back;
     } catch (const std::exception& e) {
         entry.result = std::string(dynamic_cast<const ImportRefused*>(&e) ? "refused: " : "failed: ") + e.what();
-        appendJournal(dataFolder, entry);
+        appendJournal(dataFolder, entry, files);
         throw;
     }
 }

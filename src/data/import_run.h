@@ -39,6 +39,7 @@
 #include "data/import_preview.h"
 #include "data/progress.h"
 #include "db/error.h"
+#include "db/file_system.h"
 
 namespace vv::data {
 
@@ -68,6 +69,7 @@ struct ImportRequest {
     std::string rememberAs;   // stored in LITEIMPORT; empty: archivePath
     ImportLimits limits{};
     bool dryRun = false;  // stop after the preview: nothing replaced, nothing remembered
+    db::FileSystem* fileSystem = nullptr;  // null: the real one; tests stop the run at any change
 };
 
 // A table of the archive that would replace one holding this program's own
@@ -105,11 +107,16 @@ ImportResult runImport(const ImportRequest& request, const ImportHooks& hooks = 
 // Puts back the files the last import replaced (and removes those it
 // added), exclusively and all-or-nothing. Returns the file names put back.
 // ImportRefused when there is nothing to undo or a table is in use.
-std::vector<std::string> undoLastImport(const std::string& dataFolder, const ImportHooks& hooks = {});
+std::vector<std::string> undoLastImport(const std::string& dataFolder, const ImportHooks& hooks = {},
+                                        db::FileSystem& files = db::FileSystem::local());
 
 // Finishes a replacement or undo that a crash cut short by putting the old
 // files back; true when there was one. runImport and undoLastImport call it
 // first; the Import window calls it when it opens.
-bool recoverInterruptedImport(const std::string& dataFolder);
+// Staging folders that no run holds go too: they may hold tables in clear.
+bool recoverInterruptedImport(const std::string& dataFolder, db::FileSystem& files = db::FileSystem::local());
+
+// True while an import or undo on some computer holds the data folder's import lock.
+bool importUnderWay(const std::string& dataFolder, db::FileSystem& files = db::FileSystem::local());
 
 }  // namespace vv::data

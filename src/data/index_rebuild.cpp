@@ -6,7 +6,8 @@
 
 #include "data/catalogue.h"
 #include "data/data_folder.h"
-#include "data/data_folder.h"
+#include "data/import_run.h"
+#include "data/open_table.h"
 #include "db/error.h"
 #include "db/file_name.h"
 #include "db/file_system.h"
@@ -38,9 +39,7 @@ std::unique_ptr<db::Table> openExclusive(const std::string& folder, const TableD
     if (table.optional && !fs.findIgnoringCase(folder, table.fileName)) return nullptr;
     db::OpenOptions options;
     options.exclusive = true;
-    auto t = db::Table::open(folder, table.fileName, options);
-    if (table.encrypted) t->enableEncryption(kTablePassword);
-    return t;
+    return openTable(folder, table.fileName, options);
 }
 
 void rebuildOne(const std::string& dataFolder, const TableDef& table, const ProgressFn& progress) {
@@ -65,6 +64,7 @@ void rebuildOne(const std::string& dataFolder, const TableDef& table, const Prog
 }  // namespace
 
 void rebuildIndexes(const std::string& dataFolder, const ProgressFn& progress, const std::vector<std::string>& only) {
+    finishInterruptedConversions(dataFolder);
     for (const TableDef* table : indexRebuildOrder())
         if (wanted(*table, only)) rebuildOne(dataFolder, *table, progress);
     if (progress) progress("All Finished...Click Close...");
@@ -76,6 +76,14 @@ void indexNewDataFolder(const std::string& dataFolder, const ProgressFn& progres
 }
 
 namespace {
+
+// A table missing while an import or undo holds the import lock may be in
+// its keep folder for the moment: the remedy is to wait, not a backup.
+std::string missingTableRemedy(const std::string& dataFolder) {
+    if (importUnderWay(dataFolder))
+        return "the table is missing while an import or undo is running; check again when it has finished";
+    return "the table is missing; restore it from a backup (Import Files brings the lookup tables)";
+}
 
 // Every disagreement between a table and its index is mended the same way.
 std::string withRemedy(const std::string& problem) {
@@ -94,7 +102,7 @@ std::vector<IndexProblem> checkIndexes(const std::string& dataFolder, const Prog
         const std::string folder = folderOf(table, dataFolder, {});
         if (!fs.findIgnoringCase(folder, table.fileName)) {
             if (!table.optional)
-                problems.push_back({table.fileName, {}, "the table is missing; restore it from a backup (Import Files brings the lookup tables)"});
+                problems.push_back({table.fileName, {}, missingTableRemedy(dataFolder)});
             continue;
         }
         if (progress) progress("Checking " + table.fileName + "...");
@@ -104,13 +112,12 @@ std::vector<IndexProblem> checkIndexes(const std::string& dataFolder, const Prog
             // folder the user may only read is still checked.
             std::unique_ptr<db::Table> t;
             try {
-                t = db::Table::open(folder, table.fileName);
+                t = openTable(folder, table.fileName);
             } catch (const db::Error&) {
                 db::OpenOptions readOnly;
                 readOnly.readOnly = true;
-                t = db::Table::open(folder, table.fileName, readOnly);
+                t = openTable(folder, table.fileName, readOnly);
             }
-            if (t->isEncrypted()) t->enableEncryption(kTablePassword);
             if (!t->hasIndex()) {
                 t->tags();  // throws the reason when the file is there but damaged
                 problems.push_back({table.fileName, {}, withRemedy("the index file is missing")});

@@ -11,7 +11,7 @@ namespace {
 // The time part of a key: hour, minute, second, millisecond.
 std::string timePart(const std::string& key) { return key.substr(6); }
 
-int fillKeys(const std::string& folder, const char* table, const db::RecordKeySources& sources,
+int fillKeys(const std::string& folder, const char* table, const data::RecordKeySources& sources,
              std::string& lastTime) {
     auto t = db::Table::open(folder, table);
     const int keyField = t->fieldIndex("KEY");
@@ -19,11 +19,11 @@ int fillKeys(const std::string& folder, const char* table, const db::RecordKeySo
     int written = 0;
     for (t->first(); !t->eof(); t->next()) {
         if (!t->isBlank(keyField) && !t->getText(keyField).empty()) continue;
-        std::string key = db::makeRecordKey(sources);
+        std::string key = data::makeRecordKey(sources);
         // Two keys of one run never share their time part: wait for the clock.
         for (int spins = 0; timePart(key) == lastTime && spins < 1000; ++spins) {
             std::this_thread::sleep_for(std::chrono::microseconds(100));
-            key = db::makeRecordKey(sources);
+            key = data::makeRecordKey(sources);
         }
         lastTime = timePart(key);
         t->edit();
@@ -37,7 +37,7 @@ int fillKeys(const std::string& folder, const char* table, const db::RecordKeySo
 }  // namespace
 
 KeyUpdateResult updateKeys(const std::string& dataFolder, const ProgressFn& progress,
-                           const db::RecordKeySources& sources) {
+                           const data::RecordKeySources& sources) {
     auto say = [&](const char* text) {
         if (progress) progress(text);
     };

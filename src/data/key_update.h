@@ -4,7 +4,7 @@
 #include <string>
 
 #include "data/progress.h"
-#include "db/record_key.h"
+#include "data/record_key.h"
 
 namespace vv::data {
 
@@ -21,6 +21,6 @@ struct KeyUpdateResult {
 // cannot be opened, a record locked by another user) stop the run; the keys
 // written so far stay.
 KeyUpdateResult updateKeys(const std::string& dataFolder, const ProgressFn& progress,
-                           const db::RecordKeySources& sources = db::systemRecordKeySources());
+                           const data::RecordKeySources& sources = data::systemRecordKeySources());
 
 }  // namespace vv::data

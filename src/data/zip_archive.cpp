@@ -187,22 +187,17 @@ void ZipReader::read(std::size_t index, const std::function<void(const char*, st
         throw Error(ErrorKind::CorruptFile, entry.name + " in the archive " + path_ + " is cut short");
 }
 
-void ZipReader::extract(std::size_t index, const std::string& filePath,
+void ZipReader::extract(std::size_t index, const std::string& filePath, db::FileSystem& files,
                         const std::function<void(uint64_t)>& onBytes) const {
-    std::FILE* out = std::fopen(filePath.c_str(), "wb");
-    if (!out) throw Error(ErrorKind::Io, "Cannot create " + filePath);
+    auto out = files.open(filePath, db::OpenMode::CreateTruncate);
     uint64_t written = 0;
-    try {
-        read(index, [&](const char* data, std::size_t size) {
-            if (std::fwrite(data, 1, size, out) != size) throw Error(ErrorKind::Io, "Cannot write " + filePath);
-            written += size;
-            if (onBytes) onBytes(written);
-        });
-    } catch (...) {
-        std::fclose(out);
-        throw;
-    }
-    if (std::fclose(out) != 0) throw Error(ErrorKind::Io, "Cannot write " + filePath);
+    read(index, [&](const char* data, std::size_t size) {
+        out->writeAt(written, data, size);
+        written += size;
+        if (onBytes) onBytes(written);
+    });
+    // Synced, so that what the checks read is what the replacement installs.
+    out->sync();
 }
 
 // ---------------------------------------------------------------- checking

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "db/file_system.h"
+
 namespace vv::data {
 
 // One file to put into an archive.
@@ -60,7 +62,12 @@ public:
     // `onBytes` with the count of bytes written after each piece. Throws
     // WrongPassword or CorruptFile (checksum wrong, data cut short).
     void extract(std::size_t index, const std::string& filePath,
-                 const std::function<void(uint64_t)>& onBytes = {}) const;
+                 const std::function<void(uint64_t)>& onBytes = {}) const {
+        extract(index, filePath, db::FileSystem::local(), onBytes);
+    }
+    // The same, writing through `files`.
+    void extract(std::size_t index, const std::string& filePath, db::FileSystem& files,
+                 const std::function<void(uint64_t)>& onBytes) const;
     // The same reading, handing each piece of the entry's data to `sink`.
     void read(std::size_t index, const std::function<void(const char*, std::size_t)>& sink) const;
 

@@ -217,13 +217,4 @@ std::string CodePage::fromUtf8(std::string_view utf8) const {
     return out;
 }
 
-bool CodePage::canEncode(std::string_view utf8) const {
-    try {
-        fromUtf8(utf8);
-        return true;
-    } catch (const Error&) {
-        return false;
-    }
-}
-
 }  // namespace vv::db

@@ -25,7 +25,6 @@ public:
     // Throws Error(Encoding) naming the first character the code page cannot hold
     // (or invalid UTF-8).
     std::string fromUtf8(std::string_view utf8) const;
-    bool canEncode(std::string_view utf8) const;
 
     // Case mapping of the code page's letters (é <-> É), used by UPPER/LOWER
     // and case-blind searches.

@@ -8,6 +8,7 @@ const char* errorKindName(ErrorKind kind) {
     case ErrorKind::FileNotFound: return "file not found";
     case ErrorKind::ExclusiveConflict: return "exclusive-use conflict";
     case ErrorKind::CorruptFile: return "corrupt file";
+    case ErrorKind::IndexDamaged: return "damaged index";
     case ErrorKind::BadExpression: return "bad expression";
     case ErrorKind::WrongPassword: return "wrong password";
     case ErrorKind::FieldNotFound: return "field not found";
@@ -15,6 +16,7 @@ const char* errorKindName(ErrorKind kind) {
     case ErrorKind::InvalidState: return "invalid state";
     case ErrorKind::InvalidArgument: return "invalid argument";
     case ErrorKind::Io: return "i/o";
+    case ErrorKind::ReadOnly: return "read-only";
     }
     return "error";
 }

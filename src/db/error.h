@@ -13,6 +13,7 @@ enum class ErrorKind {
     FileNotFound,       // table, memo or index file missing
     ExclusiveConflict,  // exclusive open refused, or shared open while someone is exclusive
     CorruptFile,        // a file whose bytes contradict the format
+    IndexDamaged,       // a table's structural index is missing, damaged or lacks a tag; rebuilding it mends it
     BadExpression,      // syntax or type error in an xBase expression
     WrongPassword,      // encrypted table opened with the wrong password / no password
     FieldNotFound,      // no field of that name
@@ -20,6 +21,7 @@ enum class ErrorKind {
     InvalidState,       // operation not allowed in the current state (e.g. post while browsing)
     InvalidArgument,    // bad value handed to the engine (date text, field width...)
     Io,                 // the operating system refused a read, write or lock
+    ReadOnly,           // a change asked of a table opened read-only
 };
 
 const char* errorKindName(ErrorKind kind);

@@ -11,17 +11,11 @@
 #include "db/code_page.h"
 #include "db/date.h"
 #include "db/field.h"
+#include "db/memo_source.h"
 
 namespace vv::db {
 
 enum class ValueType { Character, Numeric, Date, Logical };
-
-// Gives memo text (code-page bytes) to expressions that use memo fields.
-class MemoSource {
-public:
-    virtual ~MemoSource() = default;
-    virtual std::string memoText(const FieldDef& field, const unsigned char* record) const = 0;
-};
 
 // What an expression sees of one record.
 struct RecordView {

@@ -1,6 +1,8 @@
 #include "db/file_system.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "db/error.h"
 
@@ -51,6 +53,59 @@ std::string joinPath(const std::string& folder, const std::string& name) {
     if (folder.back() == '\\' || folder.back() == ':') return folder + name;  // "c:\data\", "c:"
 #endif
     return folder + "/" + name;
+}
+
+// ---------------------------------------------------------------- folders
+
+namespace {
+
+// Paths are UTF-8 everywhere in the program, as the Windows side reads them.
+std::filesystem::path native(const std::string& path) {
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+[[noreturn]] void failed(const std::string& path, const char* what, const std::error_code& ec) {
+    throw Error(ErrorKind::Io, path + ": " + what + " failed: " + ec.message());
+}
+
+}  // namespace
+
+bool FileSystem::isFolder(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(native(path), ec);
+}
+
+void FileSystem::createFolders(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(native(path), ec);
+    if (ec) failed(path, "creating the folder", ec);
+}
+
+bool FileSystem::createFolder(const std::string& path) {
+    std::error_code ec;
+    const bool made = std::filesystem::create_directory(native(path), ec);
+    if (ec) failed(path, "creating the folder", ec);
+    return made && !ec;
+}
+
+void FileSystem::removeTree(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove_all(native(path), ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) failed(path, "removing the folder", ec);
+}
+
+void FileSystem::append(const std::string& path, const std::string& bytes) {
+    std::ofstream out(native(path), std::ios::binary | std::ios::app);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw Error(ErrorKind::Io, path + ": appending failed");
+}
+
+std::optional<uint64_t> FileSystem::freeSpace(const std::string& folder) {
+    std::error_code ec;
+    const auto space = std::filesystem::space(native(folder), ec);
+    if (ec) return std::nullopt;
+    return space.available;
 }
 
 }  // namespace vv::db

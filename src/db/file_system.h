@@ -66,6 +66,23 @@ public:
     // Makes a rename or creation inside the folder durable.
     virtual void syncFolder(const std::string& folder) = 0;
 
+    // Folders and whole-file work for the maintenance code above the engine
+    // (exchange, staging, keep folders). The defaults use the standard
+    // library's file system, right on every platform; test file systems
+    // override them.
+    virtual bool isFolder(const std::string& path);
+    // Makes the folder and any missing folders above it; throws Io.
+    virtual void createFolders(const std::string& path);
+    // Makes the folder; false when an entry of that name exists already.
+    virtual bool createFolder(const std::string& path);
+    // Removes the folder with everything in it; nothing when it is missing.
+    virtual void removeTree(const std::string& path);
+    // Adds `bytes` at the end of the file (made when missing) in one write,
+    // so the appends of several processes never mix; throws Io.
+    virtual void append(const std::string& path, const std::string& bytes);
+    // Bytes free for this user on the volume of `folder`; nullopt when unknown.
+    virtual std::optional<uint64_t> freeSpace(const std::string& folder);
+
     // Finds the entry of `folder` whose name equals `name` ignoring ASCII
     // case; returns the full path of the existing entry, or nullopt.
     std::optional<std::string> findIgnoringCase(const std::string& folder, const std::string& name);

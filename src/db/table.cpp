@@ -10,6 +10,7 @@
 #include "db/file_name.h"
 #include "db/lock_layout.h"
 #include "db/table_index_lock.h"
+#include "db/table_rep.h"
 #include "db/table_rewrite.h"
 
 namespace vv::db {
@@ -25,92 +26,121 @@ constexpr std::size_t kWindowBytes = 256 * 1024;
 
 // ---------------------------------------------------------------- opening
 
+Table::Table() : rep_(std::make_unique<TableRep>()) {}
+
+bool Table::isOpen() const { return rep_->dbf_ != nullptr; }
+const std::string& Table::name() const { return rep_->name_; }
+const std::string& Table::path() const { return rep_->path_; }
+const std::string& Table::folder() const { return rep_->folder_; }
+unsigned char Table::version() const { return rep_->header_.version; }
+const CodePage& Table::codePage() const { return *rep_->codePage_; }
+const FieldList& Table::fields() const { return rep_->header_.fields; }
+uint16_t Table::recordLength() const { return rep_->header_.recordLength; }
+Date Table::lastUpdate() const { return rep_->header_.lastUpdate; }
+bool Table::exclusive() const { return rep_->options_.exclusive; }
+bool Table::hasMemoFile() const { return rep_->memo_ != nullptr; }
+void Table::setShowsDeleted(bool show) { rep_->showsDeleted_ = show; }
+bool Table::showsDeleted() const { return rep_->showsDeleted_ || showDeleted(); }
+bool Table::isEncrypted() const { return rep_->header_.encrypted; }
+bool Table::eof() const { return rep_->eof_; }
+bool Table::bof() const { return rep_->bof_; }
+uint32_t Table::recno() const { return rep_->recno_; }
+Table::Bookmark Table::bookmark() const { return rep_->recno_; }
+Table::State Table::state() const { return rep_->state_; }
+const std::string& Table::indexName() const { return rep_->indexName_; }
+bool Table::hasIndex() const { return rep_->index_ != nullptr; }
+const std::string& Table::filter() const { return rep_->filterText_; }
+const std::vector<unsigned char>& Table::recordBytes() const { return rep_->record_; }
+std::string Table::describe() const { return rep_->name_; }
+void Table::invalidateWindow() { rep_->windowCount_ = 0; }
+
+
 std::unique_ptr<Table> Table::open(const std::string& folder, const std::string& fileName,
                                    const OpenOptions& options) {
     std::unique_ptr<Table> t(new Table());
-    t->options_ = options;
-    t->fs_ = options.fileSystem ? options.fileSystem : &FileSystem::local();
-    t->folder_ = folder;
+    t->rep_->options_ = options;
+    t->rep_->fs_ = options.fileSystem ? options.fileSystem : &FileSystem::local();
+    t->rep_->folder_ = folder;
     const std::string wanted = withExtension(fileName, ".DBF");
-    const auto found = t->fs_->findIgnoringCase(folder, wanted);
+    const auto found = t->rep_->fs_->findIgnoringCase(folder, wanted);
     if (!found)
         throw Error(ErrorKind::FileNotFound, "Table " + upperAscii(wanted) + " was not found in " +
                                                  (folder.empty() ? std::string(".") : folder));
-    t->path_ = *found;
-    t->name_ = fileNameOf(t->path_);
+    t->rep_->path_ = *found;
+    t->rep_->name_ = fileNameOf(t->rep_->path_);
     const auto companions = t->companionPaths();
-    if (table_rewrite::pending(*t->fs_, t->path_, companions)) {
+    if (table_rewrite::pending(*t->rep_->fs_, t->rep_->path_, companions)) {
         // An encryption or rebuild was interrupted: finish or undo it, but
         // only when nobody else is using the table (it may be running now).
-        auto probe = t->fs_->open(t->path_, OpenMode::ReadWrite);
+        auto probe = t->rep_->fs_->open(t->rep_->path_, OpenMode::ReadWrite);
         if (!probe->tryLock(lock_layout::kTableOpen, 1, LockType::Exclusive))
-            throw Error(ErrorKind::ExclusiveConflict, t->name_ + " is being converted by another user");
-        table_rewrite::recover(*t->fs_, folder, t->path_, companions);
+            throw Error(ErrorKind::ExclusiveConflict, t->rep_->name_ + " is being converted by another user");
+        table_rewrite::recover(*t->rep_->fs_, folder, t->rep_->path_, companions);
     }
     t->openFiles();
     return t;
 }
 
 void Table::openFiles() {
-    dbf_ = fs_->open(path_, options_.readOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite);
-    const LockType type = options_.exclusive ? LockType::Exclusive : LockType::Shared;
-    if (!dbf_->tryLock(lock_layout::kTableOpen, 1, type)) {
-        dbf_.reset();
+    rep_->dbf_ = rep_->fs_->open(rep_->path_, rep_->options_.readOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite);
+    const LockType type = rep_->options_.exclusive ? LockType::Exclusive : LockType::Shared;
+    if (!rep_->dbf_->tryLock(lock_layout::kTableOpen, 1, type)) {
+        rep_->dbf_.reset();
         throw Error(ErrorKind::ExclusiveConflict,
-                    options_.exclusive
-                        ? name_ + " is open in another window or by another user; it cannot be opened exclusively"
-                        : name_ + " is opened exclusively by another user");
+                    rep_->options_.exclusive
+                        ? rep_->name_ + " is open in another window or by another user; it cannot be opened exclusively"
+                        : rep_->name_ + " is opened exclusively by another user");
     }
     try {
         readHeader();
-        codePage_ = &CodePage::forLanguageDriver(header_.codePage);
-        if (header_.hasMemoFields()) {
-            const bool dbt = header_.version == dbf::kVersionDbase3Memo;
-            const std::string memoName = replaceExtension(name_, dbt ? ".DBT" : ".FPT");
-            const auto memoPath = fs_->findIgnoringCase(folder_, memoName);
+        rep_->codePage_ = &CodePage::forLanguageDriver(rep_->header_.codePage);
+        if (rep_->header_.hasMemoFields()) {
+            const bool dbt = rep_->header_.version == dbf::kVersionDbase3Memo;
+            const std::string memoName = replaceExtension(rep_->name_, dbt ? ".DBT" : ".FPT");
+            const auto memoPath = rep_->fs_->findIgnoringCase(rep_->folder_, memoName);
             if (!memoPath)
                 throw Error(ErrorKind::FileNotFound,
-                            "The memo file " + upperAscii(memoName) + " of " + name_ + " is missing");
-            memo_ = std::make_unique<MemoFile>(
-                fs_->open(*memoPath, options_.readOnly || dbt ? OpenMode::ReadOnly : OpenMode::ReadWrite),
+                            "The memo file " + upperAscii(memoName) + " of " + rep_->name_ + " is missing");
+            rep_->memo_ = std::make_unique<MemoFile>(
+                rep_->fs_->open(*memoPath, rep_->options_.readOnly || dbt ? OpenMode::ReadOnly : OpenMode::ReadWrite),
                 dbt ? MemoFile::Format::Dbt : MemoFile::Format::Fpt);
         }
-        if (header_.encrypted && !password_.empty()) cipher_ = TableCipher::open(header_.cipherBlock, password_);
+        if (rep_->header_.encrypted && !rep_->password_.empty()) rep_->cipher_ = TableCipher::open(rep_->header_.cipherBlock, rep_->password_);
     } catch (...) {
-        memo_.reset();
-        dbf_.reset();
+        rep_->memo_.reset();
+        rep_->dbf_.reset();
         throw;
     }
-    count_ = header_.recordCount;
-    blank_ = blankRecord();
-    record_ = blank_;
+    rep_->count_ = rep_->header_.recordCount;
+    rep_->blank_ = blankRecord();
+    rep_->record_ = rep_->blank_;
     invalidateWindow();
     openIndex();
     restoreOrder();
     // An encrypted table shows nothing until the password is given.
-    if (header_.encrypted && !cipher_) leaveEmpty();
+    if (rep_->header_.encrypted && !rep_->cipher_) leaveEmpty();
     else first();
 }
 
 std::vector<std::string> Table::companionPaths() const {
     std::vector<std::string> out;
     for (const char* ext : {".FPT", ".DBT", ".CDX"})
-        if (auto p = fs_->findIgnoringCase(folder_, replaceExtension(name_, ext))) out.push_back(*p);
+        if (auto p = rep_->fs_->findIgnoringCase(rep_->folder_, replaceExtension(rep_->name_, ext))) out.push_back(*p);
     return out;
 }
 
 void Table::readHeader() {
     unsigned char fixed[dbf::kFixedHeaderSize];
-    if (dbf_->readAt(0, fixed, sizeof fixed) != sizeof fixed)
-        throw Error(ErrorKind::CorruptFile, name_ + ": the file is too short to be a table");
+    if (rep_->dbf_->readAt(0, fixed, sizeof fixed) != sizeof fixed)
+        throw Error(ErrorKind::CorruptFile, rep_->name_ + ": the file is too short to be a table");
     const uint16_t length = DbfHeader::headerLengthOf(fixed);
     std::vector<unsigned char> bytes(std::max<std::size_t>(length, dbf::kFixedHeaderSize));
-    const std::size_t got = dbf_->readAt(0, bytes.data(), bytes.size());
+    const std::size_t got = rep_->dbf_->readAt(0, bytes.data(), bytes.size());
     bytes.resize(got);
     // The size is taken after the header: another user may append meanwhile,
     // and the file only grows, so it then holds at least what the header counts.
-    const uint64_t size = dbf_->size();
-    header_ = DbfHeader::parse(bytes, size, name_);
+    const uint64_t size = rep_->dbf_->size();
+    rep_->header_ = DbfHeader::parse(bytes, size, rep_->name_);
 }
 
 Table::~Table() {
@@ -123,23 +153,23 @@ Table::~Table() {
 
 void Table::flush() {
     requireOpen();
-    if (!dirty_) return;
-    if (memo_) memo_->sync();
-    if (index_) index_->sync();
-    dbf_->sync();
-    dirty_ = false;
+    if (!rep_->dirty_) return;
+    if (rep_->memo_) rep_->memo_->sync();
+    if (rep_->index_) rep_->index_->sync();
+    rep_->dbf_->sync();
+    rep_->dirty_ = false;
 }
 
 void Table::close() {
-    if (!dbf_) return;
-    pendingMemos_.clear();
-    state_ = State::Browse;
+    if (!rep_->dbf_) return;
+    rep_->pendingMemos_.clear();
+    rep_->state_ = State::Browse;
     releaseRecordLock();
     flush();
     closeIndex();
-    memo_.reset();
-    dbf_.reset();  // releases the open lock with the file
-    cipher_.reset();
+    rep_->memo_.reset();
+    rep_->dbf_.reset();  // releases the open lock with the file
+    rep_->cipher_.reset();
 }
 
 void Table::create(const std::string& folder, const std::string& fileName, const FieldList& fields,
@@ -180,7 +210,7 @@ bool Table::showDeleted() { return gShowDeleted; }
 // ---------------------------------------------------------------- fields
 
 int Table::fieldIndex(std::string_view name) const {
-    const auto& fs = header_.fields;
+    const auto& fs = rep_->header_.fields;
     for (std::size_t i = 0; i < fs.size(); ++i) {
         const auto& n = fs[i].name;
         if (n.size() == name.size() &&
@@ -194,44 +224,44 @@ int Table::fieldIndex(std::string_view name) const {
 
 int Table::requireField(std::string_view name) const {
     const int i = fieldIndex(name);
-    if (i < 0) throw Error(ErrorKind::FieldNotFound, name_ + " has no field " + upperAscii(name));
+    if (i < 0) throw Error(ErrorKind::FieldNotFound, rep_->name_ + " has no field " + upperAscii(name));
     return i;
 }
 
-const FieldDef& Table::field(std::string_view name) const { return header_.fields[requireField(name)]; }
+const FieldDef& Table::field(std::string_view name) const { return rep_->header_.fields[requireField(name)]; }
 
 void Table::requireOpen() const {
-    if (!dbf_) throw Error(ErrorKind::InvalidState, "The table " + name_ + " is closed");
+    if (!rep_->dbf_) throw Error(ErrorKind::InvalidState, "The table " + rep_->name_ + " is closed");
 }
 
 void Table::requireExclusive(const char* what) const {
     requireOpen();
-    if (!options_.exclusive)
-        throw Error(ErrorKind::ExclusiveConflict, std::string(what) + " needs " + name_ + " opened exclusively");
+    if (!rep_->options_.exclusive)
+        throw Error(ErrorKind::ExclusiveConflict, std::string(what) + " needs " + rep_->name_ + " opened exclusively");
 }
 
 void Table::requireCipher() const {
-    if (header_.encrypted && !cipher_)
-        throw Error(ErrorKind::WrongPassword, name_ + " is encrypted: the table password is needed to read it");
+    if (rep_->header_.encrypted && !rep_->cipher_)
+        throw Error(ErrorKind::WrongPassword, rep_->name_ + " is encrypted: the table password is needed to read it");
 }
 
 // ---------------------------------------------------------------- records on disk
 
 uint32_t Table::readStoredCount() {
     unsigned char b[4];
-    dbf_->readExact(dbf::kOffsetRecordCount, b, 4);
+    rep_->dbf_->readExact(dbf::kOffsetRecordCount, b, 4);
     return readLe32(b);
 }
 
 uint32_t Table::reloadRecordCount() {
     const uint32_t count = readStoredCount();
-    const uint64_t size = dbf_->size();
-    const uint64_t fits = size > header_.headerLength ? (size - header_.headerLength) / header_.recordLength : 0;
+    const uint64_t size = rep_->dbf_->size();
+    const uint64_t fits = size > rep_->header_.headerLength ? (size - rep_->header_.headerLength) / rep_->header_.recordLength : 0;
     if (count > fits)
-        throw Error(ErrorKind::CorruptFile, name_ + ": the header counts " + std::to_string(count) +
+        throw Error(ErrorKind::CorruptFile, rep_->name_ + ": the header counts " + std::to_string(count) +
                                                 " records but the file holds only " + std::to_string(fits));
-    if (count != count_) invalidateWindow();
-    count_ = count;
+    if (count != rep_->count_) invalidateWindow();
+    rep_->count_ = count;
     return count;
 }
 
@@ -242,56 +272,56 @@ void Table::writeRecordCount(uint32_t count) {
     b[1] = static_cast<unsigned char>(today.month());
     b[2] = static_cast<unsigned char>(today.day());
     writeLe32(b + 3, count);
-    dbf_->writeAt(1, b, sizeof b);
-    header_.lastUpdate = today;
-    header_.recordCount = count;
+    rep_->dbf_->writeAt(1, b, sizeof b);
+    rep_->header_.lastUpdate = today;
+    rep_->header_.recordCount = count;
 }
 
 const unsigned char* Table::windowRecord(uint32_t recno, bool forward) {
-    const std::size_t len = header_.recordLength;
-    if (windowCount_ == 0 || recno < windowStart_ || recno >= windowStart_ + windowCount_) {
+    const std::size_t len = rep_->header_.recordLength;
+    if (rep_->windowCount_ == 0 || recno < rep_->windowStart_ || recno >= rep_->windowStart_ + rep_->windowCount_) {
         requireCipher();
         const uint32_t per = static_cast<uint32_t>(std::max<std::size_t>(1, kWindowBytes / len));
         uint32_t start = forward ? recno : (recno > per ? recno - per + 1 : 1);
-        const uint32_t n = std::min(per, count_ - start + 1);
-        window_.resize(std::size_t{n} * len);
+        const uint32_t n = std::min(per, rep_->count_ - start + 1);
+        rep_->window_.resize(std::size_t{n} * len);
         const std::size_t got =
-            dbf_->readAt(header_.headerLength + uint64_t{start - 1} * len, window_.data(), window_.size());
-        if (got != window_.size())
-            throw Error(ErrorKind::CorruptFile, name_ + ": the file ends inside record " +
+            rep_->dbf_->readAt(rep_->header_.headerLength + uint64_t{start - 1} * len, rep_->window_.data(), rep_->window_.size());
+        if (got != rep_->window_.size())
+            throw Error(ErrorKind::CorruptFile, rep_->name_ + ": the file ends inside record " +
                                                     std::to_string(start + got / len));
-        if (cipher_)
+        if (rep_->cipher_)
             for (uint32_t i = 0; i < n; ++i)
-                cipher_->decryptRecord(start + i, window_.data() + i * len + 1, len - 1);
-        windowStart_ = start;
-        windowCount_ = n;
+                rep_->cipher_->decryptRecord(start + i, rep_->window_.data() + i * len + 1, len - 1);
+        rep_->windowStart_ = start;
+        rep_->windowCount_ = n;
     }
-    return window_.data() + std::size_t{recno - windowStart_} * len;
+    return rep_->window_.data() + std::size_t{recno - rep_->windowStart_} * len;
 }
 
 void Table::loadRecord(uint32_t recno, std::vector<unsigned char>& out) {
     requireCipher();
-    out.resize(header_.recordLength);
-    dbf_->readExact(header_.headerLength + uint64_t{recno - 1} * header_.recordLength, out.data(), out.size());
-    if (cipher_) cipher_->decryptRecord(recno, out.data() + 1, out.size() - 1);
+    out.resize(rep_->header_.recordLength);
+    rep_->dbf_->readExact(rep_->header_.headerLength + uint64_t{recno - 1} * rep_->header_.recordLength, out.data(), out.size());
+    if (rep_->cipher_) rep_->cipher_->decryptRecord(recno, out.data() + 1, out.size() - 1);
 }
 
 void Table::writeRecord(uint32_t recno, const std::vector<unsigned char>& bytes, bool appendEof) {
-    const uint64_t offset = header_.headerLength + uint64_t{recno - 1} * header_.recordLength;
+    const uint64_t offset = rep_->header_.headerLength + uint64_t{recno - 1} * rep_->header_.recordLength;
     // Keep the plain copy in the scan window so this process sees its own change.
-    if (windowCount_ && recno >= windowStart_ && recno < windowStart_ + windowCount_)
-        std::memcpy(window_.data() + std::size_t{recno - windowStart_} * header_.recordLength, bytes.data(),
+    if (rep_->windowCount_ && recno >= rep_->windowStart_ && recno < rep_->windowStart_ + rep_->windowCount_)
+        std::memcpy(rep_->window_.data() + std::size_t{recno - rep_->windowStart_} * rep_->header_.recordLength, bytes.data(),
                     bytes.size());
-    writeBuffer_.assign(bytes.begin(), bytes.end());
-    if (cipher_) cipher_->encryptRecord(recno, writeBuffer_.data() + 1, writeBuffer_.size() - 1);
-    if (appendEof) writeBuffer_.push_back(dbf::kEofMarker);
-    dirty_ = true;
-    dbf_->writeAt(offset, writeBuffer_.data(), writeBuffer_.size());
+    rep_->writeBuffer_.assign(bytes.begin(), bytes.end());
+    if (rep_->cipher_) rep_->cipher_->encryptRecord(recno, rep_->writeBuffer_.data() + 1, rep_->writeBuffer_.size() - 1);
+    if (appendEof) rep_->writeBuffer_.push_back(dbf::kEofMarker);
+    rep_->dirty_ = true;
+    rep_->dbf_->writeAt(offset, rep_->writeBuffer_.data(), rep_->writeBuffer_.size());
 }
 
 std::vector<unsigned char> Table::blankRecord() const {
-    std::vector<unsigned char> r(header_.recordLength, ' ');
-    for (const auto& f : header_.fields) field_codec::setBlank(f, r.data());
+    std::vector<unsigned char> r(rep_->header_.recordLength, ' ');
+    for (const auto& f : rep_->header_.fields) field_codec::setBlank(f, r.data());
     return r;
 }
 
@@ -299,12 +329,12 @@ std::vector<unsigned char> Table::blankRecord() const {
 
 bool Table::visible(uint32_t recno, const unsigned char* record) const {
     if (record[0] == dbf::kDeletedFlag && !showsDeleted()) return false;
-    if (!filter_.valid()) return true;
-    return filter_.evalLogical(RecordView{record, recno, this});
+    if (!rep_->filter_.valid()) return true;
+    return rep_->filter_.evalLogical(RecordView{record, recno, this});
 }
 
 uint32_t Table::seekVisible(uint32_t from, int step) {
-    for (uint32_t r = from; r >= 1 && r <= count_; r += step) {
+    for (uint32_t r = from; r >= 1 && r <= rep_->count_; r += step) {
         const unsigned char* rec = windowRecord(r, step > 0);
         if (visible(r, rec)) return r;
     }
@@ -312,60 +342,60 @@ uint32_t Table::seekVisible(uint32_t from, int step) {
 }
 
 void Table::setCurrent(uint32_t recno, const unsigned char* loaded) {
-    recno_ = recno;
+    rep_->recno_ = recno;
     // In a tag's order records come one by one from all over the file.
-    const unsigned char* rec = loaded ? loaded : orderCdx_ ? orderedRecord(recno) : windowRecord(recno, true);
-    if (!rec) throw Error(ErrorKind::CorruptFile, name_ + " has no record " + std::to_string(recno));
-    record_.assign(rec, rec + header_.recordLength);
+    const unsigned char* rec = loaded ? loaded : rep_->orderCdx_ ? orderedRecord(recno) : windowRecord(recno, true);
+    if (!rec) throw Error(ErrorKind::CorruptFile, rep_->name_ + " has no record " + std::to_string(recno));
+    rep_->record_.assign(rec, rec + rep_->header_.recordLength);
 }
 
 void Table::leaveEmpty() {
-    recno_ = 0;
-    entryRecno_ = 0;
-    eof_ = bof_ = true;
-    record_ = blank_;
+    rep_->recno_ = 0;
+    rep_->entryRecno_ = 0;
+    rep_->eof_ = rep_->bof_ = true;
+    rep_->record_ = rep_->blank_;
 }
 
 void Table::first() {
     requireOpen();
-    if (state_ != State::Browse) post();
-    if (orderCdx_) return orderedFirst();
+    if (rep_->state_ != State::Browse) post();
+    if (rep_->orderCdx_) return orderedFirst();
     reloadRecordCount();
     invalidateWindow();  // a new pass reads what other users posted meanwhile
     const uint32_t r = seekVisible(1, +1);
     if (r == 0) return leaveEmpty();
     setCurrent(r);
-    bof_ = true;
-    eof_ = false;
+    rep_->bof_ = true;
+    rep_->eof_ = false;
 }
 
 void Table::last() {
     requireOpen();
-    if (state_ != State::Browse) post();
-    if (orderCdx_) return orderedLast();
+    if (rep_->state_ != State::Browse) post();
+    if (rep_->orderCdx_) return orderedLast();
     reloadRecordCount();
     invalidateWindow();
-    const uint32_t r = seekVisible(count_, -1);
+    const uint32_t r = seekVisible(rep_->count_, -1);
     if (r == 0) return leaveEmpty();
     setCurrent(r);
-    eof_ = true;
-    bof_ = false;
+    rep_->eof_ = true;
+    rep_->bof_ = false;
 }
 
 void Table::next() {
     requireOpen();
-    if (state_ != State::Browse) post();
-    if (eof_ || recno_ == 0) {
-        eof_ = true;
+    if (rep_->state_ != State::Browse) post();
+    if (rep_->eof_ || rep_->recno_ == 0) {
+        rep_->eof_ = true;
         return;
     }
-    if (orderCdx_) return orderedStep(true);
+    if (rep_->orderCdx_) return orderedStep(true);
     // Another user may have appended since we last looked.
-    if (recno_ >= count_) reloadRecordCount();
-    const uint32_t r = seekVisible(recno_ + 1, +1);
-    bof_ = false;
+    if (rep_->recno_ >= rep_->count_) reloadRecordCount();
+    const uint32_t r = seekVisible(rep_->recno_ + 1, +1);
+    rep_->bof_ = false;
     if (r == 0) {
-        eof_ = true;
+        rep_->eof_ = true;
         return;
     }
     setCurrent(r);
@@ -373,16 +403,16 @@ void Table::next() {
 
 void Table::prior() {
     requireOpen();
-    if (state_ != State::Browse) post();
-    if (bof_ || recno_ == 0) {
-        bof_ = true;
+    if (rep_->state_ != State::Browse) post();
+    if (rep_->bof_ || rep_->recno_ == 0) {
+        rep_->bof_ = true;
         return;
     }
-    if (orderCdx_) return orderedStep(false);
-    const uint32_t r = recno_ > 1 ? seekVisible(recno_ - 1, -1) : 0;
-    eof_ = false;
+    if (rep_->orderCdx_) return orderedStep(false);
+    const uint32_t r = rep_->recno_ > 1 ? seekVisible(rep_->recno_ - 1, -1) : 0;
+    rep_->eof_ = false;
     if (r == 0) {
-        bof_ = true;
+        rep_->bof_ = true;
         return;
     }
     setCurrent(r);
@@ -390,38 +420,38 @@ void Table::prior() {
 
 bool Table::isEmpty() {
     requireOpen();
-    if (orderCdx_ && ordersBeyondRecords()) return orderedEmpty();
+    if (rep_->orderCdx_ && ordersBeyondRecords()) return orderedEmpty();
     reloadRecordCount();
     return seekVisible(1, +1) == 0;
 }
 
 void Table::go(uint32_t recno) {
     requireOpen();
-    if (state_ != State::Browse) post();
+    if (rep_->state_ != State::Browse) post();
     reloadRecordCount();
-    if (recno < 1 || recno > count_)
+    if (recno < 1 || recno > rep_->count_)
         throw Error(ErrorKind::InvalidArgument,
-                    name_ + " has no record " + std::to_string(recno) + " (it has " + std::to_string(count_) + ")");
+                    rep_->name_ + " has no record " + std::to_string(recno) + " (it has " + std::to_string(rep_->count_) + ")");
     invalidateWindow();
     setCurrent(recno);
-    entryRecno_ = 0;
-    eof_ = bof_ = false;
+    rep_->entryRecno_ = 0;
+    rep_->eof_ = rep_->bof_ = false;
 }
 
 bool Table::bookmarkValid(Bookmark b) {
     requireOpen();
     reloadRecordCount();
-    return b >= 1 && b <= count_;
+    return b >= 1 && b <= rep_->count_;
 }
 
 void Table::refresh() {
     requireOpen();
     invalidateWindow();
-    if (index_) {
+    if (rep_->index_) {
         IndexLock lock(*this, LockType::Shared);
     }
     reloadRecordCount();
-    if (state_ == State::Browse && recno_ != 0 && recno_ <= count_) setCurrent(recno_);
+    if (rep_->state_ == State::Browse && rep_->recno_ != 0 && rep_->recno_ <= rep_->count_) setCurrent(rep_->recno_);
 }
 
 uint32_t Table::recordCount() {
@@ -431,10 +461,10 @@ uint32_t Table::recordCount() {
 
 uint32_t Table::count() {
     requireOpen();
-    if (orderCdx_ && ordersBeyondRecords()) return orderedCount();
+    if (rep_->orderCdx_ && ordersBeyondRecords()) return orderedCount();
     reloadRecordCount();
     uint32_t n = 0;
-    for (uint32_t r = 1; r <= count_; ++r)
+    for (uint32_t r = 1; r <= rep_->count_; ++r)
         if (visible(r, windowRecord(r, true))) ++n;
     return n;
 }
@@ -444,26 +474,26 @@ uint32_t Table::count() {
 void Table::setFilter(std::string_view expression) {
     requireOpen();
     if (expression.find_first_not_of(" \t") == std::string_view::npos) {
-        filter_ = Expression();
-        filterText_.clear();
+        rep_->filter_ = Expression();
+        rep_->filterText_.clear();
     } else {
-        Expression compiled = Expression::compileFilter(expression, header_.fields, *codePage_);
-        filter_ = std::move(compiled);
-        filterText_ = std::string(expression);
+        Expression compiled = Expression::compileFilter(expression, rep_->header_.fields, *rep_->codePage_);
+        rep_->filter_ = std::move(compiled);
+        rep_->filterText_ = std::string(expression);
     }
-    if (state_ == State::Browse) first();
+    if (rep_->state_ == State::Browse) first();
 }
 
 // ---------------------------------------------------------------- memo access
 
 std::string Table::readMemo(const FieldDef& f, const unsigned char* record, uint32_t recno) const {
-    const std::string where = name_ + ": the memo " + f.name + (recno ? " of record " + std::to_string(recno) : "");
+    const std::string where = rep_->name_ + ": the memo " + f.name + (recno ? " of record " + std::to_string(recno) : "");
     const auto block = field_codec::memoBlock(f, record);
     if (!block) throw Error(ErrorKind::CorruptFile, where + " has a damaged pointer");
-    if (*block == 0 || !memo_) return {};
+    if (*block == 0 || !rep_->memo_) return {};
     try {
-        std::string data = memo_->read(*block);
-        if (cipher_ && !data.empty()) data = cipher_->openMemo(data);
+        std::string data = rep_->memo_->read(*block);
+        if (rep_->cipher_ && !data.empty()) data = rep_->cipher_->openMemo(data);
         return data;
     } catch (const Error& e) {
         throw Error(e.kind(), where + " cannot be read (" + e.what() + ")");
@@ -472,7 +502,7 @@ std::string Table::readMemo(const FieldDef& f, const unsigned char* record, uint
 
 std::string Table::memoText(const FieldDef& field, const unsigned char* record) const {
     // A record a scan hands out is not the current one: its number is not known here.
-    return readMemo(field, record, record == record_.data() ? recno_ : 0);
+    return readMemo(field, record, record == rep_->record_.data() ? rep_->recno_ : 0);
 }
 
 }  // namespace vv::db

@@ -14,20 +14,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "db/code_page.h"
 #include "db/date.h"
-#include "db/dbf_header.h"
-#include "db/expression.h"
 #include "db/field.h"
-#include "db/file_system.h"
-#include "db/memo_file.h"
-#include "db/table_cipher.h"
-#include "db/table_index.h"
+#include "db/index_tag_spec.h"
+#include "db/memo_source.h"
 
 namespace vv::db {
+
+class CodePage;
+class FileSystem;
+class TableIndex;
+class TableCipher;
+struct IndexTag;
+struct TableRep;  // the table's state, private to the engine (table_rep.h)
 
 struct OpenOptions {
     bool exclusive = false;
@@ -66,19 +67,19 @@ public:
     void close();
     // Makes every posted change durable (synced to stable storage).
     void flush();
-    bool isOpen() const { return dbf_ != nullptr; }
+    bool isOpen() const;
 
     // --- Description
-    const std::string& name() const { return name_; }   // the file name as found on disk
-    const std::string& path() const { return path_; }
-    const std::string& folder() const { return folder_; }
-    unsigned char version() const { return header_.version; }
-    const CodePage& codePage() const { return *codePage_; }
-    const FieldList& fields() const { return header_.fields; }
-    uint16_t recordLength() const { return header_.recordLength; }
-    Date lastUpdate() const { return header_.lastUpdate; }
-    bool exclusive() const { return options_.exclusive; }
-    bool hasMemoFile() const { return memo_ != nullptr; }
+    const std::string& name() const;   // the file name as found on disk
+    const std::string& path() const;
+    const std::string& folder() const;
+    unsigned char version() const;
+    const CodePage& codePage() const;
+    const FieldList& fields() const;
+    uint16_t recordLength() const;
+    Date lastUpdate() const;
+    bool exclusive() const;
+    bool hasMemoFile() const;
     // -1 when there is no such field; names match in any case.
     int fieldIndex(std::string_view name) const;
     bool findField(std::string_view name) const { return fieldIndex(name) >= 0; }
@@ -91,11 +92,11 @@ public:
     // shows them on its table alone, so no other table sees them).
     static void setShowDeleted(bool show);
     static bool showDeleted();
-    void setShowsDeleted(bool show) { showsDeleted_ = show; }
-    bool showsDeleted() const { return showsDeleted_ || showDeleted(); }
+    void setShowsDeleted(bool show);
+    bool showsDeleted() const;
 
     // --- Encryption
-    bool isEncrypted() const { return header_.encrypted; }
+    bool isEncrypted() const;
     // Needed before the records of an encrypted table can be read or written;
     // throws WrongPassword. Does nothing on a plain table.
     void enableEncryption(std::string_view password);
@@ -110,13 +111,13 @@ public:
     void last();
     void next();
     void prior();
-    bool eof() const { return eof_; }
-    bool bof() const { return bof_; }
+    bool eof() const;
+    bool bof() const;
     bool isEmpty();  // no visible record
-    uint32_t recno() const { return recno_; }  // 0 while no record is current or a new one is pending
+    uint32_t recno() const;  // 0 while no record is current or a new one is pending
     // Goes to a physical record; InvalidArgument when there is no such record.
     void go(uint32_t recno);
-    Bookmark bookmark() const { return recno_; }
+    Bookmark bookmark() const;
     bool bookmarkValid(Bookmark b);
     void gotoBookmark(Bookmark b) { go(b); }
     // Re-reads the record count and the current record from disk.
@@ -127,7 +128,7 @@ public:
     uint32_t count();
 
     // --- Changing
-    State state() const { return state_; }
+    State state() const;
     void append();
     void edit();
     void post();
@@ -150,7 +151,7 @@ public:
     // Orders the table by a tag (empty: record order) and goes to the first
     // record. A missing tag or index file is an error naming it.
     void setIndexName(std::string_view tag);
-    const std::string& indexName() const { return indexName_; }
+    const std::string& indexName() const;
     // Orders by the fields (`fields` as "C_LAST;FILE_CODE"), ascending: the
     // first tag on exactly those fields, else the first whose key starts
     // with them; descending tags only when no ascending one fits.
@@ -172,7 +173,7 @@ public:
     // exclusive open. An empty list leaves the table without an index.
     void rebuildIndex(const std::vector<IndexTagSpec>& tags);
     // True when the table has a usable structural index open.
-    bool hasIndex() const { return index_ != nullptr; }
+    bool hasIndex() const;
     // Checks every tag against the records: the tree is sound and holds each
     // record under its current key, and nothing else. One line per problem
     // ("tag DATE: record 12 is missing"); empty when all agree.
@@ -193,7 +194,7 @@ public:
     // the old filter then stays. An empty text clears the filter.
     void setFilter(std::string_view expression);
     void clearFilter() { setFilter({}); }
-    const std::string& filter() const { return filterText_; }
+    const std::string& filter() const;
 
     // --- Whole lists read in bulk
     // Work over a whole list (a list saved, a count) record by record in a
@@ -232,19 +233,18 @@ public:
     void setNumber(std::string_view fieldName, double value);
     void setDate(std::string_view fieldName, Date value);
     void setBool(std::string_view fieldName, bool value);
-    void clearField(std::string_view fieldName);
 
     // The current record as the engine holds it (decrypted), for copying.
-    const std::vector<unsigned char>& recordBytes() const { return record_; }
+    const std::vector<unsigned char>& recordBytes() const;
 
 private:
-    Table() = default;
+    Table();
 
     int requireField(std::string_view name) const;
     const FieldDef& requireWritable(int fieldIndex);
     void requireOpen() const;
     void requireExclusive(const char* what) const;
-    std::string describe() const { return name_; }
+    std::string describe() const;
 
     // Header and records on disk.
     void openFiles();
@@ -254,7 +254,7 @@ private:
     void writeRecordCount(uint32_t count);
     void loadRecord(uint32_t recno, std::vector<unsigned char>& out);
     const unsigned char* windowRecord(uint32_t recno, bool forward);
-    void invalidateWindow() { windowCount_ = 0; }
+    void invalidateWindow();
     void writeRecord(uint32_t recno, const std::vector<unsigned char>& bytes, bool appendEof);
     void requireCipher() const;
 
@@ -271,40 +271,16 @@ private:
     void storePendingMemos();
     void releaseRecordLock();
     void reopenAfterRewrite();
-    void rewriteWith(const std::optional<TableCipher>& newCipher);
+    void rewriteWith(const TableCipher* newCipher);  // null: plain
     std::vector<std::string> companionPaths() const;
-
-    OpenOptions options_;
-    FileSystem* fs_ = nullptr;
-    std::string folder_, name_, path_;
-    DbfHeader header_;
-    const CodePage* codePage_ = nullptr;
-    std::unique_ptr<File> dbf_;
-    std::unique_ptr<MemoFile> memo_;
-    std::optional<TableCipher> cipher_;
-    std::string password_;
-
-    uint32_t count_ = 0;  // record count as last read from the header
-    uint32_t recno_ = 0;
-    bool eof_ = true, bof_ = true;
-    bool showsDeleted_ = false;
-    State state_ = State::Browse;
-    uint32_t lockedRecno_ = 0;
-    bool dirty_ = false;  // posted changes not yet synced
-    std::vector<unsigned char> record_;
-    std::vector<unsigned char> blank_;
-    std::vector<unsigned char> writeBuffer_;  // a new record's bytes, made once per open
-    std::unordered_map<int, std::string> pendingMemos_;
-
-    std::vector<unsigned char> window_;
-    uint32_t windowStart_ = 0, windowCount_ = 0;
 
     // The structural index and the current order (see table_order.cpp).
     void openIndex();
     void closeIndex();
     TableIndex& requireIndex();
-    TableIndex::Tag& orderTag();
-    RecordScan physicalScan();
+    IndexTag& orderTag();
+    // Hands every physical record to the visitor, in record order.
+    std::function<void(const std::function<void(uint32_t, const unsigned char*)>&)> physicalScan();
     const unsigned char* orderedRecord(uint32_t recno);
     // The next record the order, range, filter and deleted switch let
     // through (0: none); `record` gets its bytes, valid until the next read.
@@ -334,22 +310,7 @@ private:
     void setStructuralFlag(bool on);
     friend class IndexLock;
 
-    std::unique_ptr<TableIndex> index_;
-    std::string indexProblem_;       // why the index could not be opened; empty when fine or absent
-    CdxTag* orderCdx_ = nullptr;     // the current tag; null for record order
-    std::unique_ptr<CdxCursor> cursor_;
-    std::optional<std::string> range_;  // master/detail: only keys starting with these bytes
-    Table* master_ = nullptr;
-    int masterField_ = -1;
-    std::vector<unsigned char> original_;  // the record as it was when edit() began
-    std::vector<unsigned char> scratch_;   // one record read for ordered moves
-    std::string keyBuffer_;
-    std::string entryKey_;      // the entry of the current record in the current order (noteEntry)
-    uint32_t entryRecno_ = 0;   // its record; 0 when the record was not reached through the order
-
-    std::string indexName_;
-    std::string filterText_;
-    Expression filter_;
+    std::unique_ptr<TableRep> rep_;
 };
 
 }  // namespace vv::db

@@ -8,6 +8,7 @@
 #include "db/field_codec.h"
 #include "db/lock_layout.h"
 #include "db/table.h"
+#include "db/table_rep.h"
 #include "db/table_index_lock.h"
 
 namespace vv::db {
@@ -23,62 +24,62 @@ std::string trimmedCopy(std::string_view s) {
 
 void Table::append() {
     requireOpen();
-    if (options_.readOnly) throw Error(ErrorKind::InvalidState, name_ + " is open read-only");
+    if (rep_->options_.readOnly) throw Error(ErrorKind::ReadOnly, rep_->name_ + " is open read-only");
     requireCipher();
-    if (state_ != State::Browse) post();
-    record_ = blank_;
-    pendingMemos_.clear();
-    state_ = State::Insert;
-    recno_ = 0;
-    eof_ = bof_ = false;
+    if (rep_->state_ != State::Browse) post();
+    rep_->record_ = rep_->blank_;
+    rep_->pendingMemos_.clear();
+    rep_->state_ = State::Insert;
+    rep_->recno_ = 0;
+    rep_->eof_ = rep_->bof_ = false;
 }
 
 void Table::edit() {
     requireOpen();
-    if (options_.readOnly) throw Error(ErrorKind::InvalidState, name_ + " is open read-only");
-    if (state_ == State::Edit) return;
-    if (state_ == State::Insert) post();
-    if (recno_ == 0) return append();  // nothing to edit: start a new record instead
+    if (rep_->options_.readOnly) throw Error(ErrorKind::ReadOnly, rep_->name_ + " is open read-only");
+    if (rep_->state_ == State::Edit) return;
+    if (rep_->state_ == State::Insert) post();
+    if (rep_->recno_ == 0) return append();  // nothing to edit: start a new record instead
     requireCipher();
-    if (!options_.exclusive) {
-        if (!dbf_->tryLock(lock_layout::kRecordBase + recno_, 1, LockType::Exclusive))
+    if (!rep_->options_.exclusive) {
+        if (!rep_->dbf_->tryLock(lock_layout::kRecordBase + rep_->recno_, 1, LockType::Exclusive))
             throw Error(ErrorKind::LockConflict,
-                        "Record " + std::to_string(recno_) + " of " + name_ + " is locked by another user");
-        lockedRecno_ = recno_;
+                        "Record " + std::to_string(rep_->recno_) + " of " + rep_->name_ + " is locked by another user");
+        rep_->lockedRecno_ = rep_->recno_;
     }
     try {
         // Edit what is on disk now, not what we read a while ago.
-        loadRecord(recno_, record_);
-        if (index_) original_ = record_;
+        loadRecord(rep_->recno_, rep_->record_);
+        if (rep_->index_) rep_->original_ = rep_->record_;
     } catch (...) {
         releaseRecordLock();
         throw;
     }
-    pendingMemos_.clear();
-    state_ = State::Edit;
+    rep_->pendingMemos_.clear();
+    rep_->state_ = State::Edit;
 }
 
 void Table::releaseRecordLock() {
-    if (lockedRecno_ != 0 && dbf_) dbf_->unlock(lock_layout::kRecordBase + lockedRecno_, 1);
-    lockedRecno_ = 0;
+    if (rep_->lockedRecno_ != 0 && rep_->dbf_) rep_->dbf_->unlock(lock_layout::kRecordBase + rep_->lockedRecno_, 1);
+    rep_->lockedRecno_ = 0;
 }
 
 void Table::storePendingMemos() {
-    for (auto& [index, text] : pendingMemos_) {
-        const FieldDef& f = header_.fields[index];
-        const uint32_t old = field_codec::memoBlock(f, record_.data()).value_or(0);
-        const std::string stored = (cipher_ && !text.empty()) ? cipher_->sealMemo(text) : text;
-        field_codec::setMemoBlock(f, record_.data(), memo_->write(old, stored));
+    for (auto& [index, text] : rep_->pendingMemos_) {
+        const FieldDef& f = rep_->header_.fields[index];
+        const uint32_t old = field_codec::memoBlock(f, rep_->record_.data()).value_or(0);
+        const std::string stored = (rep_->cipher_ && !text.empty()) ? rep_->cipher_->sealMemo(text) : text;
+        field_codec::setMemoBlock(f, rep_->record_.data(), rep_->memo_->write(old, stored));
     }
-    pendingMemos_.clear();
+    rep_->pendingMemos_.clear();
 }
 
 void Table::post() {
     requireOpen();
-    if (state_ == State::Browse) return;
+    if (rep_->state_ == State::Browse) return;
     checkIndexBeforePost();
     storePendingMemos();
-    const bool inserted = state_ == State::Insert;
+    const bool inserted = rep_->state_ == State::Insert;
     {
         // The index lock is taken before the record is written and let go
         // only when every tag holds it: nobody can reach the record, edit it
@@ -87,100 +88,99 @@ void Table::post() {
         // The count is re-read under the header lock: another user may have
         // appended meanwhile. The record goes to disk before the count that
         // makes it visible, so a crash between the two leaves no torn record.
-        const bool lockHeader = inserted && !options_.exclusive;
-        if (lockHeader) dbf_->lock(lock_layout::kTableHeader, 1, LockType::Exclusive);
+        const bool lockHeader = inserted && !rep_->options_.exclusive;
+        if (lockHeader) rep_->dbf_->lock(lock_layout::kTableHeader, 1, LockType::Exclusive);
         try {
             // With exclusive use nobody else appends: the count we hold is current.
-            const uint32_t recno = inserted ? (options_.exclusive ? count_ : readStoredCount()) + 1 : recno_;
+            const uint32_t recno = inserted ? (rep_->options_.exclusive ? rep_->count_ : readStoredCount()) + 1 : rep_->recno_;
             storeRecord(recno, inserted);
         } catch (...) {
-            if (lockHeader) dbf_->unlock(lock_layout::kTableHeader, 1);
+            if (lockHeader) rep_->dbf_->unlock(lock_layout::kTableHeader, 1);
             throw;
         }
-        if (lockHeader) dbf_->unlock(lock_layout::kTableHeader, 1);
-        if (index_) {
-            index_->commitChange();
-            if (!options_.exclusive) index_->noteOwnWrites();  // nobody else writes to an exclusive user's file
+        if (lockHeader) rep_->dbf_->unlock(lock_layout::kTableHeader, 1);
+        if (rep_->index_) {
+            rep_->index_->commitChange();
+            if (!rep_->options_.exclusive) rep_->index_->noteOwnWrites();  // nobody else writes to an exclusive user's file
         }
     }
     // The record is stored: from here on the table is browsing it.
-    state_ = State::Browse;
-    eof_ = bof_ = false;
-    entryRecno_ = 0;
+    rep_->state_ = State::Browse;
+    rep_->eof_ = rep_->bof_ = false;
+    rep_->entryRecno_ = 0;
     // The record may have moved in the order: find it again on the next move.
-    if (orderCdx_) cursor_ = std::make_unique<CdxCursor>(*orderCdx_);
+    if (rep_->orderCdx_) rep_->cursor_ = std::make_unique<CdxCursor>(*rep_->orderCdx_);
     releaseRecordLock();
 }
 
 void Table::storeRecord(uint32_t recno, bool inserted) {
-    if (index_) {
+    if (rep_->index_) {
         // The index change is worked out in memory and marked on disk
         // before the record is written; its pages follow the record.
-        index_->beginChange();
+        rep_->index_->beginChange();
         try {
-            index_->update(recno, inserted ? nullptr : original_.data(), record_.data(), this);
+            rep_->index_->update(recno, inserted ? nullptr : rep_->original_.data(), rep_->record_.data(), this);
         } catch (...) {
             abandonIndexChange();
             throw;
         }
     }
     try {
-        writeRecord(recno, record_, inserted);
+        writeRecord(recno, rep_->record_, inserted);
         if (inserted) {
             writeRecordCount(recno);
-            count_ = recno;
+            rep_->count_ = recno;
         }
     } catch (...) {
         // What reached the disk is unknown: the index is rebuilt from the records.
-        if (index_) abandonIndexChange();
+        if (rep_->index_) abandonIndexChange();
         throw;
     }
-    recno_ = recno;
+    rep_->recno_ = recno;
 }
 
 void Table::abandonIndexChange() {
-    index_->abandonChange();
+    rep_->index_->abandonChange();
     try {
         recoverIndex();
     } catch (const Error& e) {
         // The mark stays on disk, so the next user repairs it; this table
         // object no longer trusts what it holds.
         closeIndex();
-        indexProblem_ = "The index of " + name_ + " could not be brought up to date (" + e.what() +
-                        "); \"Index Files\" rebuilds it";
+        rep_->indexProblem_ = "The index of " + rep_->name_ + " could not be brought up to date (" + e.what() + ")";
     }
 }
 
 void Table::cancel() {
     requireOpen();
-    if (state_ == State::Browse) return;
-    pendingMemos_.clear();
+    if (rep_->state_ == State::Browse) return;
+    rep_->pendingMemos_.clear();
     releaseRecordLock();
-    const bool wasInsert = state_ == State::Insert;
-    state_ = State::Browse;
-    if (wasInsert || recno_ == 0) {
+    const bool wasInsert = rep_->state_ == State::Insert;
+    rep_->state_ = State::Browse;
+    if (wasInsert || rep_->recno_ == 0) {
         // Back to where the user was before the append.
         last();
         return;
     }
-    loadRecord(recno_, record_);
+    loadRecord(rep_->recno_, rep_->record_);
 }
 
-bool Table::isDeleted() const { return record_.size() && record_[0] == dbf::kDeletedFlag; }
+bool Table::isDeleted() const { return rep_->record_.size() && rep_->record_[0] == dbf::kDeletedFlag; }
 
 void Table::deleteRecord() {
     requireOpen();
-    if (state_ == State::Insert) return cancel();
-    if (recno_ == 0) throw Error(ErrorKind::InvalidState, name_ + " has no current record to delete");
-    if (state_ == State::Browse) edit();
-    record_[0] = dbf::kDeletedFlag;
-    pendingMemos_.clear();
+    if (rep_->state_ == State::Insert) return cancel();
+    if (rep_->recno_ == 0) throw Error(ErrorKind::InvalidState, rep_->name_ + " has no current record to delete");
+    if (rep_->state_ == State::Browse) edit();
+    rep_->record_[0] = dbf::kDeletedFlag;
+    rep_->pendingMemos_.clear();
     post();
     // The deleted record is hidden unless deleted records are shown: move on.
     if (!showsDeleted()) {
-        const uint32_t from = recno_;
+        const uint32_t from = rep_->recno_;
         uint32_t r = 0;
-        if (orderCdx_) {
+        if (rep_->orderCdx_) {
             r = orderedNeighbour();
         } else {
             r = seekVisible(from + 1, +1);
@@ -193,48 +193,48 @@ void Table::deleteRecord() {
 
 void Table::recall() {
     requireOpen();
-    if (state_ == State::Insert) return;
-    if (recno_ == 0) throw Error(ErrorKind::InvalidState, name_ + " has no current record to recall");
-    if (state_ == State::Browse) edit();
-    record_[0] = dbf::kActiveFlag;
+    if (rep_->state_ == State::Insert) return;
+    if (rep_->recno_ == 0) throw Error(ErrorKind::InvalidState, rep_->name_ + " has no current record to recall");
+    if (rep_->state_ == State::Browse) edit();
+    rep_->record_[0] = dbf::kActiveFlag;
     post();
 }
 
 void Table::emptyTable() {
     requireExclusive("Emptying a table");
     cancel();
-    dbf_->truncate(header_.headerLength);
+    rep_->dbf_->truncate(rep_->header_.headerLength);
     const unsigned char eof = dbf::kEofMarker;
-    dbf_->writeAt(header_.headerLength, &eof, 1);
+    rep_->dbf_->writeAt(rep_->header_.headerLength, &eof, 1);
     writeRecordCount(0);
-    if (memo_) {
-        const uint16_t blockSize = memo_->blockSize();
-        const std::string memoPath = memo_->file().path();
-        memo_.reset();
-        MemoFile::create(*fs_, memoPath, blockSize);
-        memo_ = std::make_unique<MemoFile>(fs_->open(memoPath, OpenMode::ReadWrite), MemoFile::Format::Fpt);
+    if (rep_->memo_) {
+        const uint16_t blockSize = rep_->memo_->blockSize();
+        const std::string memoPath = rep_->memo_->file().path();
+        rep_->memo_.reset();
+        MemoFile::create(*rep_->fs_, memoPath, blockSize);
+        rep_->memo_ = std::make_unique<MemoFile>(rep_->fs_->open(memoPath, OpenMode::ReadWrite), MemoFile::Format::Fpt);
     }
-    dbf_->sync();
-    count_ = 0;
+    rep_->dbf_->sync();
+    rep_->count_ = 0;
     invalidateWindow();
-    if (index_) rebuildSameIndex(index_->specs());
+    if (rep_->index_) rebuildSameIndex(rep_->index_->specs());
     leaveEmpty();
 }
 
 // ---------------------------------------------------------------- field getters
 
 std::string Table::getText(int index) const {
-    if (header_.fields.at(index).isMemoLike())
-        if (auto it = pendingMemos_.find(index); it != pendingMemos_.end()) return codePage_->toUtf8(it->second);
-    return textOf(index, record_.data(), recno_);
+    if (rep_->header_.fields.at(index).isMemoLike())
+        if (auto it = rep_->pendingMemos_.find(index); it != rep_->pendingMemos_.end()) return rep_->codePage_->toUtf8(it->second);
+    return textOf(index, rep_->record_.data(), rep_->recno_);
 }
 
 std::string Table::textOf(int index, const unsigned char* r, uint32_t recno) const {
-    const FieldDef& f = header_.fields.at(index);
+    const FieldDef& f = rep_->header_.fields.at(index);
     if (f.isMemoLike())
-        return f.type == FieldType::Memo ? codePage_->toUtf8(readMemo(f, r, recno)) : readMemo(f, r, recno);
+        return f.type == FieldType::Memo ? rep_->codePage_->toUtf8(readMemo(f, r, recno)) : readMemo(f, r, recno);
     switch (f.type) {
-    case FieldType::Character: return codePage_->toUtf8(field_codec::text(f, r));
+    case FieldType::Character: return rep_->codePage_->toUtf8(field_codec::text(f, r));
     case FieldType::Date: return field_codec::date(f, r).display();
     case FieldType::DateTime: {
         const Date d = field_codec::date(f, r);
@@ -251,65 +251,65 @@ std::string Table::textOf(int index, const unsigned char* r, uint32_t recno) con
     case FieldType::Integer:
     case FieldType::Double:
     case FieldType::Currency: return field_codec::formatNumber(f, r);
-    default: return codePage_->toUtf8(field_codec::text(f, r));
+    default: return rep_->codePage_->toUtf8(field_codec::text(f, r));
     }
 }
 
-double Table::getNumber(int index) const { return field_codec::number(header_.fields.at(index), record_.data()); }
+double Table::getNumber(int index) const { return field_codec::number(rep_->header_.fields.at(index), rep_->record_.data()); }
 
 long long Table::getInt(std::string_view name) const {
     const double v = getNumber(requireField(name));
     return static_cast<long long>(std::llround(v));
 }
 
-Date Table::getDate(int index) const { return field_codec::date(header_.fields.at(index), record_.data()); }
+Date Table::getDate(int index) const { return field_codec::date(rep_->header_.fields.at(index), rep_->record_.data()); }
 
 bool Table::getBool(std::string_view name) const {
-    return field_codec::logical(header_.fields[requireField(name)], record_.data());
+    return field_codec::logical(rep_->header_.fields[requireField(name)], rep_->record_.data());
 }
 
 bool Table::isBlank(int index) const {
-    const FieldDef& f = header_.fields.at(index);
+    const FieldDef& f = rep_->header_.fields.at(index);
     if (f.isMemoLike())
-        if (auto it = pendingMemos_.find(index); it != pendingMemos_.end()) return it->second.empty();
-    return field_codec::isBlank(f, record_.data());
+        if (auto it = rep_->pendingMemos_.find(index); it != rep_->pendingMemos_.end()) return it->second.empty();
+    return field_codec::isBlank(f, rep_->record_.data());
 }
 
 std::string_view Table::rawField(int index) const {
-    return field_codec::bytes(header_.fields.at(index), record_.data());
+    return field_codec::bytes(rep_->header_.fields.at(index), rep_->record_.data());
 }
 
 // ---------------------------------------------------------------- field setters
 
 const FieldDef& Table::requireWritable(int index) {
     requireOpen();
-    if (state_ == State::Browse)
-        throw Error(ErrorKind::InvalidState, name_ + " is not being edited: call edit or append first");
-    return header_.fields.at(index);
+    if (rep_->state_ == State::Browse)
+        throw Error(ErrorKind::InvalidState, rep_->name_ + " is not being edited: call edit or append first");
+    return rep_->header_.fields.at(index);
 }
 
 void Table::setText(int index, std::string_view utf8) {
     const FieldDef& f = requireWritable(index);
-    unsigned char* r = record_.data();
+    unsigned char* r = rep_->record_.data();
     auto invalid = [&](const char* what) {
         throw Error(ErrorKind::InvalidArgument,
-                    "\"" + std::string(utf8) + "\" is not " + what + " (field " + f.name + " of " + name_ + ")");
+                    "\"" + std::string(utf8) + "\" is not " + what + " (field " + f.name + " of " + rep_->name_ + ")");
     };
     switch (f.type) {
     case FieldType::Character:
         try {
-            field_codec::setText(f, r, codePage_->fromUtf8(utf8));
+            field_codec::setText(f, r, rep_->codePage_->fromUtf8(utf8));
         } catch (const Error& e) {
-            throw Error(e.kind(), std::string(e.what()) + " (" + name_ + ")");
+            throw Error(e.kind(), std::string(e.what()) + " (" + rep_->name_ + ")");
         }
         return;
     case FieldType::Memo:
-        pendingMemos_[index] = codePage_->fromUtf8(utf8);
+        rep_->pendingMemos_[index] = rep_->codePage_->fromUtf8(utf8);
         return;
     case FieldType::General:
     case FieldType::Picture:
     case FieldType::Blob:
-        pendingMemos_[index] = std::string(utf8);
+        rep_->pendingMemos_[index] = std::string(utf8);
         return;
     case FieldType::Date:
     case FieldType::DateTime: {
@@ -345,26 +345,19 @@ void Table::setText(int index, std::string_view utf8) {
 }
 
 void Table::setInt(std::string_view name, long long value) {
-    field_codec::setNumber(requireWritable(requireField(name)), record_.data(), static_cast<double>(value));
+    field_codec::setNumber(requireWritable(requireField(name)), rep_->record_.data(), static_cast<double>(value));
 }
 
 void Table::setNumber(std::string_view name, double value) {
-    field_codec::setNumber(requireWritable(requireField(name)), record_.data(), value);
+    field_codec::setNumber(requireWritable(requireField(name)), rep_->record_.data(), value);
 }
 
 void Table::setDate(std::string_view name, Date value) {
-    field_codec::setDate(requireWritable(requireField(name)), record_.data(), value);
+    field_codec::setDate(requireWritable(requireField(name)), rep_->record_.data(), value);
 }
 
 void Table::setBool(std::string_view name, bool value) {
-    field_codec::setLogical(requireWritable(requireField(name)), record_.data(), value);
-}
-
-void Table::clearField(std::string_view name) {
-    const int index = requireField(name);
-    const FieldDef& f = requireWritable(index);
-    if (f.isMemoLike()) pendingMemos_[index].clear();
-    else field_codec::setBlank(f, record_.data());
+    field_codec::setLogical(requireWritable(requireField(name)), rep_->record_.data(), value);
 }
 
 }  // namespace vv::db

@@ -7,6 +7,7 @@
 #include "db/error.h"
 #include "db/field_codec.h"
 #include "db/table.h"
+#include "db/table_rep.h"
 #include "db/table_index.h"
 #include "db/table_rewrite.h"
 
@@ -14,49 +15,50 @@ namespace vv::db {
 
 void Table::enableEncryption(std::string_view password) {
     requireOpen();
-    password_ = std::string(password);
-    if (!header_.encrypted) return;
+    rep_->password_ = std::string(password);
+    if (!rep_->header_.encrypted) return;
     try {
-        cipher_ = TableCipher::open(header_.cipherBlock, password);
+        rep_->cipher_ = TableCipher::open(rep_->header_.cipherBlock, password);
     } catch (const Error& e) {
-        password_.clear();
-        throw Error(e.kind(), name_ + ": " + e.what());
+        rep_->password_.clear();
+        throw Error(e.kind(), rep_->name_ + ": " + e.what());
     }
     invalidateWindow();
     // The index of an encrypted table can be read only now.
-    if (!index_) {
+    if (!rep_->index_) {
         openIndex();
         restoreOrder();
     }
-    if (state_ == State::Browse) first();
+    if (rep_->state_ == State::Browse) first();
 }
 
 void Table::encryptTable(std::string_view password) {
     requireExclusive("Encrypting a table");
-    if (header_.encrypted) return;  // already encrypted: nothing changes
-    if (std::size_t{header_.recordLength} - 1 < TableCipher::kMinUnitSize)
-        throw Error(ErrorKind::InvalidArgument, name_ + ": records shorter than " +
+    if (rep_->header_.encrypted) return;  // already encrypted: nothing changes
+    if (std::size_t{rep_->header_.recordLength} - 1 < TableCipher::kMinUnitSize)
+        throw Error(ErrorKind::InvalidArgument, rep_->name_ + ": records shorter than " +
                                                     std::to_string(TableCipher::kMinUnitSize) +
                                                     " bytes cannot be encrypted");
     cancel();
-    password_ = std::string(password);
-    rewriteWith(TableCipher::create(password));
+    rep_->password_ = std::string(password);
+    const TableCipher cipher = TableCipher::create(password);
+    rewriteWith(&cipher);
 }
 
 void Table::decryptTable() {
     requireExclusive("Decrypting a table");
-    if (!header_.encrypted) return;
+    if (!rep_->header_.encrypted) return;
     requireCipher();
     cancel();
-    rewriteWith(std::nullopt);
+    rewriteWith(nullptr);
 }
 
-void Table::rewriteWith(const std::optional<TableCipher>& newCipher) {
+void Table::rewriteWith(const TableCipher* newCipher) {
     reloadRecordCount();
     // The new header: the old bytes, with the cipher block added at or
     // removed from its end, so anything else a tool kept there survives.
-    std::vector<unsigned char> head(header_.headerLength);
-    dbf_->readExact(0, head.data(), head.size());
+    std::vector<unsigned char> head(rep_->header_.headerLength);
+    rep_->dbf_->readExact(0, head.data(), head.size());
     if (newCipher) {
         const auto block = newCipher->headerBlock();
         head.insert(head.end(), block.begin(), block.end());
@@ -65,32 +67,32 @@ void Table::rewriteWith(const std::optional<TableCipher>& newCipher) {
         head.resize(head.size() - TableCipher::kHeaderBlockSize);
         head[dbf::kOffsetEncrypted] = 0x00;
     }
-    if (head.size() > 0xFFFF) throw Error(ErrorKind::InvalidArgument, name_ + ": the header would be too long");
+    if (head.size() > 0xFFFF) throw Error(ErrorKind::InvalidArgument, rep_->name_ + ": the header would be too long");
     head[8] = static_cast<unsigned char>(head.size() & 0xFF);
     head[9] = static_cast<unsigned char>(head.size() >> 8);
 
-    const std::string dbfNew = table_rewrite::stagedPath(path_);
+    const std::string dbfNew = table_rewrite::stagedPath(rep_->path_);
     std::vector<table_rewrite::Replacement> files;
     std::unique_ptr<MemoFile> newMemo;
-    if (memo_) {
-        const std::string memoPath = memo_->file().path();
-        MemoFile::create(*fs_, table_rewrite::stagedPath(memoPath), memo_->blockSize());
-        newMemo = std::make_unique<MemoFile>(fs_->open(table_rewrite::stagedPath(memoPath), OpenMode::ReadWrite),
+    if (rep_->memo_) {
+        const std::string memoPath = rep_->memo_->file().path();
+        MemoFile::create(*rep_->fs_, table_rewrite::stagedPath(memoPath), rep_->memo_->blockSize());
+        newMemo = std::make_unique<MemoFile>(rep_->fs_->open(table_rewrite::stagedPath(memoPath), OpenMode::ReadWrite),
                                              MemoFile::Format::Fpt);
         files.push_back({memoPath, table_rewrite::stagedPath(memoPath)});
     }
-    files.push_back({path_, dbfNew});
+    files.push_back({rep_->path_, dbfNew});
 
     try {
-        auto out = fs_->open(dbfNew, OpenMode::CreateTruncate);
+        auto out = rep_->fs_->open(dbfNew, OpenMode::CreateTruncate);
         out->writeAt(0, head.data(), head.size());
-        const std::size_t len = header_.recordLength;
+        const std::size_t len = rep_->header_.recordLength;
         std::vector<unsigned char> batch;
         uint64_t offset = head.size();
         std::vector<unsigned char> rec;
-        for (uint32_t r = 1; r <= count_; ++r) {
+        for (uint32_t r = 1; r <= rep_->count_; ++r) {
             loadRecord(r, rec);
-            for (const auto& f : header_.fields) {
+            for (const auto& f : rep_->header_.fields) {
                 if (!f.isMemoLike() || field_codec::isBlank(f, rec.data())) continue;
                 const std::string plain = readMemo(f, rec.data(), r);
                 const std::string stored = newCipher && !plain.empty() ? newCipher->sealMemo(plain) : plain;
@@ -98,7 +100,7 @@ void Table::rewriteWith(const std::optional<TableCipher>& newCipher) {
             }
             if (newCipher) newCipher->encryptRecord(r, rec.data() + 1, len - 1);
             batch.insert(batch.end(), rec.begin(), rec.end());
-            if (batch.size() >= (1u << 20) || r == count_) {
+            if (batch.size() >= (1u << 20) || r == rep_->count_) {
                 out->writeAt(offset, batch.data(), batch.size());
                 offset += batch.size();
                 batch.clear();
@@ -110,37 +112,37 @@ void Table::rewriteWith(const std::optional<TableCipher>& newCipher) {
         if (newMemo) newMemo->sync();
     } catch (...) {
         newMemo.reset();
-        for (const auto& f : files) fs_->remove(f.staged);
+        for (const auto& f : files) rep_->fs_->remove(f.staged);
         throw;
     }
     newMemo.reset();
     // The new index is built beside the new table with the new cipher (or
     // none) and swapped in with it, so an encrypted table's keys are never
     // left readable in a plain index, whatever moment the program stops.
-    const std::vector<IndexTagSpec> tags = index_ ? index_->specs() : std::vector<IndexTagSpec>{};
+    const std::vector<IndexTagSpec> tags = rep_->index_ ? rep_->index_->specs() : std::vector<IndexTagSpec>{};
     if (!tags.empty()) {
-        const std::string cdxPath = index_->path();
+        const std::string cdxPath = rep_->index_->path();
         const std::string staged = table_rewrite::stagedPath(cdxPath);
         try {
-            auto built = TableIndex::build(fs_->open(staged, OpenMode::CreateTruncate), header_.fields, *codePage_,
-                                           newCipher ? &*newCipher : nullptr, tags, physicalScan(), this);
+            auto built = TableIndex::build(rep_->fs_->open(staged, OpenMode::CreateTruncate), rep_->header_.fields, *rep_->codePage_,
+                                           newCipher, tags, physicalScan(), this);
             built->sync();
         } catch (...) {
-            for (const auto& f : files) fs_->remove(f.staged);
-            if (fs_->exists(staged)) fs_->remove(staged);
+            for (const auto& f : files) rep_->fs_->remove(f.staged);
+            if (rep_->fs_->exists(staged)) rep_->fs_->remove(staged);
             throw;
         }
         files.insert(files.end() - 1, {cdxPath, staged});  // the DBF stays last
     }
     closeIndex();
-    table_rewrite::commit(*fs_, folder_, path_, files);
+    table_rewrite::commit(*rep_->fs_, rep_->folder_, rep_->path_, files);
     reopenAfterRewrite();
 }
 
 void Table::reopenAfterRewrite() {
-    const std::string password = password_;
+    const std::string password = rep_->password_;
     close();
-    password_ = password;
+    rep_->password_ = password;
     openFiles();
 }
 

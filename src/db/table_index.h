@@ -16,30 +16,26 @@
 #include "db/code_page.h"
 #include "db/expression.h"
 #include "db/field.h"
+#include "db/index_tag_spec.h"
 #include "db/table_cipher.h"
 
 namespace vv::db {
 
-// A tag to build: name, key expression, FOR condition (empty: every record).
-struct IndexTagSpec {
-    std::string name;
-    std::string expression;
-    bool descending = false;
-    std::string condition;
-};
-
 // Hands every physical record (deleted ones too) to `visit`, in record order.
 using RecordScan = std::function<void(const std::function<void(uint32_t, const unsigned char*)>& visit)>;
 
+// One tag of the index with its compiled expressions.
+struct IndexTag {
+    CdxTag* cdx = nullptr;
+    Expression key;        // invalid when the expression is beyond this engine
+    Expression condition;  // invalid when the tag has no FOR condition
+    std::string problem;   // why `key` is invalid
+    std::vector<std::string> fields;  // the key's fields in order
+};
+
 class TableIndex {
 public:
-    struct Tag {
-        CdxTag* cdx = nullptr;
-        Expression key;        // invalid when the expression is beyond this engine
-        Expression condition;  // invalid when the tag has no FOR condition
-        std::string problem;   // why `key` is invalid
-        std::vector<std::string> fields;  // the key's fields in order
-    };
+    using Tag = IndexTag;
 
     // Opens an existing index file; CorruptFile when it is unusable.
     static std::unique_ptr<TableIndex> open(std::unique_ptr<File> file, const FieldList& fields,

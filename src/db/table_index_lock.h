@@ -10,20 +10,21 @@
 #include "db/lock_layout.h"
 #include "db/table.h"
 #include "db/table_index.h"
+#include "db/table_rep.h"
 
 namespace vv::db {
 
 class IndexLock {
 public:
     IndexLock(Table& table, LockType type) : table_(table) {
-        if (!table_.index_) return;
+        if (!table_.rep_->index_) return;
         // An exclusive user has the file to itself: nothing to wait for or catch up with.
-        if (table_.options_.exclusive) return;
+        if (table_.rep_->options_.exclusive) return;
         for (;;) {
-            table_.dbf_->lock(lock_layout::kIndexUpdate, 1, type);
+            table_.rep_->dbf_->lock(lock_layout::kIndexUpdate, 1, type);
             locked_ = true;
             try {
-                const auto state = table_.index_->catchUp();
+                const auto state = table_.rep_->index_->catchUp();
                 if (state == TableIndex::DiskState::Changed) table_.invalidateWindow();
                 if (state != TableIndex::DiskState::HalfWritten) return;
                 // A writer died half-way. Repairing needs the lock to
@@ -51,8 +52,8 @@ public:
     // `restart` undoes what a read cut short left behind.
     template <class Read, class Restart>
     static auto shared(Table& table, Read&& read, Restart&& restart) -> decltype(read()) {
-        if (table.index_ && !table.options_.exclusive && table.index_->unchangedOnDisk()) {
-            CacheOnly only(*table.index_);
+        if (table.rep_->index_ && !table.rep_->options_.exclusive && table.rep_->index_->unchangedOnDisk()) {
+            CacheOnly only(*table.rep_->index_);
             try {
                 return read();
             } catch (const CdxCacheMiss&) {
@@ -79,7 +80,7 @@ private:
     };
 
     void release() {
-        if (locked_ && table_.dbf_) table_.dbf_->unlock(lock_layout::kIndexUpdate, 1);
+        if (locked_ && table_.rep_->dbf_) table_.rep_->dbf_->unlock(lock_layout::kIndexUpdate, 1);
         locked_ = false;
     }
     Table& table_;

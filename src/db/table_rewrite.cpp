@@ -64,7 +64,15 @@ std::vector<std::string> companionsOf(FileSystem& fs, const std::string& folder,
     return out;
 }
 
+constexpr std::string_view kWorkingSuffixes[] = {".vvnew", ".vvcommit", ".vvbuild", ".vvfix"};
+
 }  // namespace
+
+bool isWorkingFileName(const std::string& name) {
+    for (const std::string_view suffix : kWorkingSuffixes)
+        if (endsWithIgnoringCase(name, suffix)) return true;
+    return false;
+}
 
 int recoverFolder(FileSystem& fs, const std::string& folder) {
     struct Leftovers {
@@ -73,7 +81,7 @@ int recoverFolder(FileSystem& fs, const std::string& folder) {
     };
     std::map<std::string, Leftovers> tables;  // by upper-case base name
     for (const std::string& name : fs.list(folder)) {
-        for (const std::string_view suffix : {".vvnew", ".vvcommit", ".vvbuild", ".vvfix"}) {
+        for (const std::string_view suffix : kWorkingSuffixes) {
             if (!endsWithIgnoringCase(name, suffix)) continue;
             Leftovers& found = tables[upperAscii(replaceExtension(name.substr(0, name.size() - suffix.size()), ""))];
             (suffix == ".vvnew" || suffix == ".vvcommit" ? found.staged : found.scratch).push_back(name);

@@ -39,6 +39,10 @@ bool recover(FileSystem& fs, const std::string& folder, const std::string& dbfPa
 // conversions it put right.
 int recoverFolder(FileSystem& fs, const std::string& folder);
 
+// True for a name the engine gives its own working files beside a table
+// (staged conversions, commit markers, index builds and repairs), any case.
+bool isWorkingFileName(const std::string& name);
+
 // True when staged files or a marker of an interrupted conversion exist.
 bool pending(FileSystem& fs, const std::string& dbfPath, const std::vector<std::string>& companions);
 

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QLocale>
 
-#include "data/catalogue.h"
+#include "data/open_table.h"
 #include "shared/field_text.h"
 #include "shared/xbase_literal.h"
 
@@ -16,8 +16,7 @@ std::string contactLookupFilter(const std::string& fileCode) {
 
 void copyContactInto(db::Table& record, const std::string& folder, uint32_t recno,
                      const std::vector<std::string>& fields) {
-    auto contacts = db::Table::open(folder, "Contacts");
-    if (contacts->isEncrypted()) contacts->enableEncryption(data::kTablePassword);
+    auto contacts = data::openTable(folder, "Contacts");
     contacts->go(recno);
     for (const std::string& field : fields)
         if (contacts->findField(field)) setFitted(record, field, contacts->getText(field));

@@ -20,6 +20,8 @@ QString sentenceFor(db::ErrorKind kind) {
     case K::FileNotFound: return QStringLiteral("A file the program needs was not found.");
     case K::ExclusiveConflict: return QStringLiteral("The table is in use; it cannot be opened this way now.");
     case K::CorruptFile: return QStringLiteral("A data file is damaged.");
+    case K::IndexDamaged:
+        return QStringLiteral("An index is missing or damaged. Rebuild the indexes with Utilities > Index Files.");
     case K::BadExpression: return QStringLiteral("An expression could not be understood.");
     case K::WrongPassword: return QStringLiteral("The table password was not accepted.");
     case K::FieldNotFound: return QStringLiteral("A table lacks a field the program needs.");
@@ -27,6 +29,7 @@ QString sentenceFor(db::ErrorKind kind) {
     case K::InvalidState: return QStringLiteral("This cannot be done at this moment.");
     case K::InvalidArgument: return QStringLiteral("A value was not accepted.");
     case K::Io: return QStringLiteral("A file could not be read or written.");
+    case K::ReadOnly: return QStringLiteral("This table is open for reading only.");
     }
     return QStringLiteral("The table engine reported an error.");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "data/open_table.h"
 #include "data/catalogue.h"
 
 namespace vv::shared {
@@ -36,8 +37,7 @@ LookupSession::LookupSession(const std::string& folder, const LookupRequest& req
     : request_(request),
       hasSearchBox_(isAccountTable(request.tableName)),
       deletesRows_(!isKeptByTheFullEdition(request.tableName)) {
-    table_ = db::Table::open(folder, request_.tableName);
-    if (table_->isEncrypted()) table_->enableEncryption(data::kTablePassword);
+    table_ = data::openTable(folder, request_.tableName);
     if (!request_.indexName.empty()) table_->setIndexName(request_.indexName);
     if (request_.returnField != kReturnRecno) table_->field(request_.returnField);
     for (const std::string& f : request_.fields)

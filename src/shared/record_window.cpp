@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "data/open_table.h"
 #include "data/catalogue.h"
 #include "db/table.h"
 #include "shared/contact_pick.h"
@@ -129,8 +130,7 @@ RecordWindow::~RecordWindow() {
 }
 
 db::Table& RecordWindow::openTable(const std::string& fileName) {
-    std::unique_ptr<db::Table> table = db::Table::open(settings().DataFolder, fileName);
-    if (table->isEncrypted()) table->enableEncryption(data::kTablePassword);
+    std::unique_ptr<db::Table> table = data::openTable(settings().DataFolder, fileName);
     tables_.push_back(std::move(table));
     return *tables_.back();
 }

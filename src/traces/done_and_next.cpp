@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "db/record_key.h"
+#include "data/record_key.h"
 #include "db/error.h"
 #include "db/table.h"
 #include "shared/error_box.h"
@@ -82,7 +82,7 @@ void DoneAndNext::finish(const Loop& loop, bool callStored) {
         const OfficeDays days = configuredOfficeDays(shared::settings().ProgramFolder);
         if (const std::optional<db::Date> date =
                 followUpDate(askNextTrace(&window_, contact, today, days), today, days)) {
-            const TraceStamps stamps{shared::EntryKind::New, today, [] { return db::makeRecordKey(); }};
+            const TraceStamps stamps{shared::EntryKind::New, today, [] { return data::makeRecordKey(); }};
             shared::LockRetry::run([&] { appendNextTrace(*traces, loop.done, *date, stamps); },
                                    [traces] {
                                        if (traces->state() != db::Table::State::Browse) traces->cancel();

@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "db/record_key.h"
+#include "data/record_key.h"
 #include "db/table.h"
 #include "shared/code_field.h"
 #include "shared/date_field.h"
@@ -262,7 +262,7 @@ std::vector<shared::RequiredCheck> TTraces::requiredChecks() {
 }
 
 void TTraces::writeStamps(shared::EntryKind kind) {
-    writeTraceStamps(*mainTable(), {kind, today(), [] { return db::makeRecordKey(); }});
+    writeTraceStamps(*mainTable(), {kind, today(), [] { return data::makeRecordKey(); }});
 }
 
 void TTraces::closeEvent(QCloseEvent* event) {

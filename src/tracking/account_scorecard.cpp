@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "data/open_table.h"
 #include "data/catalogue.h"
 #include "db/error.h"
 #include "db/table.h"
@@ -29,9 +30,7 @@ double number(std::string_view raw) {
 }
 
 std::unique_ptr<db::Table> openTable(const std::string& folder, const char* name) {
-    auto t = db::Table::open(folder, name);
-    if (t->isEncrypted()) t->enableEncryption(data::kTablePassword);
-    return t;
+    return data::openTable(folder, name);
 }
 
 // Field numbers, looked up once per table: the scans below read raw bytes.

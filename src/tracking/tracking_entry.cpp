@@ -116,7 +116,7 @@ void TrackingEntry::writeSaveValues(shared::EntryKind kind, const std::string& l
         record.setText("ADD_METH", "M");
         record.setDate("MODIFIED", today);
         record.setText("SOURCE", "SL");
-        record.setText("KEY", db::makeRecordKey(clock_.keys));
+        record.setText("KEY", data::makeRecordKey(clock_.keys));
     } else {
         record.setDate("MODIFIED", today);
     }

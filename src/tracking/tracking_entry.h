@@ -19,7 +19,7 @@
 
 #include "db/date.h"
 #include "shared/entry_kind.h"
-#include "db/record_key.h"
+#include "data/record_key.h"
 
 namespace vv::db {
 class Table;
@@ -37,7 +37,7 @@ struct TrackingTables {
 // Where "today" and record keys come from; tests fix both.
 struct TrackingClock {
     std::function<db::Date()> today = [] { return db::Date::today(); };
-    db::RecordKeySources keys = db::systemRecordKeySources();
+    data::RecordKeySources keys = data::systemRecordKeySources();
 };
 
 

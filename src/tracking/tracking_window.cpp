@@ -214,7 +214,7 @@ void TTracking::openTables() {
     setMainTable(sales, std::move(columns));
 
     entry_ = std::make_unique<TrackingEntry>(TrackingTables{&sales, &accounts, &segments, rateCodes},
-                                             TrackingClock{services().today, db::systemRecordKeySources()});
+                                             TrackingClock{services().today, data::systemRecordKeySources()});
     entry_->forgetLastCorpNoAndSegment();
 
     shared::RecordGrid* list = grid();

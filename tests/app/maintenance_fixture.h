@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "data/open_table.h"
 #include "data/data_folder.h"
 #include "db/table.h"
 #include "shared/settings.h"
@@ -37,8 +38,7 @@ public:
 
     // The texts of `field` in every record of `file`, in record order.
     std::vector<std::string> column(const std::string& file, const std::string& field) {
-        auto table = db::Table::open(data_, file);
-        if (table->isEncrypted()) table->enableEncryption(data::kTablePassword);
+        auto table = data::openTable(data_, file);
         std::vector<std::string> values;
         for (table->first(); !table->eof(); table->next()) values.push_back(table->getText(field));
         return values;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "app/qbe_filter_file.h"
+#include "db/expression.h"
+#include "db/code_page.h"
 #include "db/error.h"
 #include "db/table.h"
 #include "support/temp_dir.h"

@@ -163,7 +163,9 @@ TEST(AdminDataFolder, DumpInATagsOrderAndSeek) {
     EXPECT_EQ(admin("dump " + d + " CALLS --seek ACME").status, 2);
     const AdminRun missing = admin("dump " + d + " CALLS --tag NOSUCH", true);
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.out.find("\"Index Files\""), std::string::npos) << missing.out;
+    // The engine names what is missing; the admin tool says how to mend it, in its own commands.
+    EXPECT_NE(missing.out.find("NOSUCH"), std::string::npos) << missing.out;
+    EXPECT_NE(missing.out.find("vekvoro-admin reindex DIR"), std::string::npos) << missing.out;
 }
 
 }  // namespace

@@ -8,81 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 
-#include "data/catalogue.h"
-#include "data/data_folder.h"
-#include "data/export_run.h"
-#include "data/import_run.h"
-#include "data/table_encryption_commands.h"
-#include "data/zip_archive.h"
-#include "db/table.h"
-#include "support/temp_dir.h"
+#include "data/import_fixture.h"
 
 namespace vv::data {
 namespace {
 
 namespace fs = std::filesystem;
+using test::dataFiles;
+using test::readFile;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// The data files of a folder: no keep folders, staging, journal, locks, or
-// the remembered archive.
-std::map<std::string, std::string> dataFiles(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::directory_iterator(folder)) {
-        const std::string name = e.path().filename().string();
-        if (!e.is_regular_file() || name == "EXCHANGE.LOG" || name == "IMPORT.LCK" || name == "LITEEXP.DBF") continue;
-        files[name] = readFile(e.path().string());
-        if (name == "ACCOUNT.FPT" || name == "CONTACTS.FPT") files[name] = "memos, compared with the records";
-        if (name == "ACCOUNT.DBF" || name == "CONTACTS.DBF") {
-            // Encryption salts every table anew: compare the records.
-            auto t = db::Table::open(folder, name);
-            if (t->isEncrypted()) t->enableEncryption(kTablePassword);
-            std::string records;
-            for (t->first(); !t->eof(); t->next())
-                for (std::size_t i = 0; i < t->fields().size(); ++i) records += t->getText(static_cast<int>(i)) + '|';
-            files[name] = records;
-        }
-    }
-    return files;
-}
-
-class ImportCrashTest : public ::testing::Test {
+class ImportCrashTest : public test::ImportFixture {
 protected:
-    void SetUp() override {
-        master = dir.file("master");
-        vek = dir.file("vek");
-        createDataFolder(master, {});
-        encryptTables(master);
-        std::ofstream(master + "/MASTPER.CDX") << "index of the old table";
-        createDataFolder(vek, {});
-        fillDemoData(vek, db::Date::fromYmd(2026, 3, 16), {});
-        archive = dir.file("RADUVAVFILES.ZIP");
-        writeEncryptedZip(archive,
-                          {{"ACCOUNT.DBF", vek + "/ACCOUNT.DBF"}, {"ACCOUNT.FPT", vek + "/ACCOUNT.FPT"},
-                           {"MASTPER.DBF", vek + "/MASTPER.DBF"}, {"SALECODE.DBF", vek + "/SALECODE.DBF"},
-                           {"NOTE.TXT", vek + "/TITLES.DBF"}},
-                          kExchangePassword);
-        // What the folder holds before and after a whole import.
-        fresh(0);
-        oldFiles = dataFiles(data);
-        runImport({data, archive, {}});
-        newFiles = dataFiles(data);
-        ASSERT_NE(oldFiles, newFiles);
-    }
-
-    void fresh(int n) {
-        data = dir.file("data" + std::to_string(n));
-        fs::copy(master, data, fs::copy_options::recursive);
-    }
-
     // Runs `work` in a child killed at its `stopAt`th checkpoint.
     template <typename Work>
     bool killedAt(int stopAt, const Work& work) {
@@ -104,10 +42,6 @@ protected:
         ::waitpid(pid, &status, 0);
         return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
-
-    test::TempDir dir;
-    std::string master, vek, data, archive;
-    std::map<std::string, std::string> oldFiles, newFiles;
 };
 
 TEST_F(ImportCrashTest, KilledAtEveryStepTheFolderHoldsTheOldFilesOrTheNew) {

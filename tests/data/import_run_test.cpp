@@ -16,6 +16,8 @@
 #include "data/exchange_journal.h"
 #include "data/exchange_state.h"
 #include "data/export_run.h"
+#include "data/folder_lock.h"
+#include "data/open_table.h"
 #include "data/table_encryption_commands.h"
 #include "data/zip_archive.h"
 #include "db/error.h"
@@ -95,8 +97,7 @@ protected:
     void pack(const std::vector<ZipSource>& sources) { writeEncryptedZip(archive, sources, kExchangePassword); }
 
     uint32_t records(const std::string& table) {
-        auto t = db::Table::open(data, table);
-        if (t->isEncrypted()) t->enableEncryption(kTablePassword);
+        auto t = openTable(data, table);
         return t->recordCount();
     }
 
@@ -196,6 +197,15 @@ TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
         t->setText("NAME", "AB");
         t->post();
     }
+    // A code table of the catalogue's fields, one of them wider.
+    const std::string wide = dir.file("wide");
+    fs::create_directories(wide);
+    {
+        db::FieldList fields = tableDef("SALECODE.DBF").fields;
+        for (auto& f : fields)
+            if (f.name == "SALE_DESC") f.width = 30;
+        db::Table::create(wide, "SALECODE.DBF", fields);
+    }
     const std::string cut = files + "/SALECODE.DBF";
     std::ofstream(cut, std::ios::binary) << readFile(vek + "/SALECODE.DBF").substr(0, 20);
     fs::create_directories(data + "/Letters");
@@ -225,10 +235,30 @@ TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
         {"damaged table", {fromVek("ACCOUNT.DBF"), {"SALECODE.DBF", cut}}, kExchangePassword, {}, "cannot be read"},
         {"wrong layout", {fromVek("MASTPER.DBF"), {"ACCOUNT.DBF", files + "/ACCOUNT.DBF"}}, kExchangePassword, {},
          "FILE_CODE"},
-        {"named like a folder", {fromVek("ACCOUNT.DBF"), {"Export", files + "/target"}}, kExchangePassword, {},
+        {"wrong width", {fromVek("MASTPER.DBF"), {"SALECODE.DBF", wide + "/SALECODE.DBF"}}, kExchangePassword, {},
+         "SALE_DESC is 30 wide instead of 20"},
+        {"named like a folder", {fromVek("ACCOUNT.DBF"), {"Letters", files + "/target"}}, kExchangePassword, {},
          "name of a folder"},
+        {"named like the export folder", {fromVek("ACCOUNT.DBF"), {"Export", files + "/target"}}, kExchangePassword,
+         {}, "its own files"},
         {"named like a folder in another case", {fromVek("ACCOUNT.DBF"), {"LETTERS", files + "/target"}},
          kExchangePassword, {}, "name of a folder"},
+        // The program's own files: a planted conversion the next open would
+        // finish, a forged journal, a swapped lock, a forged manifest.
+        {"an engine conversion", {fromVek("MASTPER.DBF", "SALECODE.DBF.vvnew"), {"SALECODE.DBF.VVCOMMIT", files + "/target"}},
+         kExchangePassword, {}, "its own files"},
+        {"an index repair", {fromVek("MASTPER.DBF"), {"ACCOUNT.CDX.vvfix", files + "/target"}}, kExchangePassword, {},
+         "its own files"},
+        {"the journal", {fromVek("MASTPER.DBF"), {"exchange.log", files + "/target"}}, kExchangePassword, {},
+         "its own files"},
+        {"the import lock", {fromVek("MASTPER.DBF"), {"IMPORT.LCK", files + "/target"}}, kExchangePassword, {},
+         "its own files"},
+        {"a staging name", {fromVek("MASTPER.DBF"), {"DATA/.outgoing", files + "/target"}}, kExchangePassword, {},
+         "its own files"},
+        {"a manifest", {fromVek("MASTPER.DBF"), {"MANIFEST.TXT", files + "/target"}}, kExchangePassword, {},
+         "its own files"},
+        {"the outbox marker", {fromVek("MASTPER.DBF"), {"OUTBOX.SENT.new", files + "/target"}}, kExchangePassword, {},
+         "its own files"},
     };
     for (const auto& c : cases) {
         writeEncryptedZip(archive, c.sources, c.password);
@@ -286,16 +316,16 @@ TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
 }
 
 TEST_F(ImportTest, LeftoverStagingFoldersOfCrashedRunsAreRemoved) {
-    // A dead run's folder with its lock file; one that died before making
-    // it, long ago; and one just made by a run that has yet to lock it.
+    // A dead run's folder with its lock file, and one whose lock file died
+    // with its run (never synced): both go, as staging folders are made
+    // under the import lock. One a running import holds stays.
     for (const char* name : {"/.import-99999-0", "/.import-99999-1", "/.import-99999-2"}) {
         fs::create_directories(data + name);
         std::ofstream(data + name + "/ACCOUNT.DBF") << "half written";
     }
     std::ofstream(data + "/.import-99999-0/STAGING.LCK");
-    std::error_code aged;
-    fs::last_write_time(data + "/.import-99999-1", fs::file_time_type::clock::now() - std::chrono::hours(2), aged);
-    if (aged) GTEST_SKIP() << "this file system does not let a folder's time be set: " << aged.message();
+    const auto running = FileLock::tryTake(data + "/.import-99999-2/STAGING.LCK");
+    ASSERT_TRUE(running);
     pack({fromVek("MASTPER.DBF")});
     runImport({data, archive, {}});
     EXPECT_FALSE(fs::exists(data + "/.import-99999-0"));
@@ -317,6 +347,28 @@ TEST_F(ImportTest, ATableInUseStopsTheImportNamingItAndNothingChanges) {
     EXPECT_EQ(snapshot(data), before);
     other->close();
     EXPECT_NO_THROW(runImport({data, archive, {}}));
+}
+
+// ACCOUNT left in clear (a folder decrypted for a repair) must be encrypted
+// by the import even when the archive does not bring it: held by another
+// user, it stops the import before anything changes.
+TEST_F(ImportTest, APlainAccountTableInUseStopsTheImportBeforeAnythingChanges) {
+    decryptTables(data);
+    pack({fromVek("MASTPER.DBF")});
+    const auto before = snapshot(data);
+    {
+        auto other = db::Table::open(data, "ACCOUNT.DBF");  // another user's window
+        try {
+            runImport({data, archive, {}});
+            ADD_FAILURE() << "imported while ACCOUNT could not be encrypted";
+        } catch (const ImportRefused& e) {
+            EXPECT_NE(std::string(e.what()).find("ACCOUNT.DBF"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(snapshot(data), before);
+    }
+    const ImportResult r = runImport({data, archive, {}});
+    EXPECT_TRUE(r.notes.empty());
+    EXPECT_TRUE(db::Table::open(data, "ACCOUNT.DBF")->isEncrypted());
 }
 
 TEST_F(ImportTest, ATableHoldingLocalWorkIsReplacedOnlyWhenTheUserAgrees) {

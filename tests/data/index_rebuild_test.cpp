@@ -8,6 +8,7 @@
 
 #include "data/catalogue.h"
 #include "data/data_folder.h"
+#include "data/open_table.h"
 #include "data/paths.h"
 #include "data/table_encryption_commands.h"
 #include "db/error.h"
@@ -36,9 +37,7 @@ protected:
         const TableDef& def = tableDef(name);
         db::OpenOptions options;
         options.exclusive = exclusive;
-        auto t = db::Table::open(folderOf(def, dir.str(), {}), def.fileName, options);
-        if (t->isEncrypted()) t->enableEncryption(kTablePassword);
-        return t;
+        return openTable(folderOf(def, dir.str(), {}), def.fileName, options);
     }
     test::TempDir dir;
 };

@@ -23,9 +23,9 @@ TEST(KeyUpdate, FillsOnlyEmptyKeysAndConsecutiveKeysDifferInTime) {
     // A fixed clock and random number: the run must wait for the clock to
     // move instead of giving two records the same time part.
     int tick = 0;
-    db::RecordKeySources sources{[&] {
+    data::RecordKeySources sources{[&] {
                                      const int ms = tick++ / 3;  // the clock moves every third reading
-                                     return db::LocalTime{14, 5, 9, ms};
+                                     return data::LocalTime{14, 5, 9, ms};
                                  },
                                  [] { return 4711; }};
     std::vector<std::string> messages;

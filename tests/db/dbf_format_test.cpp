@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "db/code_page.h"
 #include "db/table.h"
 #include "support/temp_dir.h"
 

@@ -231,14 +231,17 @@ TEST_F(TableOrderTest, DetailFollowsItsMaster) {
     EXPECT_EQ(detail->count(), 5u);
 }
 
-TEST_F(TableOrderTest, MissingIndexOrTagIsNamedWithTheCure) {
+// The kind says the cure (rebuilding the index); the message names what is
+// missing and no command of the program, which the engine does not know.
+TEST_F(TableOrderTest, MissingIndexOrTagIsAnIndexDamage) {
     auto t = open();
     try {
         t->setIndexName("NOSUCH");
         FAIL();
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("NOSUCH"), std::string::npos);
-        EXPECT_NE(std::string(e.what()).find("\"Index Files\""), std::string::npos);
+        EXPECT_EQ(e.kind(), ErrorKind::IndexDamaged);
+        EXPECT_EQ(std::string(e.what()).find("Index Files"), std::string::npos);
     }
     t.reset();
     std::filesystem::remove(dir.file("CALLS.CDX"));
@@ -248,7 +251,7 @@ TEST_F(TableOrderTest, MissingIndexOrTagIsNamedWithTheCure) {
         FAIL();
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("CALLS.CDX"), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("\"Index Files\""), std::string::npos);
+        EXPECT_EQ(e.kind(), ErrorKind::IndexDamaged);
     }
     t.reset();
     {
@@ -256,7 +259,12 @@ TEST_F(TableOrderTest, MissingIndexOrTagIsNamedWithTheCure) {
         damaged << std::string(2048, 'x');
     }
     t = open();
-    EXPECT_THROW(t->setIndexName("DATE"), Error);
+    try {
+        t->setIndexName("DATE");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::IndexDamaged) << e.what();
+    }
     // Storing a record would leave the damaged index behind: refused before anything is written.
     t->append();
     t->setText("FILE_CODE", "LOST?");

@@ -470,13 +470,13 @@ TEST(SharedWriters, ConversionsAndRebuildsKilledHalfWayLeaveAWholeTable) {
             if (t->hasIndex()) {
                 EXPECT_TRUE(t->verifyIndex().empty());
             } else {
-                // A rebuild stopped after it threw the old index away: the table says how to mend it.
+                // A rebuild stopped after it threw the old index away: the error's kind says how to mend it.
                 EXPECT_EQ(work, Work::Rebuild);
                 try {
                     t->setIndexName("SEQ");
                     ADD_FAILURE() << "ordered without an index";
                 } catch (const Error& e) {
-                    EXPECT_NE(std::string(e.what()).find("\"Index Files\""), std::string::npos) << e.what();
+                    EXPECT_EQ(e.kind(), ErrorKind::IndexDamaged) << e.what();
                 }
             }
         }

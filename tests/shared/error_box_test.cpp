@@ -35,6 +35,8 @@ TEST_F(ErrorBoxTest, EngineErrorsGetASentenceForTheirKindAndCopyableDetails) {
         {db::ErrorKind::LockConflict, "Another user"},
         {db::ErrorKind::WrongPassword, "password"},
         {db::ErrorKind::FieldNotFound, "lacks a field"},
+        {db::ErrorKind::IndexDamaged, "Rebuild the indexes with Utilities > Index Files."},
+        {db::ErrorKind::ReadOnly, "reading only"},
     };
     for (const Case& c : cases) {
         const db::Error error(c.kind, "Table LOCINFO.DBF: something");

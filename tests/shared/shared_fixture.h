@@ -14,6 +14,7 @@
 #include <QString>
 #include <QUrl>
 
+#include "data/open_table.h"
 #include "data/catalogue.h"
 #include "data/data_folder.h"
 #include "db/error.h"
@@ -42,8 +43,7 @@ inline void fillTable(const std::string& folder, const std::string& file, const 
 inline void indexTable(const std::string& folder, const std::string& file) {
     db::OpenOptions exclusive;
     exclusive.exclusive = true;
-    auto table = db::Table::open(folder, file, exclusive);
-    if (table->isEncrypted()) table->enableEncryption(data::kTablePassword);
+    auto table = data::openTable(folder, file, exclusive);
     for (const data::TagDef& tag : data::tableDef(file).tags) table->addTag(tag.name, tag.expression, tag.descending);
 }
 

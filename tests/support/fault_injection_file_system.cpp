@@ -1,5 +1,6 @@
 #include "support/fault_injection_file_system.h"
 
+#include "db/file_system.h"
 #include "db/error.h"
 
 namespace vv::test {
@@ -53,6 +54,11 @@ public:
 
     void sync() override {
         if (dead_) return;
+        {
+            std::lock_guard<std::mutex> guard(fs_.mutex_);
+            fs_.countChange(inner_->path());
+        }
+        if (dead_) return;
         inner_->sync();
         fs_.synced(*this);
     }
@@ -95,6 +101,7 @@ std::shared_ptr<FaultInjectionFileSystem::Tracked> FaultInjectionFileSystem::tra
 
 std::unique_ptr<db::File> FaultInjectionFileSystem::open(const std::string& path, OpenMode mode) {
     std::lock_guard<std::mutex> guard(mutex_);
+    if (mode == OpenMode::CreateNew || mode == OpenMode::CreateTruncate) countChange(path);
     std::unique_ptr<db::File> inner;
     std::shared_ptr<Tracked> tracked;
     switch (mode) {
@@ -131,6 +138,7 @@ std::unique_ptr<db::File> FaultInjectionFileSystem::open(const std::string& path
 bool FaultInjectionFileSystem::beforeChange(TrackedFile& file, bool isWrite) {
     std::lock_guard<std::mutex> guard(mutex_);
     if (file.dead_) return false;
+    countChange(file.path());
     if (isWrite) {
         const uint64_t attempt = ++attempts_;
         if (failAt_ != 0 && (attempt == failAt_ || (failAfter_ && attempt > failAt_)))
@@ -160,12 +168,14 @@ bool FaultInjectionFileSystem::exists(const std::string& path) { return base_.ex
 
 void FaultInjectionFileSystem::remove(const std::string& path) {
     std::lock_guard<std::mutex> guard(mutex_);
+    countChange(path);
     base_.remove(path);
     tracked_.erase(path);
 }
 
 void FaultInjectionFileSystem::rename(const std::string& from, const std::string& to) {
     std::lock_guard<std::mutex> guard(mutex_);
+    countChange(from);
     base_.rename(from, to);
     if (from == to) return;
     auto it = tracked_.find(from);
@@ -180,7 +190,77 @@ void FaultInjectionFileSystem::rename(const std::string& from, const std::string
 
 std::vector<std::string> FaultInjectionFileSystem::list(const std::string& folder) { return base_.list(folder); }
 
-void FaultInjectionFileSystem::syncFolder(const std::string& folder) { base_.syncFolder(folder); }
+void FaultInjectionFileSystem::syncFolder(const std::string& folder) {
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        countChange(folder);
+    }
+    base_.syncFolder(folder);
+}
+
+bool FaultInjectionFileSystem::isFolder(const std::string& path) { return base_.isFolder(path); }
+
+void FaultInjectionFileSystem::createFolders(const std::string& path) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    countChange(path);
+    base_.createFolders(path);
+}
+
+bool FaultInjectionFileSystem::createFolder(const std::string& path) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    countChange(path);
+    return base_.createFolder(path);
+}
+
+void FaultInjectionFileSystem::removeTree(const std::string& path) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    countChange(path);
+    base_.removeTree(path);
+    for (auto it = tracked_.begin(); it != tracked_.end();)
+        it = it->first.rfind(path + "/", 0) == 0 ? tracked_.erase(it) : std::next(it);
+}
+
+void FaultInjectionFileSystem::append(const std::string& path, const std::string& bytes) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    countChange(path);
+    // An append is a write that nobody syncs: a crash may drop it, which
+    // costs a journal line and nothing else, so it is passed straight on.
+    base_.append(path, bytes);
+}
+
+std::optional<uint64_t> FaultInjectionFileSystem::freeSpace(const std::string& folder) {
+    return base_.freeSpace(folder);
+}
+
+void FaultInjectionFileSystem::countChange(const std::string& path) {
+    if (stopped_) throw Error(ErrorKind::Io, path + ": the program has stopped (injected)");
+    ++changes_;
+    if (stopAt_ == 0 || changes_ != stopAt_) return;
+    crashLocked();
+    stopped_ = true;
+    throw Error(ErrorKind::Io, path + ": the program stopped here (injected)");
+}
+
+void FaultInjectionFileSystem::stopAtChange(uint64_t n) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    stopAt_ = n == 0 ? 0 : changes_ + n;
+}
+
+void FaultInjectionFileSystem::revive() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    stopped_ = false;
+    stopAt_ = 0;
+}
+
+bool FaultInjectionFileSystem::stopped() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return stopped_;
+}
+
+uint64_t FaultInjectionFileSystem::changeCount() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return changes_;
+}
 
 void FaultInjectionFileSystem::failNthWrite(uint64_t n, bool andAllAfter) {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -197,6 +277,10 @@ uint64_t FaultInjectionFileSystem::writeCount() const {
 
 void FaultInjectionFileSystem::crash() {
     std::lock_guard<std::mutex> guard(mutex_);
+    crashLocked();
+}
+
+void FaultInjectionFileSystem::crashLocked() {
     // The dead program's locks go first, as the kernel drops them with it.
     for (TrackedFile* file : openFiles_) {
         if (file->dead_) continue;

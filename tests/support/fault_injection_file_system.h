@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +39,12 @@ public:
     void rename(const std::string& from, const std::string& to) override;
     std::vector<std::string> list(const std::string& folder) override;
     void syncFolder(const std::string& folder) override;
+    bool isFolder(const std::string& path) override;
+    void createFolders(const std::string& path) override;
+    bool createFolder(const std::string& path) override;
+    void removeTree(const std::string& path) override;
+    void append(const std::string& path, const std::string& bytes) override;
+    std::optional<uint64_t> freeSpace(const std::string& folder) override;
 
     // The nth writeAt from now (1: the next one) throws Error(Io) and writes
     // nothing. With andAllAfter, every later write fails too, as on a full or
@@ -55,6 +62,18 @@ public:
     // dropped, and new locks are granted without effect.
     void crash();
 
+    // The program stops at its nth change from now (1: the next one). Every
+    // change counts: a file made, a write, truncation or sync, a rename, a
+    // removal, a folder made or removed, an append, a folder synced. That
+    // change is not made; crash() runs and the change throws Error(Io).
+    // From then on every change through this object throws too, as a dead
+    // program makes none, until revive().
+    void stopAtChange(uint64_t n);
+    void revive();
+    bool stopped() const;
+    // Changes counted since construction.
+    uint64_t changeCount() const;
+
 private:
     struct Tracked;
     class TrackedFile;
@@ -63,6 +82,10 @@ private:
     // Called by a file about to change: counts and fails writes, notes the change.
     bool beforeChange(TrackedFile& file, bool isWrite);
     void synced(TrackedFile& file);
+    // Counts a change of the file system itself and stops there when asked;
+    // the caller holds mutex_.
+    void countChange(const std::string& path);
+    void crashLocked();
 
     vv::db::FileSystem& base_;
     mutable std::mutex mutex_;
@@ -72,6 +95,9 @@ private:
     uint64_t writes_ = 0;    // of which passed on
     uint64_t failAt_ = 0;    // the attempt that fails; 0 for none
     bool failAfter_ = false;
+    uint64_t changes_ = 0;
+    uint64_t stopAt_ = 0;  // 0: never
+    bool stopped_ = false;
 };
 
 }  // namespace vv::test

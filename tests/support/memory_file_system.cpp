@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 
+#include "db/file_system.h"
 #include "db/error.h"
 
 namespace vv::test {

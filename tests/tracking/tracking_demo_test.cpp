@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/open_table.h"
 #include "data/data_folder.h"
 #include "data/index_rebuild.h"
 #include "data/table_encryption_commands.h"
@@ -44,8 +45,7 @@ TEST(TrackingDemoTest, EntersAndDeletesADayOnTheDemoHotel) {
     test::RecordedInteraction recorded;
 
     // An account with its year-to-date figures as they stand.
-    auto accounts = db::Table::open(data, "ACCOUNT.DBF");
-    accounts->enableEncryption(data::kTablePassword);
+    auto accounts = data::openTable(data, "ACCOUNT.DBF");
     accounts->first();
     const std::string corpNo = accounts->getText("CORP_NO");
     ASSERT_FALSE(corpNo.empty());
@@ -89,8 +89,7 @@ TEST(TrackingDemoTest, EntersAndDeletesADayOnTheDemoHotel) {
         EXPECT_EQ(w.grid()->model()->rowCount(), demo.tracking);
     }
 
-    accounts = db::Table::open(data, "ACCOUNT.DBF");
-    accounts->enableEncryption(data::kTablePassword);
+    accounts = data::openTable(data, "ACCOUNT.DBF");
     accounts->setIndexName("CORP_NO");
     ASSERT_TRUE(accounts->seek(corpNo));
     EXPECT_EQ(readWhole(*accounts, "YTD_ROOMS"), ytdRooms - 12);

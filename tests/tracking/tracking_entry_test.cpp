@@ -14,7 +14,7 @@ const db::Date kToday = db::Date::fromYmd(2024, 5, 10);
 TrackingClock fixedClock() {
     TrackingClock clock;
     clock.today = [] { return kToday; };
-    clock.keys.clock = [] { return db::LocalTime{14, 5, 9, 42}; };
+    clock.keys.clock = [] { return data::LocalTime{14, 5, 9, 42}; };
     clock.keys.randomBelow100000 = [] { return 4711; };
     return clock;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "data/open_table.h"
 #include "db/table.h"
 #include "shared/settings.h"
 #include "shared/shared_fixture.h"
@@ -53,8 +54,7 @@ public:
     std::string str() const { return dir_.str(); }
 
     std::unique_ptr<db::Table> open(const std::string& file, const std::string& tag = {}) const {
-        auto table = db::Table::open(dir_.str(), file);
-        if (table->isEncrypted()) table->enableEncryption(data::kTablePassword);
+        auto table = data::openTable(dir_.str(), file);
         if (!tag.empty()) table->setIndexName(tag);
         return table;
     }

@@ -1,4 +1,4 @@
-#include "db/record_key.h"
+#include "data/record_key.h"
 
 #include <chrono>
 #include <cstdio>
@@ -8,14 +8,14 @@
 #include "db/date.h"
 #include "db/error.h"
 
-namespace vv::db {
+namespace vv::data {
 
 RecordKeySources systemRecordKeySources() {
     RecordKeySources sources;
     sources.clock = [] {
         const auto now = std::chrono::system_clock::now();
         const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-        const std::tm local = localTimeOf(seconds);
+        const std::tm local = db::localTimeOf(seconds);
         const auto sinceEpoch = now.time_since_epoch();
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                             sinceEpoch - std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch))
@@ -38,7 +38,7 @@ std::string makeRecordKey(const RecordKeySources& sources) {
     const int random = sources.randomBelow100000();
     if (random < 0 || random > 99999 || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 ||
         t.second < 0 || t.second > 60 || t.millisecond < 0 || t.millisecond > 999)
-        throw Error(ErrorKind::InvalidArgument, "A record key cannot be made from random number " +
+        throw db::Error(db::ErrorKind::InvalidArgument, "A record key cannot be made from random number " +
                                                     std::to_string(random) + " at " + std::to_string(t.hour) + ":" +
                                                     std::to_string(t.minute) + ":" + std::to_string(t.second) + "." +
                                                     std::to_string(t.millisecond));
@@ -47,4 +47,4 @@ std::string makeRecordKey(const RecordKeySources& sources) {
     return key;
 }
 
-}  // namespace vv::db
+}  // namespace vv::data

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace vv::db {
+namespace vv::data {
 
 struct LocalTime {
     int hour = 0, minute = 0, second = 0, millisecond = 0;
@@ -20,4 +20,4 @@ struct RecordKeySources {
 RecordKeySources systemRecordKeySources();
 std::string makeRecordKey(const RecordKeySources& sources = systemRecordKeySources());
 
-}  // namespace vv::db
+}  // namespace vv::data

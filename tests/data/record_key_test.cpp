@@ -1,10 +1,11 @@
-#include "db/record_key.h"
+#include "data/record_key.h"
 
 #include <gtest/gtest.h>
 
 #include "db/error.h"
 
 using namespace vv::db;
+using namespace vv::data;
 
 namespace {
 
