@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QString>
 
+#include "shared/list_report_source.h"
 #include "shared/report_document.h"
 
 namespace vv::calls {
@@ -17,14 +18,10 @@ namespace vv::calls {
 inline constexpr const char* kPrintAddressQuestion = "Print Address?";
 inline constexpr const char* kPrintAddressCaption = "Print Address on Call Report";
 
-struct CallReportSetup {
-    std::string folder;            // the data folder
-    std::string indexName = "DATEDESC";  // the order of the calls
-    std::string filter;            // xBase; empty: every call
-    QString hotelName;             // LocName
-    std::array<QString, 4> headings;  // file, dates, call types, salesperson
-    bool address = false;          // print ADDR1, CITY, STATE, ZIP under the account
-    QDate printed = QDate::currentDate();
+// Headings: file, dates, call types, salesperson.
+struct CallReportSetup : shared::ListReportSource {
+    CallReportSetup() { indexName = "DATEDESC"; }
+    bool address = false;  // print ADDR1, CITY, STATE, ZIP under the account
 };
 
 // The report; its rows are read from SALECALL.DBF (and each call type's

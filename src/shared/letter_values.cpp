@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include "db/table.h"
+
 namespace vv::shared {
 
 namespace {
@@ -61,6 +63,34 @@ QString addressBlock(const LetterValues& v) {
     block += QStringLiteral("Dear ") + sal + u' ' + plain(v.cLast) + u':' + kLineEnd;
     block += kLineEnd;
     return block;
+}
+
+LetterValues contactLetterValues(const db::Table& record, db::Table* salespeople, const QDate& today) {
+    auto text = [](const db::Table& t, std::string_view field) {
+        return t.findField(field) ? QString::fromStdString(t.getText(field)) : QString();
+    };
+    LetterValues v;
+    v.date = today;
+    v.fileCode = text(record, "FILE_CODE");
+    v.acctName = text(record, "ACCT_NAME");
+    v.cSal = text(record, "C_SAL");
+    v.cFirst = text(record, "C_FIRST");
+    v.cLast = text(record, "C_LAST");
+    v.cPhone = text(record, "C_PHONE");
+    v.cExt = text(record, "C_EXT");
+    v.cFax = text(record, "C_FAX");
+    v.cTitle = text(record, "C_TITLE");  // calls have one, traces not
+    v.addr1 = text(record, "ADDR1");
+    v.addr2 = text(record, "ADDR2");
+    v.city = text(record, "CITY");
+    v.state = text(record, "STATE");
+    v.zip = text(record, "ZIP");
+    v.email = text(record, "EMAIL");
+    if (salespeople && salespeople->seek(record.getText("SALES_ID"))) {
+        v.salesName = text(*salespeople, "SFIRST").trimmed() + QLatin1Char(' ') + text(*salespeople, "SLAST").trimmed();
+        v.salesTitle = text(*salespeople, "TITLE");
+    }
+    return v;
 }
 
 }  // namespace vv::shared

@@ -14,6 +14,10 @@
 #include <QDate>
 #include <QString>
 
+namespace vv::db {
+class Table;
+}
+
 namespace vv::shared {
 
 // A marker ("<<FILECODE>>") and its replacement, in replacement order.
@@ -34,6 +38,11 @@ struct LetterValues {
 // <<CTITLE>>, <<ADDR1>>, <<ADDR2>>, <<CITY>>, <<STATE>>, <<ZIP>>, <<EMAIL>>,
 // <<SALESID>>, <<SALESTITLE>>.
 LetterMarkers letterMarkers(const LetterValues& values);
+
+// The values of a record that names a contact (a call, a trace): its account,
+// contact and address fields, and the name and title of its salesperson
+// (SALES_ID) when `salespeople`, on its SALES_ID tag, has them.
+LetterValues contactLetterValues(const db::Table& record, db::Table* salespeople, const QDate& today);
 
 // "March 5, 1999": the month's full name in the system's language, the day,
 // ", " and the four-digit year.

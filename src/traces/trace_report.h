@@ -10,17 +10,14 @@
 #include <QDate>
 #include <QString>
 
+#include "shared/list_report_source.h"
 #include "shared/report_document.h"
 
 namespace vv::traces {
 
-struct TraceReportSetup {
-    std::string folder;               // the data folder
-    std::string indexName = "DATE";   // the order of the traces
-    std::string filter;               // xBase; empty: every trace
-    QString hotelName;                // LocName
-    std::array<QString, 4> headings;  // file, dates, trace types, salesperson
-    QDate printed = QDate::currentDate();
+// Headings: file, dates, trace types, salesperson.
+struct TraceReportSetup : shared::ListReportSource {
+    TraceReportSetup() { indexName = "DATE"; }
 };
 
 // The report; its rows are read from TRACES.DBF every time the renderer asks for them.
