@@ -85,8 +85,8 @@ BENCHMARK(BM_CdxRandomSeek)->Iterations(kKeys);
 // 50,000 keys: about 1,100 nodes, all held in the node cache after a while.
 void BM_CdxRandomSeekCached(benchmark::State& state) {
     const std::vector<CdxEntry> some(entries().begin(), entries().begin() + 50'000);
-    auto cdx = CdxFile::create(FileSystem::local().open(benchPath("SMALL.CDX"), OpenMode::CreateTruncate),
-                               {{keyTag(), some}});
+    auto cdx =
+        CdxFile::create(FileSystem::local().open(benchPath("SMALL.CDX"), OpenMode::CreateTruncate), {{keyTag(), some}});
     CdxCursor cursor(cdx->tag("CODE"));
     std::mt19937 random(4);
     for (auto _ : state) benchmark::DoNotOptimize(cursor.seek(some[random() % some.size()].key));

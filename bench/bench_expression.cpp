@@ -62,8 +62,8 @@ struct SyntheticTable {
 
 // Seconds per record, shown with an SI prefix ("40n" is 40 ns).
 void perRecord(benchmark::State& state) {
-    state.counters["per_record"] = benchmark::Counter(
-        kRecords, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_record"] =
+        benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 const SyntheticTable& table() {
@@ -73,8 +73,8 @@ const SyntheticTable& table() {
 
 void BM_ExpressionFilter(benchmark::State& state) {
     const SyntheticTable& t = table();
-    const Expression filter = Expression::compileFilter("dtos(date) >= '19990301' .and. sales_id = 'ABC'",
-                                                        t.fields, CodePage::windows1252());
+    const Expression filter =
+        Expression::compileFilter("dtos(date) >= '19990301' .and. sales_id = 'ABC'", t.fields, CodePage::windows1252());
     std::size_t matches = 0;
     for (auto _ : state) {
         matches = 0;
@@ -106,8 +106,8 @@ BENCHMARK(BM_ExpressionIndexKey)->Unit(benchmark::kMillisecond);
 
 void BM_ExpressionNumericFilter(benchmark::State& state) {
     const SyntheticTable& t = table();
-    const Expression filter = Expression::compileFilter("amount > 5000 .and. UPPER(c_last) = 'SM'", t.fields,
-                                                        CodePage::windows1252());
+    const Expression filter =
+        Expression::compileFilter("amount > 5000 .and. UPPER(c_last) = 'SM'", t.fields, CodePage::windows1252());
     std::size_t matches = 0;
     for (auto _ : state) {
         matches = 0;

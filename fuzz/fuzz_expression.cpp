@@ -49,16 +49,16 @@ std::vector<std::vector<unsigned char>> makeRecords() {
     auto record = [](std::string head, const unsigned char* binary) {
         std::vector<unsigned char> r(kRecordLength, ' ');
         head.resize(30, ' ');
-        std::memcpy(r.data(), head.data(), head.size());  // flag, NAME, ID, D, N
+        std::memcpy(r.data(), head.data(), head.size());         // flag, NAME, ID, D, N
         std::memcpy(r.data() + 30, binary, kRecordLength - 30);  // I, B, Y, L, T, M
         return r;
     };
-    static const unsigned char ordinary[] = {0xD6, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0x04, 0x40,
-                                             0x40, 0xE2, 0x01, 0, 0, 0, 0, 0, 'T', 0x8C, 0x45, 0x25,
-                                             0, 0x40, 0x77, 0x1B, 0, 5, 0, 0, 0};
+    static const unsigned char ordinary[] = {0xD6, 0xFF, 0xFF, 0xFF, 0,    0,    0, 0, 0, 0,   0x04,
+                                             0x40, 0x40, 0xE2, 0x01, 0,    0,    0, 0, 0, 'T', 0x8C,
+                                             0x45, 0x25, 0,    0x40, 0x77, 0x1B, 0, 5, 0, 0,   0};
     static const unsigned char blank[33] = {};
     static const unsigned char damaged[] = {0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                            0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, '?', 0xFF,
+                                            0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, '?',  0xFF,
                                             0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     static const char odd[] = " \xE9\xFF\x00\t<>*   \x80\x01Z20240230***.*-1e9";
     return {
@@ -105,14 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const RecordView view{r.data(), recno++, recno % 2 ? &memos : nullptr};
         try {
             switch (e.type()) {
-            case ValueType::Logical: (void)e.evalLogical(view); break;
-            case ValueType::Numeric: (void)e.evalNumber(view); break;
-            case ValueType::Date: (void)e.evalDate(view); break;
-            case ValueType::Character: {
-                const std::string s = e.evalText(view);
-                if (width > 0 && static_cast<int>(s.size()) != width) broken("text result differs from width()");
-                break;
-            }
+                case ValueType::Logical: (void)e.evalLogical(view); break;
+                case ValueType::Numeric: (void)e.evalNumber(view); break;
+                case ValueType::Date: (void)e.evalDate(view); break;
+                case ValueType::Character: {
+                    const std::string s = e.evalText(view);
+                    if (width > 0 && static_cast<int>(s.size()) != width) broken("text result differs from width()");
+                    break;
+                }
             }
         } catch (const Error&) {
         }

@@ -14,7 +14,7 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-VV_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config libssl-dev zlib1g-dev libzip-dev
+VV_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config clang-format libssl-dev zlib1g-dev libzip-dev
                    libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
                    python3 python3-dbf python3-dbfread poppler-utils unzip dpkg-dev desktop-file-utils
                    fonts-liberation2 xvfb xauth openbox)

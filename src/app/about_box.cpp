@@ -69,8 +69,7 @@ TAboutbox::TAboutbox(QWidget* parent) : QWidget(parent) {
     layout->addWidget(rule);
     QFont small = font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
-    const char* notices[] = {"Copyright (c) the Vek Voro developers.",
-                             "Licensed for the sales office of one hotel.",
+    const char* notices[] = {"Copyright (c) the Vek Voro developers.", "Licensed for the sales office of one hotel.",
                              "Provided as is, without warranty of any kind."};
     for (const char* notice : notices) {
         auto* line = centred(QString::fromUtf8(notice), this, "Notice");

@@ -45,7 +45,9 @@ QPushButton* button(const char* caption, const char* name, QWidget* parent) {
 }  // namespace
 
 TBrowsefile::TBrowsefile(std::string dataFolder, QWidget* parent)
-    : QWidget(parent), dataFolder_(std::move(dataFolder)), filterFile_(shared::withTrailingSeparator(dataFolder_) + kFilterFile) {
+    : QWidget(parent),
+      dataFolder_(std::move(dataFolder)),
+      filterFile_(shared::withTrailingSeparator(dataFolder_) + kFilterFile) {
     setObjectName(QStringLiteral("Browsefile"));
     setWindowTitle(QStringLiteral("Browse Data File"));
     makeToolWindow(this, TitleButtons::CloseOnly);
@@ -127,7 +129,8 @@ QWidget* TBrowsefile::makeNavigator() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(1);
-    for (const char* action : {"First", "Prior", "Next", "Last", "Insert", "Delete", "Edit", "Post", "Cancel", "Refresh"}) {
+    for (const char* action :
+         {"First", "Prior", "Next", "Last", "Insert", "Delete", "Edit", "Post", "Cancel", "Refresh"}) {
         auto* b = new QToolButton(bar);
         b->setObjectName(QStringLiteral("nb") + QString::fromLatin1(action));
         b->setText(QString::fromLatin1(action));
@@ -156,7 +159,9 @@ void TBrowsefile::closeTable() {
 }
 
 void TBrowsefile::okClicked() {
-    if (table_) shared::runGuarded(this, [this] { dropBlankInsert(); }, kWhere);
+    if (table_)
+        shared::runGuarded(
+            this, [this] { dropBlankInsert(); }, kWhere);
     closeTable();
     const QString typed = nameEdit_->text();
     const std::string file = typed.toStdString() + ".DBF";
@@ -169,7 +174,9 @@ void TBrowsefile::okClicked() {
     const std::string name = typed.toUpper().toStdString();
     if (name != tableName_) qbe_ = {};  // the conditions were another table's
     tableName_ = name;
-    if (!shared::runGuarded(this, [&] { openTable(); }, kWhere)) closeTable();
+    if (!shared::runGuarded(
+            this, [&] { openTable(); }, kWhere))
+        closeTable();
 }
 
 void TBrowsefile::openTable() {
@@ -211,7 +218,8 @@ void TBrowsefile::showCurrent() {
         grid_->selectionModel()->clear();
     } else {
         const QModelIndex index = model_->index(row, std::max(0, grid_->currentIndex().column()));
-        grid_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        grid_->selectionModel()->setCurrentIndex(index,
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         grid_->scrollTo(index);
     }
     syncing_ = false;
@@ -220,20 +228,23 @@ void TBrowsefile::showCurrent() {
 
 void TBrowsefile::rowChanged(int row) {
     if (syncing_ || !model_ || row < 0) return;
-    shared::runGuarded(this, [&] {
-        storeMemo();
-        const uint32_t leaving = table_->recno();
-        model_->goToRow(row);
-        // Leaving a record inserted and never filled in drops it.
-        if (insertedRecno_ != 0 && insertedRecno_ == leaving && table_->recno() != leaving) {
-            const uint32_t target = table_->recno();
-            if (dropBlankInsert()) {
-                model_->reload();
-                table_->go(target);
-                showCurrent();
+    shared::runGuarded(
+        this,
+        [&] {
+            storeMemo();
+            const uint32_t leaving = table_->recno();
+            model_->goToRow(row);
+            // Leaving a record inserted and never filled in drops it.
+            if (insertedRecno_ != 0 && insertedRecno_ == leaving && table_->recno() != leaving) {
+                const uint32_t target = table_->recno();
+                if (dropBlankInsert()) {
+                    model_->reload();
+                    table_->go(target);
+                    showCurrent();
+                }
             }
-        }
-    }, kWhere);
+        },
+        kWhere);
     recordShown();
 }
 
@@ -262,52 +273,62 @@ void TBrowsefile::storeMemo() {
 }
 
 bool TBrowsefile::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == memo_ && event->type() == QEvent::FocusOut) shared::runGuarded(this, [this] { storeMemo(); }, kWhere);
+    if (watched == memo_ && event->type() == QEvent::FocusOut)
+        shared::runGuarded(
+            this, [this] { storeMemo(); }, kWhere);
     return QWidget::eventFilter(watched, event);
 }
 
 void TBrowsefile::navigate(const char* action) {
     if (!model_) return;
     const std::string a = action;
-    shared::runGuarded(this, [&] {
-        if (a == "Cancel") {
-            if (table_->state() != db::Table::State::Browse) table_->cancel();
-            // Cancel after Insert takes the inserted record back.
-            if (insertedRecno_ != 0) {
-                dropInsert();
-                model_->reload();
-                showCurrent();
+    shared::runGuarded(
+        this,
+        [&] {
+            if (a == "Cancel") {
+                if (table_->state() != db::Table::State::Browse) table_->cancel();
+                // Cancel after Insert takes the inserted record back.
+                if (insertedRecno_ != 0) {
+                    dropInsert();
+                    model_->reload();
+                    showCurrent();
+                    return;
+                }
+                recordShown();  // the memo as stored
                 return;
             }
-            recordShown();  // the memo as stored
-            return;
-        }
-        storeMemo();
-        if (a != "Insert" && a != "Edit" && a != "Post" && dropBlankInsert()) model_->reload();
-        shared::TableCursor& cursor = model_->cursor();
-        if (a == "First") cursor.first();
-        else if (a == "Prior") cursor.prior();
-        else if (a == "Next") cursor.next();
-        else if (a == "Last") cursor.last();
-        else if (a == "Refresh") table_->refresh();
-        else if (a == "Insert") {
-            // The new record is stored blank and then filled in place, a cell at a time.
-            dropBlankInsert();
-            table_->append();
-            table_->post();
-            insertedRecno_ = table_->recno();
-        } else if (a == "Delete") {
-            if (table_->recno() == 0 || table_->isDeleted()) return;
-            if (!shared::userInteraction().confirm(this, QStringLiteral("Delete record?"))) return;
-            table_->deleteRecord();
-        } else if (a == "Edit") {
-            grid_->edit(grid_->currentIndex());
-            return;
-        }
-        if (a == "Insert" || a == "Delete" || a == "Refresh") model_->reload();
-        showCurrent();
-        if (a == "Insert") grid_->edit(model_->index(std::max(0, model_->rowOfCurrent()), 0));
-    }, kWhere);
+            storeMemo();
+            if (a != "Insert" && a != "Edit" && a != "Post" && dropBlankInsert()) model_->reload();
+            shared::TableCursor& cursor = model_->cursor();
+            if (a == "First")
+                cursor.first();
+            else if (a == "Prior")
+                cursor.prior();
+            else if (a == "Next")
+                cursor.next();
+            else if (a == "Last")
+                cursor.last();
+            else if (a == "Refresh")
+                table_->refresh();
+            else if (a == "Insert") {
+                // The new record is stored blank and then filled in place, a cell at a time.
+                dropBlankInsert();
+                table_->append();
+                table_->post();
+                insertedRecno_ = table_->recno();
+            } else if (a == "Delete") {
+                if (table_->recno() == 0 || table_->isDeleted()) return;
+                if (!shared::userInteraction().confirm(this, QStringLiteral("Delete record?"))) return;
+                table_->deleteRecord();
+            } else if (a == "Edit") {
+                grid_->edit(grid_->currentIndex());
+                return;
+            }
+            if (a == "Insert" || a == "Delete" || a == "Refresh") model_->reload();
+            showCurrent();
+            if (a == "Insert") grid_->edit(model_->index(std::max(0, model_->rowOfCurrent()), 0));
+        },
+        kWhere);
 }
 
 void TBrowsefile::dropInsert() {
@@ -336,30 +357,39 @@ bool TBrowsefile::dropBlankInsert() {
 
 void TBrowsefile::filterClicked() {
     if (!table_) return;
-    QbeFilterDialog dialog(tableName_, qbeFields(table_->fields()), qbe_, filterFile_,
-                           [this](const std::string& expression) {
-                               db::Expression::compileFilter(expression, table_->fields(), table_->codePage());
-                           },
-                           this);
+    QbeFilterDialog dialog(
+        tableName_, qbeFields(table_->fields()), qbe_, filterFile_,
+        [this](const std::string& expression) {
+            db::Expression::compileFilter(expression, table_->fields(), table_->codePage());
+        },
+        this);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     filterFile_ = dialog.filterFile();
     if (!accepted) return;
-    shared::runGuarded(this, [&] {
-        storeMemo();
-        table_->setFilter(dialog.expression());
-        qbe_ = dialog.state();
-        table_->first();
-        reloadGrid();
-    }, kWhere);
+    shared::runGuarded(
+        this,
+        [&] {
+            storeMemo();
+            table_->setFilter(dialog.expression());
+            qbe_ = dialog.state();
+            table_->first();
+            reloadGrid();
+        },
+        kWhere);
 }
 
 void TBrowsefile::deleteClicked() {
     if (!table_ || table_->recno() == 0) return;
-    shared::runGuarded(this, [&] {
-        storeMemo();
-        if (table_->isDeleted()) table_->recall();
-        else table_->deleteRecord();
-    }, kWhere);
+    shared::runGuarded(
+        this,
+        [&] {
+            storeMemo();
+            if (table_->isDeleted())
+                table_->recall();
+            else
+                table_->deleteRecord();
+        },
+        kWhere);
     reloadGrid();
 }
 
@@ -370,14 +400,17 @@ void TBrowsefile::showDeletedClicked() {
     if (table_) table_->setShowsDeleted(showingDeleted_);
     showDeletedButton_->setText(showingDeleted_ ? QStringLiteral("&Hide Deleted") : QStringLiteral("&Show Deleted"));
     if (!table_) return recordShown();
-    shared::runGuarded(this, [&] {
-        storeMemo();
-        table_->refresh();
-        // A record just hidden cannot stay current.
-        if (table_->recno() != 0 && table_->isDeleted() && !showingDeleted_) {
-            if (!model_->cursor().next()) model_->cursor().prior();
-        }
-    }, kWhere);
+    shared::runGuarded(
+        this,
+        [&] {
+            storeMemo();
+            table_->refresh();
+            // A record just hidden cannot stay current.
+            if (table_->recno() != 0 && table_->isDeleted() && !showingDeleted_) {
+                if (!model_->cursor().next()) model_->cursor().prior();
+            }
+        },
+        kWhere);
     reloadGrid();
 }
 
@@ -385,19 +418,30 @@ void TBrowsefile::convertTables(bool encrypt) {
     // The conversions need the tables to themselves: let go of ours first.
     const bool wasOpen = table_ != nullptr;
     closeTable();
-    shared::runGuarded(this, [&] {
-        if (encrypt) data::encryptTables(dataFolder_);
-        else data::decryptTables(dataFolder_);
-    }, kWhere);
-    if (wasOpen && !shared::runGuarded(this, [&] { openTable(); }, kWhere)) closeTable();
+    shared::runGuarded(
+        this,
+        [&] {
+            if (encrypt)
+                data::encryptTables(dataFolder_);
+            else
+                data::decryptTables(dataFolder_);
+        },
+        kWhere);
+    if (wasOpen && !shared::runGuarded(
+                       this, [&] { openTable(); }, kWhere))
+        closeTable();
 }
 
 void TBrowsefile::encryptClicked() { convertTables(true); }
 void TBrowsefile::decryptClicked() { convertTables(false); }
 
 void TBrowsefile::closeEvent(QCloseEvent* event) {
-    if (table_) shared::runGuarded(this, [this] { storeMemo(); }, kWhere);
-    if (table_) shared::runGuarded(this, [this] { dropBlankInsert(); }, kWhere);
+    if (table_)
+        shared::runGuarded(
+            this, [this] { storeMemo(); }, kWhere);
+    if (table_)
+        shared::runGuarded(
+            this, [this] { dropBlankInsert(); }, kWhere);
     closeTable();
     QWidget::closeEvent(event);
 }

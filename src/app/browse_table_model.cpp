@@ -40,20 +40,23 @@ bool BrowseTableModel::setData(const QModelIndex& index, const QVariant& value, 
     const std::string text = value.toString().toStdString();
     const std::string& field = columns().at(static_cast<std::size_t>(index.column())).field;
     bool stored = false;
-    shared::runGuarded(errorParent_, [&] {
-        if (!goToRow(index.row())) return;
-        db::Table& t = table();
-        if (t.getText(field) == text) return;
-        t.edit();
-        try {
-            t.setText(field, text);
-            t.post();
-        } catch (...) {
-            if (t.state() != db::Table::State::Browse) t.cancel();
-            throw;
-        }
-        stored = true;
-    }, QStringLiteral("Browse File"));
+    shared::runGuarded(
+        errorParent_,
+        [&] {
+            if (!goToRow(index.row())) return;
+            db::Table& t = table();
+            if (t.getText(field) == text) return;
+            t.edit();
+            try {
+                t.setText(field, text);
+                t.post();
+            } catch (...) {
+                if (t.state() != db::Table::State::Browse) t.cancel();
+                throw;
+            }
+            stored = true;
+        },
+        QStringLiteral("Browse File"));
     // Reading the rows again here would pull the model from under the closing editor.
     if (stored) QMetaObject::invokeMethod(this, &BrowseTableModel::recordStored, Qt::QueuedConnection);
     return stored;

@@ -37,9 +37,10 @@ public:
 }  // namespace
 
 TIndex::TIndex(std::string dataFolder, QWidget* parent)
-    : TIndex(std::move(dataFolder), [](const std::string& folder, const data::ProgressFn& progress) {
-          data::rebuildIndexes(folder, progress);
-      }, parent) {}
+    : TIndex(
+          std::move(dataFolder),
+          [](const std::string& folder, const data::ProgressFn& progress) { data::rebuildIndexes(folder, progress); },
+          parent) {}
 
 TIndex::TIndex(std::string dataFolder, RebuildFn rebuild, QWidget* parent)
     : QWidget(parent), dataFolder_(std::move(dataFolder)), rebuild_(std::move(rebuild)) {
@@ -57,7 +58,8 @@ TIndex::TIndex(std::string dataFolder, RebuildFn rebuild, QWidget* parent)
     auto* group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("GroupBox1"));
     auto* groupLayout = new QVBoxLayout(group);
-    groupLayout->addWidget(label(QStringLiteral("Please ensure everyone is logged out of the program."), "Label2", group));
+    groupLayout->addWidget(
+        label(QStringLiteral("Please ensure everyone is logged out of the program."), "Label2", group));
 
     auto* instruction = label(QStringLiteral("Click OK to Index or Cancel to Abort."), "Label3", this);
     progress_ = label(QString(), "Label4", this);
@@ -89,10 +91,13 @@ void TIndex::showProgress(const std::string& message) {
 }
 
 void TIndex::okClicked() {
-    const bool done = shared::runGuarded(this, [this] {
-        BusyCursor busy;
-        rebuild_(dataFolder_, [this](const std::string& message) { showProgress(message); });
-    }, QStringLiteral("Index Files"));
+    const bool done = shared::runGuarded(
+        this,
+        [this] {
+            BusyCursor busy;
+            rebuild_(dataFolder_, [this](const std::string& message) { showProgress(message); });
+        },
+        QStringLiteral("Index Files"));
     if (!done) return;  // the last message stays, and OK for another try
     showProgress(kFinished);
     ok_->setEnabled(false);

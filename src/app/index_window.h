@@ -35,8 +35,8 @@ private:
 
     std::string dataFolder_;
     RebuildFn rebuild_;
-    QLabel* progress_ = nullptr;  // Label4
-    QPushButton* ok_ = nullptr;   // BitBtn1
+    QLabel* progress_ = nullptr;     // Label4
+    QPushButton* ok_ = nullptr;      // BitBtn1
     QPushButton* cancel_ = nullptr;  // BitBtn2
 };
 

@@ -102,8 +102,8 @@ TLocateData::TLocateData(shared::Settings& settings, const std::string& programF
 
     // What the dialog does when it appears; an error leaves it open for the user to cancel.
     edit_->setText(QString::fromStdString(shared::toNativePath("c:\\vek\\data")));
-    shared::runGuarded(this, [this] { edit_->setText(QString::fromStdString(rules_.prepare())); },
-                       QStringLiteral("Locate Data"));
+    shared::runGuarded(
+        this, [this] { edit_->setText(QString::fromStdString(rules_.prepare())); }, QStringLiteral("Locate Data"));
 }
 
 void TLocateData::chooseFolder() {
@@ -112,8 +112,8 @@ void TLocateData::chooseFolder() {
 }
 
 void TLocateData::createNewFolder() {
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Select a Folder for the New Data"),
-                                                             QDir::homePath());
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Select a Folder for the New Data"), QDir::homePath());
     if (!folder.isEmpty()) takeNewFolder(folder.toStdString(), false);
 }
 
@@ -122,34 +122,40 @@ void TLocateData::openDemo() {
 }
 
 void TLocateData::takeNewFolder(std::string folder, bool demo) {
-    shared::runGuarded(this, [&] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Restore {
-            ~Restore() { QApplication::restoreOverrideCursor(); }
-        } restore;
-        const LocateData::Result result = rules_.createAndAccept(folder, demo, {});
-        edit_->setText(QString::fromStdString(folder));
-        if (result == LocateData::Result::Accepted) return accept();
-        QMessageBox::warning(this, QStringLiteral("Error"),
-                             result == LocateData::Result::PathTooLong ? QString::fromStdString(rules_.problem())
-                                                                       : QStringLiteral("Path Not Found!"));
-    }, QStringLiteral("Locate Data"));
+    shared::runGuarded(
+        this,
+        [&] {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            struct Restore {
+                ~Restore() { QApplication::restoreOverrideCursor(); }
+            } restore;
+            const LocateData::Result result = rules_.createAndAccept(folder, demo, {});
+            edit_->setText(QString::fromStdString(folder));
+            if (result == LocateData::Result::Accepted) return accept();
+            QMessageBox::warning(this, QStringLiteral("Error"),
+                                 result == LocateData::Result::PathTooLong ? QString::fromStdString(rules_.problem())
+                                                                           : QStringLiteral("Path Not Found!"));
+        },
+        QStringLiteral("Locate Data"));
 }
 
 void TLocateData::okClicked() {
-    shared::runGuarded(this, [this] {
-        std::string folder = edit_->text().toStdString();
-        const LocateData::Result result = rules_.accept(folder);
-        edit_->setText(QString::fromStdString(folder));
-        if (result == LocateData::Result::Accepted) {
-            accept();
-            return;
-        }
-        QMessageBox::warning(this, QStringLiteral("Error"),
-                             result == LocateData::Result::PathTooLong ? QString::fromStdString(rules_.problem())
-                                                                       : QStringLiteral("Path Not Found!"));
-        edit_->setFocus();
-    }, QStringLiteral("Locate Data OK"));
+    shared::runGuarded(
+        this,
+        [this] {
+            std::string folder = edit_->text().toStdString();
+            const LocateData::Result result = rules_.accept(folder);
+            edit_->setText(QString::fromStdString(folder));
+            if (result == LocateData::Result::Accepted) {
+                accept();
+                return;
+            }
+            QMessageBox::warning(this, QStringLiteral("Error"),
+                                 result == LocateData::Result::PathTooLong ? QString::fromStdString(rules_.problem())
+                                                                           : QStringLiteral("Path Not Found!"));
+            edit_->setFocus();
+        },
+        QStringLiteral("Locate Data OK"));
 }
 
 }  // namespace vv::app

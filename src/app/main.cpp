@@ -66,15 +66,16 @@ int main(int argc, char** argv) {
 
     if (!screenshot.isEmpty()) {
         auto taken = std::make_shared<bool>(false);
-        QObject::connect(&window, &vv::app::TMain::startupFinished, &window, [&window, screenshot, taken](bool complete) {
-            if (*taken) return;
-            if (!complete) std::fprintf(stderr, "vekvoro: start-up did not complete; taking the picture anyway\n");
-            // Once the windows just opened have been laid out.
-            QTimer::singleShot(100, &window, [&window, screenshot, taken] {
-                *taken = true;
-                QCoreApplication::exit(savePicture(window.grab(), screenshot) ? 0 : 1);
+        QObject::connect(
+            &window, &vv::app::TMain::startupFinished, &window, [&window, screenshot, taken](bool complete) {
+                if (*taken) return;
+                if (!complete) std::fprintf(stderr, "vekvoro: start-up did not complete; taking the picture anyway\n");
+                // Once the windows just opened have been laid out.
+                QTimer::singleShot(100, &window, [&window, screenshot, taken] {
+                    *taken = true;
+                    QCoreApplication::exit(savePicture(window.grab(), screenshot) ? 0 : 1);
+                });
             });
-        });
         QTimer::singleShot(kScreenshotPatienceMs, &window, [&window, screenshot, taken] {
             if (*taken || window.startupDone()) return;
             *taken = true;

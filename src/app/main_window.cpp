@@ -27,7 +27,10 @@ namespace {
 // Runs a menu command: an error ends it in the standard error box.
 template <typename Fn>
 auto guarded(TMain* window, const char* where, Fn fn) {
-    return [window, where, fn] { shared::runGuarded(window, [&] { fn(); }, QString::fromLatin1(where)); };
+    return [window, where, fn] {
+        shared::runGuarded(
+            window, [&] { fn(); }, QString::fromLatin1(where));
+    };
 }
 
 // The client area: a gradient from top to bottom over the whole area, made
@@ -109,7 +112,8 @@ void TMain::buildMenu() {
             QAction* action = menu->addAction(QString::fromLatin1(item.caption));
             action->setObjectName(QString::fromLatin1(item.name));
             action->setVisible(!item.hidden);
-            connect(action, &QAction::triggered, this, guarded(this, item.name, [this, h = item.handler] { (this->*h)(); }));
+            connect(action, &QAction::triggered, this,
+                    guarded(this, item.name, [this, h = item.handler] { (this->*h)(); }));
         }
     }
     buildWindowMenu();
@@ -133,7 +137,8 @@ void TMain::buildWindowMenu() {
         &QMdiArea::activateNextSubWindow);
     add("PreviousWindow1", QStringLiteral("&Previous Window"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
         &QMdiArea::activatePreviousSubWindow)
-        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+        ->setShortcuts(
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
     QAction* listStart = menu->addSeparator();
     connect(menu, &QMenu::aboutToShow, this, [this, menu, listStart] {
         const QList<QAction*> actions = menu->actions();
@@ -144,8 +149,8 @@ void TMain::buildWindowMenu() {
         int n = 0;
         for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
             ++n;
-            const QString caption = (n < 10 ? QStringLiteral("&%1 ").arg(n) : QStringLiteral("%1 ").arg(n)) +
-                                    sub->windowTitle();
+            const QString caption =
+                (n < 10 ? QStringLiteral("&%1 ").arg(n) : QStringLiteral("%1 ").arg(n)) + sub->windowTitle();
             QAction* action = menu->addAction(caption);
             action->setCheckable(true);
             action->setChecked(sub == mdiArea_->activeSubWindow());
@@ -169,7 +174,8 @@ void TMain::runStartup() {
     setWindowTitle(QString::fromStdString(s.ProductTitle));
     QApplication::setApplicationDisplayName(QString::fromStdString(s.ProductTitle));
 
-    const bool complete = shared::runGuarded(this, [&] { loader.load(); }, QStringLiteral("Start-up"));
+    const bool complete = shared::runGuarded(
+        this, [&] { loader.load(); }, QStringLiteral("Start-up"));
     if (complete) showAbout();
     startupDone_ = true;
     emit startupFinished(complete);

@@ -13,10 +13,10 @@ namespace vv::app {
 namespace {
 
 constexpr ConfigFieldInfo kFields[] = {
-    {data::kLocInfoFile, "LOCCODE", true},   {data::kLocInfoFile, "LOCNAM", false},
-    {data::kLocInfoFile, "LOCADDR", false},  {data::kLocInfoFile, "LOCCITY", false},
-    {data::kLocInfoFile, "LOCSTATE", true},  {data::kLocInfoFile, "LOCZIP", true},
-    {data::kSystemFile, "BACKUPTO", true},   {data::kSysPathFile, "PROG_PATH", false},
+    {data::kLocInfoFile, "LOCCODE", true},  {data::kLocInfoFile, "LOCNAM", false},
+    {data::kLocInfoFile, "LOCADDR", false}, {data::kLocInfoFile, "LOCCITY", false},
+    {data::kLocInfoFile, "LOCSTATE", true}, {data::kLocInfoFile, "LOCZIP", true},
+    {data::kSystemFile, "BACKUPTO", true},  {data::kSysPathFile, "PROG_PATH", false},
     {data::kSysPathFile, "MISC", false},
 };
 
@@ -61,9 +61,7 @@ void ProgramConfig::setValue(ConfigField field, const std::string& text) {
     table.setText(configFieldInfo(field).field, text);
 }
 
-int ProgramConfig::width(ConfigField field) const {
-    return tableOf(field).field(configFieldInfo(field).field).width;
-}
+int ProgramConfig::width(ConfigField field) const { return tableOf(field).field(configFieldInfo(field).field).width; }
 
 void ProgramConfig::save() {
     if (!isOpen()) throw db::Error(db::ErrorKind::InvalidState, "The configuration tables are not open");

@@ -24,7 +24,7 @@ enum class ConfigField { LocCode, LocName, LocAddr, LocCity, LocState, LocZip, B
 struct ConfigFieldInfo {
     const char* table;  // file name
     const char* field;
-    bool upperCase;     // typed text is shown and stored in upper case
+    bool upperCase;  // typed text is shown and stored in upper case
 };
 const ConfigFieldInfo& configFieldInfo(ConfigField field);
 

@@ -27,15 +27,15 @@ namespace {
 
 const char* editName(ConfigField field) {
     switch (field) {
-    case ConfigField::LocCode: return "LocCodeEdit";
-    case ConfigField::LocName: return "LocNameEdit";
-    case ConfigField::LocAddr: return "LocAddrEdit";
-    case ConfigField::LocCity: return "LocCityEdit";
-    case ConfigField::LocState: return "LocStateEdit";
-    case ConfigField::LocZip: return "LocZipEdit";
-    case ConfigField::BackupTo: return "BackupToEdit";
-    case ConfigField::DataFolder: return "DataDirectoryEdit";
-    case ConfigField::LettersFolder: return "LetterDirectoryEdit";
+        case ConfigField::LocCode: return "LocCodeEdit";
+        case ConfigField::LocName: return "LocNameEdit";
+        case ConfigField::LocAddr: return "LocAddrEdit";
+        case ConfigField::LocCity: return "LocCityEdit";
+        case ConfigField::LocState: return "LocStateEdit";
+        case ConfigField::LocZip: return "LocZipEdit";
+        case ConfigField::BackupTo: return "BackupToEdit";
+        case ConfigField::DataFolder: return "DataDirectoryEdit";
+        case ConfigField::LettersFolder: return "LetterDirectoryEdit";
     }
     return "";
 }
@@ -46,9 +46,9 @@ TProgramConfig::TProgramConfig(shared::Settings& settings, QWidget* parent) : QW
     setObjectName(QStringLiteral("ProgramConfig"));
     setWindowTitle(QStringLiteral("ProgramConfig"));
 
-    for (ConfigField f : {ConfigField::LocCode, ConfigField::LocName, ConfigField::LocAddr, ConfigField::LocCity,
-                          ConfigField::LocState, ConfigField::LocZip, ConfigField::BackupTo, ConfigField::DataFolder,
-                          ConfigField::LettersFolder}) {
+    for (ConfigField f :
+         {ConfigField::LocCode, ConfigField::LocName, ConfigField::LocAddr, ConfigField::LocCity, ConfigField::LocState,
+          ConfigField::LocZip, ConfigField::BackupTo, ConfigField::DataFolder, ConfigField::LettersFolder}) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(editName(f)));
         if (configFieldInfo(f).upperCase) {
@@ -124,13 +124,16 @@ TProgramConfig::TProgramConfig(shared::Settings& settings, QWidget* parent) : QW
 }
 
 void TProgramConfig::load() {
-    shared::runGuarded(parentWidget() ? parentWidget() : this, [this] {
-        rules_.open();
-        for (auto& [field, edit] : edits_) {
-            edit->setMaxLength(rules_.width(field));
-            edit->setText(QString::fromStdString(rules_.value(field)));
-        }
-    }, QStringLiteral("Configure Program"));
+    shared::runGuarded(
+        parentWidget() ? parentWidget() : this,
+        [this] {
+            rules_.open();
+            for (auto& [field, edit] : edits_) {
+                edit->setMaxLength(rules_.width(field));
+                edit->setText(QString::fromStdString(rules_.value(field)));
+            }
+        },
+        QStringLiteral("Configure Program"));
     // The program's own settings show even when a table failed to open.
     const PreferencesEntry own = storedPreferences(programFolder_);
     closedDays_->setText(QString::fromStdString(own.closedDays));
@@ -152,11 +155,14 @@ void TProgramConfig::okClicked() {
         closedDays_->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const bool saved = shared::runGuarded(this, [this, &own] {
-        for (auto& [field, edit] : edits_) rules_.setValue(field, edit->text().toStdString());
-        rules_.save();
-        storePreferences(programFolder_, own);
-    }, QStringLiteral("Configure Program OK"));
+    const bool saved = shared::runGuarded(
+        this,
+        [this, &own] {
+            for (auto& [field, edit] : edits_) rules_.setValue(field, edit->text().toStdString());
+            rules_.save();
+            storePreferences(programFolder_, own);
+        },
+        QStringLiteral("Configure Program OK"));
     if (saved) shared::closeWindowOf(this);
 }
 

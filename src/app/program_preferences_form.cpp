@@ -17,8 +17,9 @@ std::optional<QString> closedDaysProblem(const std::string& text) {
     QString message = QStringLiteral("The closed days cannot be read: ");
     for (std::size_t i = 0; i < problems.size(); ++i)
         message += (i ? QStringLiteral("; ") : QString()) + QString::fromStdString(problems[i]);
-    return message + QStringLiteral(".\nWrite the closed weekdays, a semicolon, then the closed dates, e.g. "
-                                    "\"Sun Sat;12/25/26 01/01/27\". Nothing was saved.");
+    return message + QStringLiteral(
+                         ".\nWrite the closed weekdays, a semicolon, then the closed dates, e.g. "
+                         "\"Sun Sat;12/25/26 01/01/27\". Nothing was saved.");
 }
 
 void storePreferences(const std::string& programFolder, const PreferencesEntry& entry) {

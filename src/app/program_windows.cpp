@@ -30,22 +30,21 @@ void plugInProgramWindows(WindowOpeners& openers) {
     openers.salesCalls = [](const WindowContext& context, const std::string& filter) {
         calls::OpenSalesCalls(*context.mdiArea, filter, programServices());
     };
-    openers.tracking = [](const WindowContext& context) { tracking::OpenTracking(*context.mdiArea, programServices()); };
+    openers.tracking = [](const WindowContext& context) {
+        tracking::OpenTracking(*context.mdiArea, programServices());
+    };
     // The scorecard's double-click opens the account's calls.
     openers.accountProduction = [](const WindowContext& context) {
-        tracking::OpenAccountProduction(*context.mdiArea, shared::settings().DataFolder,
-                                        [context](const std::string& fileCode) {
-                                            calls::OpenSalesCalls(*context.mdiArea,
-                                                                  "FILE_CODE = " + shared::xbaseLiteral(fileCode),
-                                                                  programServices());
-                                        });
+        tracking::OpenAccountProduction(
+            *context.mdiArea, shared::settings().DataFolder, [context](const std::string& fileCode) {
+                calls::OpenSalesCalls(*context.mdiArea, "FILE_CODE = " + shared::xbaseLiteral(fileCode),
+                                      programServices());
+            });
     };
     openers.traces = [](const WindowContext& context, const std::string& value, const std::string& mode) {
         traces::OpenTraces(*context.mdiArea, value, mode, programServices());
     };
-    openers.exportCalls = [](const WindowContext& context) {
-        exchange::openExportCalls(*context.mdiArea);
-    };
+    openers.exportCalls = [](const WindowContext& context) { exchange::openExportCalls(*context.mdiArea); };
     // The import window, however it closes, hands over to the index rebuild.
     openers.importLookupFiles = [](const WindowContext& context, const std::string& mode) {
         exchange::RunImportFiles(context.mainWindow, mode, [context] {

@@ -46,25 +46,25 @@ bool isNumberType(db::FieldType type) {
 // The comparison operators that both sides of a relation share.
 const char* relation(QbeOperator op) {
     switch (op) {
-    case QbeOperator::Equals: return "=";
-    case QbeOperator::NotEquals: return "<>";
-    case QbeOperator::Greater: return ">";
-    case QbeOperator::GreaterOrEqual: return ">=";
-    case QbeOperator::Less: return "<";
-    case QbeOperator::LessOrEqual: return "<=";
-    default: return nullptr;
+        case QbeOperator::Equals: return "=";
+        case QbeOperator::NotEquals: return "<>";
+        case QbeOperator::Greater: return ">";
+        case QbeOperator::GreaterOrEqual: return ">=";
+        case QbeOperator::Less: return "<";
+        case QbeOperator::LessOrEqual: return "<=";
+        default: return nullptr;
     }
 }
 
 // Text operators over `subject`, a character expression, and the literal.
 std::string textCondition(const std::string& subject, QbeOperator op, const std::string& literal) {
     switch (op) {
-    case QbeOperator::Equals: return subject + " == " + literal;
-    case QbeOperator::NotEquals: return "!(" + subject + " == " + literal + ")";
-    case QbeOperator::StartsWith: return subject + " = " + literal;
-    case QbeOperator::Contains: return literal + " $ " + subject;
-    case QbeOperator::NotContains: return "!(" + literal + " $ " + subject + ")";
-    default: return subject + " " + relation(op) + " " + literal;
+        case QbeOperator::Equals: return subject + " == " + literal;
+        case QbeOperator::NotEquals: return "!(" + subject + " == " + literal + ")";
+        case QbeOperator::StartsWith: return subject + " = " + literal;
+        case QbeOperator::Contains: return literal + " $ " + subject;
+        case QbeOperator::NotContains: return "!(" + literal + " $ " + subject + ")";
+        default: return subject + " " + relation(op) + " " + literal;
     }
 }
 
@@ -113,11 +113,16 @@ std::string logicalCondition(const db::FieldDef& field, const QbeCondition& c) {
     std::transform(value.begin(), value.end(), value.begin(), [](unsigned char ch) { return std::toupper(ch); });
     if (value.size() == 3 && value.front() == '.' && value.back() == '.') value = value.substr(1, 1);
     bool wanted = false;
-    if (value == "T" || value == "Y" || value == "TRUE" || value == "YES") wanted = true;
-    else if (value == "F" || value == "N" || value == "FALSE" || value == "NO") wanted = false;
-    else throw badValue(field, "\"" + c.value + "\" is not a logical value (T or F)");
-    if (c.op == QbeOperator::NotEquals) wanted = !wanted;
-    else if (c.op != QbeOperator::Equals) throw badValue(field, "a logical field can only equal or not equal a value");
+    if (value == "T" || value == "Y" || value == "TRUE" || value == "YES")
+        wanted = true;
+    else if (value == "F" || value == "N" || value == "FALSE" || value == "NO")
+        wanted = false;
+    else
+        throw badValue(field, "\"" + c.value + "\" is not a logical value (T or F)");
+    if (c.op == QbeOperator::NotEquals)
+        wanted = !wanted;
+    else if (c.op != QbeOperator::Equals)
+        throw badValue(field, "a logical field can only equal or not equal a value");
     return wanted ? field.name : "!" + field.name;
 }
 
@@ -189,11 +194,11 @@ std::string qbeConditionExpression(const db::FieldDef& field, const QbeCondition
     // A text may be searched for blanks; any other value must be typed.
     if (field.type == db::FieldType::Character ? c.value.empty() : trimmed(c.value).empty()) return {};
     switch (field.type) {
-    case db::FieldType::Character: return textFieldCondition(field, c, options);
-    case db::FieldType::Logical: return logicalCondition(field, c);
-    case db::FieldType::Date:
-    case db::FieldType::DateTime: return dateCondition(field, c);
-    default: return numberCondition(field, c);
+        case db::FieldType::Character: return textFieldCondition(field, c, options);
+        case db::FieldType::Logical: return logicalCondition(field, c);
+        case db::FieldType::Date:
+        case db::FieldType::DateTime: return dateCondition(field, c);
+        default: return numberCondition(field, c);
     }
 }
 
@@ -203,9 +208,8 @@ std::string buildQbeExpression(const std::vector<QbeCondition>& conditions, cons
     for (const QbeCondition& c : conditions) {
         auto field = std::find_if(fields.begin(), fields.end(), [&](const db::FieldDef& f) {
             return f.name.size() == c.field.size() &&
-                   std::equal(f.name.begin(), f.name.end(), c.field.begin(), [](unsigned char a, unsigned char b) {
-                       return std::toupper(a) == std::toupper(b);
-                   });
+                   std::equal(f.name.begin(), f.name.end(), c.field.begin(),
+                              [](unsigned char a, unsigned char b) { return std::toupper(a) == std::toupper(b); });
         });
         if (field == fields.end())
             throw db::Error(db::ErrorKind::FieldNotFound, "Filter: the table has no field " + c.field);

@@ -77,8 +77,7 @@ std::string xbaseLiteral(std::string_view text);
 // Throws vv::db::Error (InvalidArgument) naming the field for a value its
 // type cannot take (a number field and "abc", a date that does not exist,
 // a logical compared by size).
-std::string qbeConditionExpression(const db::FieldDef& field, const QbeCondition& condition,
-                                   const QbeOptions& options);
+std::string qbeConditionExpression(const db::FieldDef& field, const QbeCondition& condition, const QbeOptions& options);
 
 // The conditions joined with .AND.; empty when none is left. A condition
 // naming a field not in `fields` is an error (FieldNotFound).

@@ -30,9 +30,12 @@ QPushButton* button(const char* caption, const char* name, QWidget* parent) {
 
 }  // namespace
 
-QbeFilterDialog::QbeFilterDialog(std::string table, db::FieldList fields, const QbeState& state,
-                                 std::string filterFile, ExpressionCheck check, QWidget* parent)
-    : QDialog(parent), table_(std::move(table)), fields_(std::move(fields)), filterFile_(std::move(filterFile)),
+QbeFilterDialog::QbeFilterDialog(std::string table, db::FieldList fields, const QbeState& state, std::string filterFile,
+                                 ExpressionCheck check, QWidget* parent)
+    : QDialog(parent),
+      table_(std::move(table)),
+      fields_(std::move(fields)),
+      filterFile_(std::move(filterFile)),
       check_(std::move(check)) {
     setObjectName(QStringLiteral("QBEDialog"));
     setWindowTitle(kTitle);
@@ -192,8 +195,8 @@ std::optional<std::vector<SavedQbeFilter>> QbeFilterDialog::readFilters() {
     try {
         return readQbeFilterFile(filterFile_);
     } catch (const db::Error& e) {
-        qbePrompts().inform(this, e.kind() == db::ErrorKind::CorruptFile ? QStringLiteral("Invalid filter file format")
-                                                                        : q(e.what()));
+        qbePrompts().inform(
+            this, e.kind() == db::ErrorKind::CorruptFile ? QStringLiteral("Invalid filter file format") : q(e.what()));
         return std::nullopt;
     }
 }
@@ -223,9 +226,8 @@ std::optional<std::size_t> QbeFilterDialog::chooseSaved(const std::vector<SavedQ
 }
 
 void QbeFilterDialog::saveClicked() {
-    const std::optional<QString> description =
-        qbePrompts().askText(this, QStringLiteral("Save Filter"), QStringLiteral("Enter a description for this filter"),
-                             QString(), false);
+    const std::optional<QString> description = qbePrompts().askText(
+        this, QStringLiteral("Save Filter"), QStringLiteral("Enter a description for this filter"), QString(), false);
     if (!description || description->trimmed().isEmpty()) return;
     std::optional<std::vector<SavedQbeFilter>> filters = readFilters();
     if (!filters) return;
@@ -287,8 +289,8 @@ void QbeFilterDialog::deleteClicked() {
     if (!filters) return;
     const std::optional<std::size_t> chosen = chooseSaved(*filters, QStringLiteral("Delete Filter"));
     if (!chosen) return;
-    const QString question =
-        QStringLiteral("Are you sure you want to delete") + QStringLiteral(" \"%1\"?").arg(q((*filters)[*chosen].description));
+    const QString question = QStringLiteral("Are you sure you want to delete") +
+                             QStringLiteral(" \"%1\"?").arg(q((*filters)[*chosen].description));
     if (!qbePrompts().askYesNo(this, kTitle, question)) return;
     filters->erase(filters->begin() + static_cast<std::ptrdiff_t>(*chosen));
     writeFilters(*filters);

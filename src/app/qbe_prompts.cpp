@@ -51,8 +51,8 @@ std::optional<int> QbePrompts::chooseItem(QWidget* parent, const QString& title,
 }
 
 std::optional<QString> QbePrompts::chooseFile(QWidget* parent, const QString& title, const QString& start) {
-    const QString file = QFileDialog::getOpenFileName(parent, title, start,
-                                                      QStringLiteral("Filter files (*.qbe);;All files (*)"));
+    const QString file =
+        QFileDialog::getOpenFileName(parent, title, start, QStringLiteral("Filter files (*.qbe);;All files (*)"));
     if (file.isEmpty()) return std::nullopt;
     return file;
 }

@@ -9,8 +9,9 @@ std::string sysPathLimitProblem(const db::Table& sysPath,
     for (const auto& [field, text] : values) {
         const int width = sysPath.field(field).width;
         if (static_cast<int>(text.size()) <= width) continue;
-        return "The folder " + text + " is " + std::to_string(text.size()) + " characters long; SYSPATH.DBF holds at most " +
-               std::to_string(width) + ". Please use a folder with a shorter path. Nothing was saved.";
+        return "The folder " + text + " is " + std::to_string(text.size()) +
+               " characters long; SYSPATH.DBF holds at most " + std::to_string(width) +
+               ". Please use a folder with a shorter path. Nothing was saved.";
     }
     return {};
 }

@@ -14,7 +14,8 @@
 
 namespace vv::app {
 
-TUpdateKeys::TUpdateKeys(std::string dataFolder, QWidget* parent) : QWidget(parent), dataFolder_(std::move(dataFolder)) {
+TUpdateKeys::TUpdateKeys(std::string dataFolder, QWidget* parent)
+    : QWidget(parent), dataFolder_(std::move(dataFolder)) {
     setObjectName(QStringLiteral("UpdateKeys"));
     setWindowTitle(QStringLiteral("Update Keys"));
     makeToolWindow(this, TitleButtons::CloseOnly);
@@ -26,7 +27,8 @@ TUpdateKeys::TUpdateKeys(std::string dataFolder, QWidget* parent) : QWidget(pare
     big.setPointSizeF(big.pointSizeF() * 1.5);
     heading->setFont(big);
     heading->setAlignment(Qt::AlignCenter);
-    auto* explanation = new QLabel(QStringLiteral("This Function will Update the Unique Database Keys in each Table"), this);
+    auto* explanation =
+        new QLabel(QStringLiteral("This Function will Update the Unique Database Keys in each Table"), this);
     explanation->setObjectName(QStringLiteral("Label2"));
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("Label3"));
@@ -55,13 +57,16 @@ void TUpdateKeys::showStatus(const std::string& message) {
 void TUpdateKeys::okClicked() {
     ok_->setEnabled(false);
     cancel_->setEnabled(false);
-    const bool done = shared::runGuarded(this, [this] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct Restore {
-            ~Restore() { QApplication::restoreOverrideCursor(); }
-        } restore;
-        data::updateKeys(dataFolder_, [this](const std::string& message) { showStatus(message); });
-    }, QStringLiteral("Update Keys"));
+    const bool done = shared::runGuarded(
+        this,
+        [this] {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            struct Restore {
+                ~Restore() { QApplication::restoreOverrideCursor(); }
+            } restore;
+            data::updateKeys(dataFolder_, [this](const std::string& message) { showStatus(message); });
+        },
+        QStringLiteral("Update Keys"));
     cancel_->setEnabled(true);
     if (done) {
         shared::turnIntoClose(cancel_);

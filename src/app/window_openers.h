@@ -28,7 +28,7 @@ struct WindowContext {
 using OpenWindowFn = std::function<void(const WindowContext&)>;
 
 struct WindowOpeners {
-    OpenWindowFn tracking;  // "Daily Tracking" > "Add/Edit": a new TTracking
+    OpenWindowFn tracking;           // "Daily Tracking" > "Add/Edit": a new TTracking
     OpenWindowFn accountProduction;  // "Daily Tracking" > "Account Production": TAccountProduction
     // "Sales Calls" > "Add/Edit Calls": OpenSalesCalls(filter), called with "File_Code = ''".
     std::function<void(const WindowContext&, const std::string& filter)> salesCalls;

@@ -113,12 +113,22 @@ void TAddCall::build() {
         if (label) descriptions_.push_back(label);
         return f;
     };
-    const shared::LookupRequest salespeople{"mastper", "", "sales_id", "", "Salesperson Lookup",
-                                            {"sales_id", "sfirst", "slast"}, {"Sales Id", "First Name", "Last Name"}};
+    const shared::LookupRequest salespeople{"mastper",
+                                            "",
+                                            "sales_id",
+                                            "",
+                                            "Salesperson Lookup",
+                                            {"sales_id", "sfirst", "slast"},
+                                            {"Sales Id", "First Name", "Last Name"}};
 
     accountName_ = blueLabel(this);
     fileCode_ = code("FILE_CODE", accountName_,
-                     {"account", "acct_name", "file_code", "", "Account Lookup", {"file_code", "acct_name", "sales_id"},
+                     {"account",
+                      "acct_name",
+                      "file_code",
+                      "",
+                      "Account Lookup",
+                      {"file_code", "acct_name", "sales_id"},
                       {"File Code", "Account Name", "Sales Id"}},
                      QStringLiteral("Account Not Found!"), QStringLiteral("Invalid File Code"),
                      [this](const std::string& c) { return rules_->fileCode(*calls_, c); });
@@ -146,20 +156,28 @@ void TAddCall::build() {
         shared::CodeFieldSetup s;
         s.field = "C_LAST";
         s.upperCase = false;
-        s.lookup = {"contacts", "file_code", "recno", "", "Contact Lookup", {"file_code", "c_first", "c_last"},
+        s.lookup = {"contacts",
+                    "file_code",
+                    "recno",
+                    "",
+                    "Contact Lookup",
+                    {"file_code", "c_first", "c_last"},
                     {"File Code", "First Name", "Last Name"}};
         contact_ = new CodeField(*fields_, std::move(s), nullptr, this);
         disconnect(contact_->button(), nullptr, contact_, nullptr);
         connect(contact_->button(), &QToolButton::clicked, this, [this] {
-            shared::runGuarded(this, [this] {
-                shared::LookupRequest request = contact_->setup().lookup;
-                request.filter = shared::contactLookupFilter(calls_->getText("FILE_CODE"));
-                const std::string picked = shared::RunLookup(request, this);
-                if (picked.empty()) return;
-                shared::copyContactInto(*calls_, shared::settings().DataFolder, static_cast<uint32_t>(std::stoul(picked)),
-                                        callContactFields());
-                fields_->load();
-            }, windowTitle());
+            shared::runGuarded(
+                this,
+                [this] {
+                    shared::LookupRequest request = contact_->setup().lookup;
+                    request.filter = shared::contactLookupFilter(calls_->getText("FILE_CODE"));
+                    const std::string picked = shared::RunLookup(request, this);
+                    if (picked.empty()) return;
+                    shared::copyContactInto(*calls_, shared::settings().DataFolder,
+                                            static_cast<uint32_t>(std::stoul(picked)), callContactFields());
+                    fields_->load();
+                },
+                windowTitle());
         });
     }
     auto* contactRow = new QWidget(this);
@@ -192,13 +210,18 @@ void TAddCall::build() {
     line(QStringLiteral("Fax:"), text("C_FAX", true));
 
     QLabel* label22 = blueLabel(this);
-    salesId_ = code("SALES_ID", label22, salespeople, QStringLiteral("Unknown Salesperson!"),
-                    QStringLiteral("Invalid Sales ID"),
-                    [this](const std::string& c) { return rules_->salesId(*calls_, c); });
+    salesId_ =
+        code("SALES_ID", label22, salespeople, QStringLiteral("Unknown Salesperson!"),
+             QStringLiteral("Invalid Sales ID"), [this](const std::string& c) { return rules_->salesId(*calls_, c); });
     line(QStringLiteral("Sales Rep:"), salesId_, label22);
     QLabel* label23 = blueLabel(this);
     callType_ = code("CALL_TYPE", label23,
-                     {"salecode", "sale_code", "sale_code", "", "Sales Call Code Lookup", {"sale_code", "sale_desc"},
+                     {"salecode",
+                      "sale_code",
+                      "sale_code",
+                      "",
+                      "Sales Call Code Lookup",
+                      {"sale_code", "sale_desc"},
                       {"Call Code", "Call Description"}},
                      QStringLiteral("Unknown Call Type!"), QStringLiteral("Invalid Call Type"),
                      [this](const std::string& c) { return rules_->callType(*calls_, c); });
@@ -211,15 +234,20 @@ void TAddCall::build() {
     line(QStringLiteral("Trace Date:"), trace_);
     QLabel* label24 = blueLabel(this);
     traceCode_ = code("TRACE_CODE", label24,
-                      {"traccode", "tr_code", "tr_code", "", "Trace Code Lookup", {"tr_code", "tr_desc"},
+                      {"traccode",
+                       "tr_code",
+                       "tr_code",
+                       "",
+                       "Trace Code Lookup",
+                       {"tr_code", "tr_desc"},
                        {"Trace Code", "Trace Description"}},
                       QStringLiteral("Unknown Trace Code!"), QStringLiteral("Invalid Trace Code"),
                       [this](const std::string& c) { return rules_->traceCode(*calls_, c); });
     line(QStringLiteral("Trace Code:"), traceCode_, label24);
     QLabel* label25 = blueLabel(this);
-    salesId2_ = code("SALES_ID2", label25, salespeople, QStringLiteral("Unknown Salesperson!"),
-                     QStringLiteral("Invalid Sales ID"),
-                     [this](const std::string& c) { return rules_->salesId2(*calls_, c); });
+    salesId2_ =
+        code("SALES_ID2", label25, salespeople, QStringLiteral("Unknown Salesperson!"),
+             QStringLiteral("Invalid Sales ID"), [this](const std::string& c) { return rules_->salesId2(*calls_, c); });
     line(QStringLiteral("CC:"), salesId2_, label25);
     auto* notes = new QPlainTextEdit(this);
     notes->setAccessibleName(QStringLiteral("Notes"));
@@ -236,7 +264,10 @@ void TAddCall::build() {
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
     column->addLayout(buttons);
-    connect(ok_, &QPushButton::clicked, this, [this] { shared::runGuarded(this, [this] { ok(); }, windowTitle()); });
+    connect(ok_, &QPushButton::clicked, this, [this] {
+        shared::runGuarded(
+            this, [this] { ok(); }, windowTitle());
+    });
     connect(cancel_, &QPushButton::clicked, this, &TAddCall::cancel);
 }
 
@@ -244,32 +275,35 @@ QWidget* TAddCall::editorOf(const std::string& field) const { return fields_->ed
 
 bool TAddCall::start() {
     bool started = false;
-    shared::runGuarded(this, [&] {
-        calls_ = &openTable("SALECALL.DBF", "DATEDESC");
-        traces_ = &openTable("TRACES.dbf", "");
-        accounts_ = &openTable("account.dbf", "FILE_CODE");
-        openTable("CONTACTS.dbf", "LAST");
-        callTypes_ = &openTable("SALECODE.DBF", "SALE_CODE");
-        traceCodes_ = &openTable("TRACCODE.DBF", "TR_CODE");
-        salespeople_ = &openTable("MASTPER.DBF", "SALES_ID");
-        rules_ = std::make_unique<CallCodeRules>(CallCodeTables{accounts_, salespeople_, callTypes_, traceCodes_},
-                                                 CallForm::QuickCall);
-        // Letters.dbf is opened and closed again: a folder without it starts no call.
-        db::Table::open(shared::settings().DataFolder, "Letters.dbf");
-        fields_->setTable(calls_);
+    shared::runGuarded(
+        this,
+        [&] {
+            calls_ = &openTable("SALECALL.DBF", "DATEDESC");
+            traces_ = &openTable("TRACES.dbf", "");
+            accounts_ = &openTable("account.dbf", "FILE_CODE");
+            openTable("CONTACTS.dbf", "LAST");
+            callTypes_ = &openTable("SALECODE.DBF", "SALE_CODE");
+            traceCodes_ = &openTable("TRACCODE.DBF", "TR_CODE");
+            salespeople_ = &openTable("MASTPER.DBF", "SALES_ID");
+            rules_ = std::make_unique<CallCodeRules>(CallCodeTables{accounts_, salespeople_, callTypes_, traceCodes_},
+                                                     CallForm::QuickCall);
+            // Letters.dbf is opened and closed again: a folder without it starts no call.
+            db::Table::open(shared::settings().DataFolder, "Letters.dbf");
+            fields_->setTable(calls_);
 
-        started = shared::LockRetry::run(
-            [&] {
-                calls_->append();
-                const db::Date today = db::Date::today();
-                calls_->setDate("POSTED_ON", today);
-                calls_->setDate("DATE", today);
-            },
-            [&] { calls_->cancel(); },
-            [&](const db::Error&) {
-                return shared::userInteraction().askRetry(this, QString::fromLatin1(shared::kLockRetryQuestion));
-            });
-    }, windowTitle());
+            started = shared::LockRetry::run(
+                [&] {
+                    calls_->append();
+                    const db::Date today = db::Date::today();
+                    calls_->setDate("POSTED_ON", today);
+                    calls_->setDate("DATE", today);
+                },
+                [&] { calls_->cancel(); },
+                [&](const db::Error&) {
+                    return shared::userInteraction().askRetry(this, QString::fromLatin1(shared::kLockRetryQuestion));
+                });
+        },
+        windowTitle());
     fields_->setEnabled(true);
     for (QWidget* editor : fields_->editors())
         if (editor->property("vvFixedDisabled").toBool()) editor->setEnabled(false);
@@ -279,19 +313,22 @@ bool TAddCall::start() {
 }
 
 void TAddCall::prefill(const shared::AddCallPrefill& v) {
-    shared::runGuarded(this, [&] {
-        if (!calls_) throw db::Error(db::ErrorKind::InvalidState, "SALECALL.DBF is not open");
-        shared::setFitted(*calls_, "FILE_CODE", v.fileCode);
-        fields_->load();
-        callType_->edit()->setFocus(Qt::OtherFocusReason);
-        const std::pair<const char*, const std::string*> values[] = {
-            {"ACCT_NAME", &v.acctName}, {"ADDR1", &v.addr1},  {"ADDR2", &v.addr2},    {"CITY", &v.city},
-            {"STATE", &v.state},        {"ZIP", &v.zip},      {"C_SAL", &v.sal},      {"C_FIRST", &v.first},
-            {"C_LAST", &v.last},        {"C_PHONE", &v.phone}, {"C_EXT", &v.ext},     {"C_FAX", &v.fax},
-            {"EMAIL", &v.email},        {"SALES_ID", &v.salesId}};
-        for (const auto& [field, value] : values) shared::setFitted(*calls_, field, *value);
-        fields_->load();
-    }, windowTitle());
+    shared::runGuarded(
+        this,
+        [&] {
+            if (!calls_) throw db::Error(db::ErrorKind::InvalidState, "SALECALL.DBF is not open");
+            shared::setFitted(*calls_, "FILE_CODE", v.fileCode);
+            fields_->load();
+            callType_->edit()->setFocus(Qt::OtherFocusReason);
+            const std::pair<const char*, const std::string*> values[] = {
+                {"ACCT_NAME", &v.acctName}, {"ADDR1", &v.addr1},     {"ADDR2", &v.addr2}, {"CITY", &v.city},
+                {"STATE", &v.state},        {"ZIP", &v.zip},         {"C_SAL", &v.sal},   {"C_FIRST", &v.first},
+                {"C_LAST", &v.last},        {"C_PHONE", &v.phone},   {"C_EXT", &v.ext},   {"C_FAX", &v.fax},
+                {"EMAIL", &v.email},        {"SALES_ID", &v.salesId}};
+            for (const auto& [field, value] : values) shared::setFitted(*calls_, field, *value);
+            fields_->load();
+        },
+        windowTitle());
 }
 
 void TAddCall::ok() {
@@ -309,8 +346,9 @@ void TAddCall::ok() {
     const std::string fileCode = calls_->getText("FILE_CODE");
     const db::Date callDate = calls_->getDate("DATE");
     const db::Date trace = calls_->getDate("TRACE");
-    CallStore store(*calls_, *traces_, *traceCodes_,
-                    CallStoreSetup{CallForm::QuickCall, shared::EntryKind::New, true, today, [] { return data::makeRecordKey(); }});
+    CallStore store(
+        *calls_, *traces_, *traceCodes_,
+        CallStoreSetup{CallForm::QuickCall, shared::EntryKind::New, true, today, [] { return data::makeRecordKey(); }});
     store.store();
 
     // The account's statistics, through a table of their own.
@@ -324,7 +362,9 @@ void TAddCall::ok() {
 }
 
 void TAddCall::cancel() {
-    if (calls_) shared::runGuarded(this, [&] { calls_->cancel(); }, windowTitle());
+    if (calls_)
+        shared::runGuarded(
+            this, [&] { calls_->cancel(); }, windowTitle());
     closeForm();
 }
 
@@ -344,8 +384,10 @@ bool TAddCall::eventFilter(QObject* watched, QEvent* event) {
 
 TAddCall* OpenAddCall(QMdiArea* area, const shared::AddCallPrefill& values) {
     auto* form = new TAddCall;
-    if (area) shared::showMdiChild(*area, form, true);
-    else form->show();
+    if (area)
+        shared::showMdiChild(*area, form, true);
+    else
+        form->show();
     form->start();
     form->prefill(values);
     return form;

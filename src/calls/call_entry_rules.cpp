@@ -52,9 +52,8 @@ std::string lastMissingField(const db::Table& call) {
 }
 
 const std::vector<std::string>& callContactFields() {
-    static const std::vector<std::string> fields{"C_SAL",  "C_FIRST", "C_LAST", "C_TITLE", "ADDR1",
-                                                 "ADDR2",  "CITY",    "STATE",  "ZIP",     "C_PHONE",
-                                                 "C_EXT",  "C_FAX",   "EMAIL"};
+    static const std::vector<std::string> fields{"C_SAL", "C_FIRST", "C_LAST",  "C_TITLE", "ADDR1", "ADDR2", "CITY",
+                                                 "STATE", "ZIP",     "C_PHONE", "C_EXT",   "C_FAX", "EMAIL"};
     return fields;
 }
 

@@ -68,10 +68,10 @@ public:
     // call form); a new call in the window keeps it.
     bool fileCodeRejected(db::Table::State state) const;
 
-    CodeLookup salesId(const db::Table& call, const std::string& code) const;     // name in any state
-    CodeLookup salesId2(const db::Table& call, const std::string& code) const;    // name when new
-    CodeLookup callType(const db::Table& call, const std::string& code) const;    // SALE_DESC when new
-    CodeLookup traceCode(const db::Table& call, const std::string& code) const;   // TR_DESC when new
+    CodeLookup salesId(const db::Table& call, const std::string& code) const;    // name in any state
+    CodeLookup salesId2(const db::Table& call, const std::string& code) const;   // name when new
+    CodeLookup callType(const db::Table& call, const std::string& code) const;   // SALE_DESC when new
+    CodeLookup traceCode(const db::Table& call, const std::string& code) const;  // TR_DESC when new
 
     // "First Last" of a salesperson record, each part trimmed.
     static QString salespersonName(const db::Table& salespeople);

@@ -15,8 +15,8 @@ namespace {
 shared::LookupRequest lookupOf(std::string table, std::string returnField, std::string caption,
                                std::vector<std::string> fields, std::vector<std::string> captions,
                                std::string index = {}) {
-    return {std::move(table), std::move(index), std::move(returnField), {}, std::move(caption),
-            std::move(fields), std::move(captions)};
+    return {std::move(table),   std::move(index),  std::move(returnField), {},
+            std::move(caption), std::move(fields), std::move(captions)};
 }
 
 }  // namespace
@@ -59,10 +59,10 @@ TCallFilter::TCallFilter(db::Date today, QWidget* parent)
         userCodes_[static_cast<std::size_t>(n - 1)] = edit;
         const std::string code = "u_code" + std::to_string(n);
         const std::string name = "u_name" + std::to_string(n);
-        QLabel* label = addLookupRow(QStringLiteral("User Fld %1:").arg(n), edit,
-                                     lookupOf("ufile" + std::to_string(n), code,
-                                              "User Field " + std::to_string(n) + " Lookup", {code, name},
-                                              {"Code", "Description"}));
+        QLabel* label =
+            addLookupRow(QStringLiteral("User Fld %1:").arg(n), edit,
+                         lookupOf("ufile" + std::to_string(n), code, "User Field " + std::to_string(n) + " Lookup",
+                                  {code, name}, {"Code", "Description"}));
         label->setText(QString::fromStdString(shared::settings().UserFieldLabels[n]));
         // The hotel names its user fields; an unnamed one is still said.
         const QString caption = shared::captionText(label->text());
@@ -90,9 +90,8 @@ CallFilterEntries TCallFilter::entries() const {
 
 shared::FilterResult RunCallFilter(const shared::FilterResult& previous, db::Date today, QWidget* parent) {
     TCallFilter dialog(today, parent);
-    return shared::runFilterDialog(dialog, previous, [&] {
-        return buildCallFilter(dialog.entries(), shared::settings().UserFieldLabels);
-    });
+    return shared::runFilterDialog(
+        dialog, previous, [&] { return buildCallFilter(dialog.entries(), shared::settings().UserFieldLabels); });
 }
 
 }  // namespace vv::calls

@@ -27,13 +27,13 @@ const shared::ReportFont kHeading{10, true};
 const shared::ReportFont kColumnTitle{8, true, true};
 
 // The fields every call row carries, as the report shows them.
-const char* const kRowFields[] = {"FILE_CODE", "ACCT_NAME", "C_SAL",    "C_FIRST", "C_LAST",   "C_PHONE",
-                                  "C_EXT",     "SALES_ID",  "TRACE_CODE", "TRACE", "EVENT_NO", "DATE",
-                                  "CALL_TYPE", "MEMO",      "ADDR1",    "CITY",    "STATE",    "ZIP"};
+const char* const kRowFields[] = {"FILE_CODE", "ACCT_NAME", "C_SAL",      "C_FIRST", "C_LAST",   "C_PHONE",
+                                  "C_EXT",     "SALES_ID",  "TRACE_CODE", "TRACE",   "EVENT_NO", "DATE",
+                                  "CALL_TYPE", "MEMO",      "ADDR1",      "CITY",    "STATE",    "ZIP"};
 
 shared::ReportBand header(const CallReportSetup& s) {
-    const QString printedDate = QString::fromStdString(
-        db::Date::fromYmd(s.printed.year(), s.printed.month(), s.printed.day()).display());
+    const QString printedDate =
+        QString::fromStdString(db::Date::fromYmd(s.printed.year(), s.printed.month(), s.printed.day()).display());
     shared::ReportBand band;
     band.height = 38.9;
     band.items = {
@@ -47,10 +47,13 @@ shared::ReportBand header(const CallReportSetup& s) {
     const double headingTops[] = {13.2, 18.0, 22.8, 27.5};
     for (std::size_t i = 0; i < 4; ++i)
         band.items.push_back(reportText(s.headings[i], 50.8, headingTops[i], kHeading, 95.3, Qt::AlignHCenter));
-    const std::pair<const char*, double> titles[] = {
-        {"File/Evt #", 0.3},   {"Account Name / Date / Call Desc", 20.6}, {"Contact Name / Notes", 83.1},
-        {"Phone#", 124.4},     {"Ext.", 143.4},                           {"Sales ID", 154.0},
-        {"Traced Code/Date", 169.1}};
+    const std::pair<const char*, double> titles[] = {{"File/Evt #", 0.3},
+                                                     {"Account Name / Date / Call Desc", 20.6},
+                                                     {"Contact Name / Notes", 83.1},
+                                                     {"Phone#", 124.4},
+                                                     {"Ext.", 143.4},
+                                                     {"Sales ID", 154.0},
+                                                     {"Traced Code/Date", 169.1}};
     for (const auto& [title, left] : titles)
         band.items.push_back(reportText(QString::fromLatin1(title), left, 34.7, kColumnTitle));
     return band;
@@ -116,9 +119,9 @@ shared::Report callReport(const CallReportSetup& setup) {
             for (const char* field : kRowFields)
                 row.insert(QString::fromLatin1(field), QString::fromStdString(calls->getText(field)));
             const std::string type = calls->getText("CALL_TYPE");
-            row.insert(QStringLiteral("SALE_DESC"),
-                       !type.empty() && callTypes->seek(type) ? QString::fromStdString(callTypes->getText("SALE_DESC"))
-                                                              : QString());
+            row.insert(QStringLiteral("SALE_DESC"), !type.empty() && callTypes->seek(type)
+                                                        ? QString::fromStdString(callTypes->getText("SALE_DESC"))
+                                                        : QString());
             sink(row);
         }
     };

@@ -13,13 +13,13 @@ namespace {
 // Passed from the call to its traces as text, field for field.
 const std::vector<std::string>& tracedFields(CallForm form) {
     static const std::vector<std::string> window{
-        "FILE_CODE", "EVENT_NO", "ACCT_NAME", "ADDR1",   "ADDR2",   "CITY",    "STATE",   "ZIP",
-        "C_SAL",     "C_FIRST",  "C_LAST",    "C_PHONE", "C_EXT",   "C_FAX",   "EMAIL",   "TRACE_CODE",
+        "FILE_CODE", "EVENT_NO", "ACCT_NAME", "ADDR1",   "ADDR2",   "CITY",  "STATE", "ZIP",
+        "C_SAL",     "C_FIRST",  "C_LAST",    "C_PHONE", "C_EXT",   "C_FAX", "EMAIL", "TRACE_CODE",
         "U_CODE1",   "U_CODE2",  "U_CODE3",   "U_CODE4", "U_CODE5", "KEY"};
     // The quick call form passes neither the event number nor the user codes.
-    static const std::vector<std::string> quick{
-        "FILE_CODE", "ACCT_NAME", "ADDR1", "ADDR2", "CITY",  "STATE",      "ZIP", "C_SAL",
-        "C_FIRST",   "C_LAST",    "C_PHONE", "C_EXT", "C_FAX", "TRACE_CODE", "EMAIL", "KEY"};
+    static const std::vector<std::string> quick{"FILE_CODE", "ACCT_NAME",  "ADDR1",   "ADDR2",  "CITY",    "STATE",
+                                                "ZIP",       "C_SAL",      "C_FIRST", "C_LAST", "C_PHONE", "C_EXT",
+                                                "C_FAX",     "TRACE_CODE", "EMAIL",   "KEY"};
     return form == CallForm::Window ? window : quick;
 }
 

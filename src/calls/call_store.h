@@ -27,7 +27,7 @@ inline constexpr const char* kUnknownTraceDescription = "SC-Unknown Trace";
 struct CallStoreSetup {
     CallForm form = CallForm::Window;
     shared::EntryKind kind = shared::EntryKind::New;  // the quick call form: always new
-    bool traceWanted = true;   // the entry's trace flag (traceWantedOnEdit)
+    bool traceWanted = true;                          // the entry's trace flag (traceWantedOnEdit)
     db::Date today;
     std::function<std::string()> makeKey;  // a new record key (data::makeRecordKey)
 };

@@ -39,14 +39,20 @@ using shared::EntryAction;
 using shared::LookupRequest;
 
 LookupRequest salespersonLookup() {
-    return {"mastper", "", "sales_id", "", "Salesperson Lookup", {"sales_id", "sfirst", "slast"},
+    return {"mastper",
+            "",
+            "sales_id",
+            "",
+            "Salesperson Lookup",
+            {"sales_id", "sfirst", "slast"},
             {"Sales Id", "First Name", "Last Name"}};
 }
 
 }  // namespace
 
 TSalesCalls::TSalesCalls(shared::WindowServices services, QWidget* parent)
-    : RecordWindow({QStringLiteral("Browse Calls"), QStringLiteral("Call Details"), true}, std::move(services), parent) {
+    : RecordWindow({QStringLiteral("Browse Calls"), QStringLiteral("Call Details"), true}, std::move(services),
+                   parent) {
     setWindowTitle(QStringLiteral("Sales Calls"));
     setObjectName(QStringLiteral("SalesCalls"));
     mainBar()->setWindowTitle(QStringLiteral("SalesCalls"));
@@ -73,8 +79,7 @@ void TSalesCalls::buildToolbar() {
     addNavigationButtons();
 }
 
-CodeField* TSalesCalls::codeField(const std::string& field, QLabel* description, bool upperCase,
-                                  LookupRequest lookup) {
+CodeField* TSalesCalls::codeField(const std::string& field, QLabel* description, bool upperCase, LookupRequest lookup) {
     shared::CodeFieldSetup setup;
     setup.field = field;
     setup.upperCase = upperCase;
@@ -92,11 +97,16 @@ void TSalesCalls::buildDetails() {
     {
         shared::CodeFieldSetup s;
         s.field = "FILE_CODE";
-        s.lookup = {"account", "acct_name", "file_code", "", "Account Lookup", {"file_code", "acct_name", "sales_id"},
+        s.lookup = {"account",
+                    "acct_name",
+                    "file_code",
+                    "",
+                    "Account Lookup",
+                    {"file_code", "acct_name", "sales_id"},
                     {"File Code", "Account Name", "Sales Id"}};
         s.texts = {QStringLiteral("Account Not Found!"), QStringLiteral("Invalid File Code")};
-        s.lookUp = exitCheck([this](const std::string& code) { return rules_->fileCode(*mainTable(), code); },
-                             accountName);
+        s.lookUp =
+            exitCheck([this](const std::string& code) { return rules_->fileCode(*mainTable(), code); }, accountName);
         s.rejectApplies = [this] { return rules_ && rules_->fileCodeRejected(mainTable()->state()); };
         fileCode_ = addCodeField(std::move(s), accountName, page);
     }
@@ -137,7 +147,8 @@ void TSalesCalls::buildDetails() {
         s.field = "SALES_ID";
         s.lookup = salespersonLookup();
         s.texts = {QStringLiteral("Unknown Salesperson!"), QStringLiteral("Invalid Sales ID")};
-        s.lookUp = exitCheck([this](const std::string& code) { return rules_->salesId(*mainTable(), code); }, salespersonName);
+        s.lookUp =
+            exitCheck([this](const std::string& code) { return rules_->salesId(*mainTable(), code); }, salespersonName);
         salesId_ = addCodeField(std::move(s), salespersonName, page);
     }
     rows.addLine(QStringLiteral("Sales Rep:"), salesId_, salespersonName);
@@ -146,10 +157,16 @@ void TSalesCalls::buildDetails() {
     {
         shared::CodeFieldSetup s;
         s.field = "CALL_TYPE";
-        s.lookup = {"salecode", "sale_code", "sale_code", "", "Sales Call Code Lookup", {"sale_code", "sale_desc"},
+        s.lookup = {"salecode",
+                    "sale_code",
+                    "sale_code",
+                    "",
+                    "Sales Call Code Lookup",
+                    {"sale_code", "sale_desc"},
                     {"Call Code", "Call Description"}};
         s.texts = {QStringLiteral("Unknown Call Type!"), QStringLiteral("Invalid Call Type")};
-        s.lookUp = exitCheck([this](const std::string& code) { return rules_->callType(*mainTable(), code); }, callTypeName);
+        s.lookUp =
+            exitCheck([this](const std::string& code) { return rules_->callType(*mainTable(), code); }, callTypeName);
         callType_ = addCodeField(std::move(s), callTypeName, page);
     }
     rows.addLine(QStringLiteral("Call Type:"), callType_, callTypeName);
@@ -163,11 +180,16 @@ void TSalesCalls::buildDetails() {
     {
         shared::CodeFieldSetup s;
         s.field = "TRACE_CODE";
-        s.lookup = {"traccode", "tr_code", "tr_code", "", "Trace Code Lookup", {"tr_code", "tr_desc"},
+        s.lookup = {"traccode",
+                    "tr_code",
+                    "tr_code",
+                    "",
+                    "Trace Code Lookup",
+                    {"tr_code", "tr_desc"},
                     {"Trace Code", "Trace Description"}};
         s.texts = {QStringLiteral("Unknown Trace Code!"), QStringLiteral("Invalid Trace Code")};
-        s.lookUp = exitCheck(
-            [this](const std::string& code) { return rules_->traceCode(*mainTable(), code); }, traceCodeName);
+        s.lookUp =
+            exitCheck([this](const std::string& code) { return rules_->traceCode(*mainTable(), code); }, traceCodeName);
         traceCode_ = addCodeField(std::move(s), traceCodeName, page);
     }
     rows.addLine(QStringLiteral("Trace Code:"), traceCode_, traceCodeName);
@@ -188,15 +210,25 @@ void TSalesCalls::buildDetails() {
     // --- Segment and user codes, in a column of their own. Leaving any of
     // them checks the CC salesperson again; their own codes are not looked up.
     segment_ = codeField("SEGMENT", nullptr, true,
-                         {"mastseg", "segment", "segment", "", "Market Segment Lookup", {"segment", "segname"},
+                         {"mastseg",
+                          "segment",
+                          "segment",
+                          "",
+                          "Market Segment Lookup",
+                          {"segment", "segname"},
                           {"Code", "Segment Description"}});
     rows.addSideLine(QStringLiteral("Market Segment:"), segment_);
     segment_->edit()->installEventFilter(this);
     for (int n = 1; n <= 5; ++n) {
         const std::string number = std::to_string(n);
         CodeField* code = codeField("U_CODE" + number, nullptr, true,
-                                    {"ufile" + number, "u_code" + number, "u_code" + number, "", "User Field Lookup",
-                                     {"u_code" + number, "u_name" + number}, {"Code", "Description"}});
+                                    {"ufile" + number,
+                                     "u_code" + number,
+                                     "u_code" + number,
+                                     "",
+                                     "User Field Lookup",
+                                     {"u_code" + number, "u_name" + number},
+                                     {"Code", "Description"}});
         userCodes_[static_cast<std::size_t>(n - 1)] = code;
         userLabels_[static_cast<std::size_t>(n - 1)] = rows.addSideLine(QStringLiteral("User Field %1:").arg(n), code);
         code->edit()->installEventFilter(this);
@@ -331,8 +363,7 @@ void TSalesCalls::printReport(const shared::FilterResult& filter) {
 void TSalesCalls::copyAddress() {
     db::Table* call = mainTable();
     if (!call || currentRecno() == 0) return;
-    const shared::LetterValues values =
-        letterValuesOf(*call, salespeople_, qtToday());
+    const shared::LetterValues values = letterValuesOf(*call, salespeople_, qtToday());
     QGuiApplication::clipboard()->setText(shared::addressBlock(values));
     services().ask().beep();
     services().ask().information(this, QString::fromLatin1(kContactCopied));
@@ -342,10 +373,13 @@ TSalesCalls* OpenSalesCalls(QMdiArea& area, const std::string& filter, shared::W
     auto* window = new TSalesCalls(std::move(services));
     shared::showMdiChild(area, window, true);
     if (db::Table* calls = window->mainTable()) {
-        shared::runGuarded(window, [&] {
-            calls->setFilter(filter);
-            window->grid()->reload();
-        }, window->windowTitle());
+        shared::runGuarded(
+            window,
+            [&] {
+                calls->setFilter(filter);
+                window->grid()->reload();
+            },
+            window->windowTitle());
     }
     window->filterTextLabel()->setText(openCallsFilterText(filter));
     return window;

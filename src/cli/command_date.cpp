@@ -17,7 +17,8 @@ std::optional<db::Date> isoDate(std::string_view text) {
 }  // namespace
 
 std::optional<db::Date> commandDate(std::string_view text) {
-    std::optional<db::Date> date = text.find('/') == std::string_view::npos ? isoDate(text) : db::Date::fromDisplay(text);
+    std::optional<db::Date> date =
+        text.find('/') == std::string_view::npos ? isoDate(text) : db::Date::fromDisplay(text);
     if (date && date->isEmpty()) return std::nullopt;
     return date;
 }

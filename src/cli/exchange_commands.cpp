@@ -32,10 +32,14 @@ int exportCommand(int argc, char** argv) {
     bool all = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--all") all = true;
-        else if (arg == "--to" && i + 1 < argc) to = argv[++i];
-        else if (arg.rfind("--", 0) == 0) return usage(kExportUsage, "unknown option " + arg);
-        else positional.push_back(arg);
+        if (arg == "--all")
+            all = true;
+        else if (arg == "--to" && i + 1 < argc)
+            to = argv[++i];
+        else if (arg.rfind("--", 0) == 0)
+            return usage(kExportUsage, "unknown option " + arg);
+        else
+            positional.push_back(arg);
     }
     if (positional.size() != 1) return usage(kExportUsage, "expected DIR");
     if (to.empty()) return usage(kExportUsage, "--to FOLDER is needed");
@@ -81,11 +85,16 @@ int importCommand(int argc, char** argv) {
     bool dryRun = false, undo = false, replaceLocalWork = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--dry-run") dryRun = true;
-        else if (arg == "--undo") undo = true;
-        else if (arg == "--replace-local-work") replaceLocalWork = true;
-        else if (arg.rfind("--", 0) == 0) return usage(kImportUsage, "unknown option " + arg);
-        else positional.push_back(arg);
+        if (arg == "--dry-run")
+            dryRun = true;
+        else if (arg == "--undo")
+            undo = true;
+        else if (arg == "--replace-local-work")
+            replaceLocalWork = true;
+        else if (arg.rfind("--", 0) == 0)
+            return usage(kImportUsage, "unknown option " + arg);
+        else
+            positional.push_back(arg);
     }
     try {
         if (undo) {

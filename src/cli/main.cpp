@@ -138,13 +138,13 @@ int count(int argc, char** argv) {
 
 const char* versionName(unsigned char v) {
     switch (v) {
-    case 0x03: return "dBase III / FoxPro, no memo";
-    case 0x83: return "dBase III with memo";
-    case 0xF5: return "FoxPro 2.x with memo";
-    case 0x30: return "Visual FoxPro";
-    case 0x31: return "Visual FoxPro, autoincrement";
-    case 0x32: return "Visual FoxPro, varchar/varbinary";
-    default: return "dBase variant";
+        case 0x03: return "dBase III / FoxPro, no memo";
+        case 0x83: return "dBase III with memo";
+        case 0xF5: return "FoxPro 2.x with memo";
+        case 0x30: return "Visual FoxPro";
+        case 0x31: return "Visual FoxPro, autoincrement";
+        case 0x32: return "Visual FoxPro, varchar/varbinary";
+        default: return "dBase variant";
     }
 }
 
@@ -207,8 +207,10 @@ int updateKeys(int argc, char** argv) {
 int encryption(int argc, char** argv, bool encrypt) {
     const auto a = parse(argc, argv, {}, {});
     if (a.positional.size() != 1) throw UsageError("expected DIR");
-    if (encrypt) data::encryptTables(a.positional[0], progress);
-    else data::decryptTables(a.positional[0], progress);
+    if (encrypt)
+        data::encryptTables(a.positional[0], progress);
+    else
+        data::decryptTables(a.positional[0], progress);
     return 0;
 }
 
@@ -223,11 +225,12 @@ int writeSysPath(int argc, char** argv) {
 // something to do; the engine's message already names the table.
 std::string adviceFor(db::ErrorKind kind) {
     switch (kind) {
-    case db::ErrorKind::IndexDamaged: return "vekvoro-admin: rebuild the indexes with: vekvoro-admin reindex DIR\n";
-    case db::ErrorKind::LockConflict:
-    case db::ErrorKind::ExclusiveConflict: return "vekvoro-admin: another user has the table; try again when they are done\n";
-    case db::ErrorKind::WrongPassword: return "vekvoro-admin: the table password was not accepted\n";
-    default: return {};
+        case db::ErrorKind::IndexDamaged: return "vekvoro-admin: rebuild the indexes with: vekvoro-admin reindex DIR\n";
+        case db::ErrorKind::LockConflict:
+        case db::ErrorKind::ExclusiveConflict:
+            return "vekvoro-admin: another user has the table; try again when they are done\n";
+        case db::ErrorKind::WrongPassword: return "vekvoro-admin: the table password was not accepted\n";
+        default: return {};
     }
 }
 

@@ -113,10 +113,10 @@ std::string hotelName(const std::string& dir) {
 }
 
 int callsReport(int argc, char** argv) {
-    const std::vector<std::string> criteria{"--from",    "--to",       "--file-code",  "--acct-name",  "--last-name",
-                                            "--sales-id", "--call-type", "--addr1",     "--addr2",      "--city",
-                                            "--segment", "--user-code1", "--user-code2", "--user-code3", "--user-code4",
-                                            "--user-code5"};
+    const std::vector<std::string> criteria{"--from",       "--to",         "--file-code",  "--acct-name",
+                                            "--last-name",  "--sales-id",   "--call-type",  "--addr1",
+                                            "--addr2",      "--city",       "--segment",    "--user-code1",
+                                            "--user-code2", "--user-code3", "--user-code4", "--user-code5"};
     std::vector<std::string> valued = criteria;
     valued.insert(valued.end(), {"--filter", "--pdf"});
     Options o;
@@ -219,8 +219,8 @@ int scorecard(int argc, char** argv) {
         return 0;
     }
     const auto app = guiApplication();
-    const QString selection = o.has("--filter") ? QStringLiteral("Accounts: ") + QString::fromStdString(o.get("--filter"))
-                                                : QString();
+    const QString selection =
+        o.has("--filter") ? QStringLiteral("Accounts: ") + QString::fromStdString(o.get("--filter")) : QString();
     shared::renderReportToPdf(
         tracking::scorecardReport(card, QString::fromStdString(hotelName(o.positional[0])), selection),
         QString::fromStdString(o.get("--pdf")));
@@ -239,8 +239,10 @@ int labels(int argc, char** argv) {
     if (!o.has("--pdf")) return usage("--pdf FILE is needed");
     shared::LabelSheet sheet;
     const std::string paper = o.get("--paper");
-    if (paper == "a4" || paper == "A4") sheet.paper = QPageSize::A4;
-    else if (!paper.empty() && paper != "letter") return usage("--paper is letter or a4");
+    if (paper == "a4" || paper == "A4")
+        sheet.paper = QPageSize::A4;
+    else if (!paper.empty() && paper != "letter")
+        return usage("--paper is letter or a4");
     auto table = db::Table::open(argv[2], kind == "calls" ? "SALECALL.DBF" : "TRACES.DBF");
     table->setIndexName("LASTNAME");  // both tables have it: labels by last name
     table->setFilter(o.get("--filter"));

@@ -16,9 +16,7 @@ std::string upper(std::string_view s) {
     return out;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && upper(a) == upper(b);
-}
+bool sameName(std::string_view a, std::string_view b) { return a.size() == b.size() && upper(a) == upper(b); }
 
 std::vector<TableDef> buildCatalogue() {
     auto business = catalogue_parts::businessTables();
@@ -34,10 +32,9 @@ std::vector<TableDef> buildCatalogue() {
 // The order in which the index rebuild works through its tables; the
 // data-folder tables first, then the export folder.
 constexpr std::array kRebuildOrder = {
-    "ACCOUNT.DBF",  "CONTACTS.DBF", "SALECALL.DBF", "TRACES.DBF",   "SALES.DBF",
-    "MASTPER.DBF",  "SALECODE.DBF", "TRACCODE.DBF", "TITLES.DBF",   "DEPTS.DBF",
-    "UFILE1.DBF",   "UFILE2.DBF",   "UFILE3.DBF",   "UFILE4.DBF",   "UFILE5.DBF",
-    "MASTSEG.DBF",  "RATECODE.DBF", "EXPCALLS.DBF", "EXPTRACE.DBF", "EXPSALES.DBF",
+    "ACCOUNT.DBF",  "CONTACTS.DBF", "SALECALL.DBF", "TRACES.DBF",   "SALES.DBF",    "MASTPER.DBF",  "SALECODE.DBF",
+    "TRACCODE.DBF", "TITLES.DBF",   "DEPTS.DBF",    "UFILE1.DBF",   "UFILE2.DBF",   "UFILE3.DBF",   "UFILE4.DBF",
+    "UFILE5.DBF",   "MASTSEG.DBF",  "RATECODE.DBF", "EXPCALLS.DBF", "EXPTRACE.DBF", "EXPSALES.DBF",
 };
 
 }  // namespace
@@ -72,7 +69,8 @@ const TableDef* findTableDef(std::string_view fileName) {
 
 const TableDef& tableDef(std::string_view fileName) {
     if (const TableDef* def = findTableDef(fileName)) return *def;
-    throw db::Error(db::ErrorKind::FileNotFound, "The table " + std::string(fileName) + " is not one of this program's");
+    throw db::Error(db::ErrorKind::FileNotFound,
+                    "The table " + std::string(fileName) + " is not one of this program's");
 }
 
 std::vector<const TableDef*> indexRebuildOrder() {

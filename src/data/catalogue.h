@@ -37,7 +37,7 @@ enum class TableFolder {
 struct TableDef {
     std::string fileName;  // upper case with extension, e.g. "SALECALL.DBF"
     TableFolder folder = TableFolder::Data;
-    db::FieldList fields;   // in file order; offsets are left 0 (the engine computes them)
+    db::FieldList fields;  // in file order; offsets are left 0 (the engine computes them)
     std::vector<TagDef> tags;
     bool encrypted = false;       // may be encrypted with kTablePassword
     bool optional = false;        // every user first checks that the file exists

@@ -51,14 +51,9 @@ TableDef account() {
         "CUSTFLD13 C70; CUSTFLD14 C70; CUSTFLD15 C70; CREATED D; ADDED D; MODIFIED D; EXPORTED D; "
         "VLF C6; ACTION C1; QUALIFIED C1; ADD_METH C1; MEMO M; EMAIL C40");
     t.tags = {
-        {"FILE_CODE", "FILE_CODE"},
-        {"CORP_NO", "CORP_NO"},
-        {"ACCT_NAME", "UPPER(ACCT_NAME)"},
-        {"SALES_ID", "SALES_ID"},
-        {"COMPANY_ID", "COMPANY_ID"},
-        {"CO_ID2", "CO_ID2"},
-        {"CO_ID3", "CO_ID3"},
-        {"CO_ID4", "CO_ID4"},
+        {"FILE_CODE", "FILE_CODE"}, {"CORP_NO", "CORP_NO"},       {"ACCT_NAME", "UPPER(ACCT_NAME)"},
+        {"SALES_ID", "SALES_ID"},   {"COMPANY_ID", "COMPANY_ID"}, {"CO_ID2", "CO_ID2"},
+        {"CO_ID3", "CO_ID3"},       {"CO_ID4", "CO_ID4"},
     };
     t.encrypted = true;
     t.rebuiltByIndex = true;
@@ -82,11 +77,8 @@ TableDef contacts() {
         "HOBBIES C50; TAG C1; VLF C6; REVISED D; ADDED D; ACTION C1; MODIFIED D; EXPORTED D; "
         "ADD_METH C1; MEMO M");
     t.tags = {
-        {"FILE_CODE", "FILE_CODE"},
-        {"LAST", "UPPER(C_LAST)"},
-        {"SALES_ID", "SALES_ID"},
-        {"ACCT_NAME", "UPPER(ACCT_NAME)"},
-        {"BIRTH", "C_BIRTH"},
+        {"FILE_CODE", "FILE_CODE"},        {"LAST", "UPPER(C_LAST)"}, {"SALES_ID", "SALES_ID"},
+        {"ACCT_NAME", "UPPER(ACCT_NAME)"}, {"BIRTH", "C_BIRTH"},
     };
     t.encrypted = true;
     t.rebuiltByIndex = true;
@@ -214,8 +206,6 @@ TableDef groups() {
 
 }  // namespace
 
-std::vector<TableDef> businessTables() {
-    return {account(), contacts(), salesCalls(), traces(), tracking(), groups()};
-}
+std::vector<TableDef> businessTables() { return {account(), contacts(), salesCalls(), traces(), tracking(), groups()}; }
 
 }  // namespace vv::data::catalogue_parts

@@ -60,8 +60,8 @@ std::vector<TableDef> codeTables() {
     v.push_back(table("TRACCODE.DBF", "TR_CODE C4; TR_DESC C20", {onField("TR_CODE")}, "Indexing Trace Codes..."));
     v.push_back(table("MASTPER.DBF", "LOCCODE C5; SFIRST C10; SLAST C15; SALES_ID C3; TITLE C30; EMAIL C50",
                       {onField("SALES_ID")}, "Indexing Salesperson File..."));
-    v.push_back(table("MASTSEG.DBF", "SEGMENT C4; SEGNAME C25; TYPE C1",
-                      {onField("SEGMENT"), {"TYPE", "TYPE+SEGMENT"}}, "Indexing Market Segment File..."));
+    v.push_back(table("MASTSEG.DBF", "SEGMENT C4; SEGNAME C25; TYPE C1", {onField("SEGMENT"), {"TYPE", "TYPE+SEGMENT"}},
+                      "Indexing Market Segment File..."));
     TableDef rates = table("RATECODE.DBF", "CODE C4; DESC C25", {onField("CODE")}, "Indexing Rate Codes...");
     rates.optional = true;
     v.push_back(std::move(rates));

@@ -19,9 +19,9 @@ bool createdHere(const TableDef& t) { return t.folder == TableFolder::Data || t.
 
 std::string folderOf(const TableDef& table, const std::string& dataFolder, const std::string& programFolder) {
     switch (table.folder) {
-    case TableFolder::Data: return dataFolder;
-    case TableFolder::Export: return exportFolder(dataFolder);
-    case TableFolder::Program: return programFolder;
+        case TableFolder::Data: return dataFolder;
+        case TableFolder::Export: return exportFolder(dataFolder);
+        case TableFolder::Program: return programFolder;
     }
     return dataFolder;
 }
@@ -66,8 +66,10 @@ void finishInterruptedConversions(const std::string& dataFolder) {
 DemoSummary createWorkingDataFolder(const std::string& dataFolder, bool demo, const ProgressFn& progress) {
     createDataFolder(dataFolder, progress);
     DemoSummary summary;
-    if (demo) summary = fillDemoData(dataFolder, db::Date::today(), progress, kFullDemo);
-    else addSampleLetters(dataFolder);
+    if (demo)
+        summary = fillDemoData(dataFolder, db::Date::today(), progress, kFullDemo);
+    else
+        addSampleLetters(dataFolder);
     encryptTables(dataFolder, progress);
     indexNewDataFolder(dataFolder, progress);
     return summary;

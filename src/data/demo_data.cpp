@@ -41,7 +41,9 @@ std::vector<std::vector<std::string>> codeRows(const Codes& codes) {
 }
 
 void writeCodeTables(const std::string& folder, Date lastExport, const ProgressFn& progress) {
-    auto say = [&](const char* name) { if (progress) progress(std::string("Filling ") + name + "..."); };
+    auto say = [&](const char* name) {
+        if (progress) progress(std::string("Filling ") + name + "...");
+    };
     say("LOCINFO.DBF");
     const auto& h = demo::kLocation;
     writeRows(folder, "LOCINFO.DBF",
@@ -372,7 +374,9 @@ DemoSummary fillDemoData(const std::string& dataFolder, Date today, const Progre
                          const DemoScale& scale) {
     const demo::Hotel h = demo::makeHotel(today, scale);
     writeCodeTables(dataFolder, h.lastExport, progress);
-    auto say = [&](const char* name) { if (progress) progress(std::string("Filling ") + name + "..."); };
+    auto say = [&](const char* name) {
+        if (progress) progress(std::string("Filling ") + name + "...");
+    };
     say("ACCOUNT.DBF");
     writeAccounts(dataFolder, h);
     say("CONTACTS.DBF");

@@ -24,10 +24,9 @@ constexpr uint32_t kSeed = 20261210;
 struct Trade {
     std::string_view word, industry;
 };
-constexpr Trade kTrades[] = {{"Logistics", "MFG"},   {"Consulting", "LGL"}, {"Software", "TECH"},
-                             {"Health", "HLTH"},     {"Capital", "FIN"},    {"Engineering", "MFG"},
-                             {"Foods", "FOOD"},      {"Media", "TECH"},     {"Energy", "ENGY"},
-                             {"Learning", "EDU"}};
+constexpr Trade kTrades[] = {{"Logistics", "MFG"}, {"Consulting", "LGL"},  {"Software", "TECH"}, {"Health", "HLTH"},
+                             {"Capital", "FIN"},   {"Engineering", "MFG"}, {"Foods", "FOOD"},    {"Media", "TECH"},
+                             {"Energy", "ENGY"},   {"Learning", "EDU"}};
 constexpr std::string_view kLegalForms[] = {"Inc.", "LLC", "Group", "& Co.", "Ltd.", "GmbH", "Partners", "S.A."};
 constexpr int kCallDays = 180;  // calls reach this far back
 constexpr int kStayDays = 150;  // and tracking records this far
@@ -36,16 +35,17 @@ constexpr int kDaysSinceExport = 14;
 // Lower-case ASCII letters and digits of a name, accents dropped ("Müller" -> "muller").
 std::string asciiFold(std::string_view utf8) {
     static const std::pair<std::string_view, char> kFolds[] = {
-        {"à", 'a'}, {"á", 'a'}, {"ä", 'a'}, {"å", 'a'}, {"ç", 'c'}, {"è", 'e'}, {"é", 'e'}, {"ë", 'e'},
-        {"ï", 'i'}, {"ñ", 'n'}, {"ó", 'o'}, {"ö", 'o'}, {"ø", 'o'}, {"ü", 'u'}, {"Ö", 'o'}, {"É", 'e'},
-        {"í", 'i'},
+        {"à", 'a'}, {"á", 'a'}, {"ä", 'a'}, {"å", 'a'}, {"ç", 'c'}, {"è", 'e'}, {"é", 'e'}, {"ë", 'e'}, {"ï", 'i'},
+        {"ñ", 'n'}, {"ó", 'o'}, {"ö", 'o'}, {"ø", 'o'}, {"ü", 'u'}, {"Ö", 'o'}, {"É", 'e'}, {"í", 'i'},
     };
     std::string out;
     for (std::size_t i = 0; i < utf8.size();) {
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
         if (c < 0x80) {
-            if (c >= 'A' && c <= 'Z') out += static_cast<char>(c + 32);
-            else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) out += static_cast<char>(c);
+            if (c >= 'A' && c <= 'Z')
+                out += static_cast<char>(c + 32);
+            else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+                out += static_cast<char>(c);
             ++i;
             continue;
         }
@@ -90,7 +90,9 @@ private:
     int below(int n) { return static_cast<int>(rng_() % static_cast<uint32_t>(n)); }
     bool chance(int percent) { return below(100) < percent; }
     template <typename T, std::size_t N>
-    const T& pick(const std::array<T, N>& a) { return a[below(static_cast<int>(N))]; }
+    const T& pick(const std::array<T, N>& a) {
+        return a[below(static_cast<int>(N))];
+    }
 
     // Calls and visits happen on working days.
     static Date weekday(Date d) {

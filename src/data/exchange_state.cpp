@@ -29,8 +29,10 @@ std::string trimmed(const std::string& s) {
 // The table's one record, ready to be changed.
 void editOnlyRecord(db::Table& t) {
     t.first();
-    if (t.eof()) t.append();
-    else t.edit();
+    if (t.eof())
+        t.append();
+    else
+        t.edit();
 }
 
 void rememberIn(const std::string& dataFolder, const char* field, const std::string& text,

@@ -54,13 +54,13 @@ std::vector<FieldCopy> copyPlan(const TableDef& target, const db::Table& source,
         if (c.to < 0) throw db::Error(db::ErrorKind::FieldNotFound, exportTable.name() + " has no field " + f.name);
         const db::FieldDef& stored = exportTable.fields()[static_cast<std::size_t>(c.to)];
         switch (stored.type) {
-        case db::FieldType::Date: c.as = CopyAs::Date; break;
-        case db::FieldType::Numeric:
-        case db::FieldType::Float:
-        case db::FieldType::Integer:
-        case db::FieldType::Double:
-        case db::FieldType::Currency: c.as = stored.decimals == 0 ? CopyAs::Whole : CopyAs::Number; break;
-        default: c.as = CopyAs::Text; break;
+            case db::FieldType::Date: c.as = CopyAs::Date; break;
+            case db::FieldType::Numeric:
+            case db::FieldType::Float:
+            case db::FieldType::Integer:
+            case db::FieldType::Double:
+            case db::FieldType::Currency: c.as = stored.decimals == 0 ? CopyAs::Whole : CopyAs::Number; break;
+            default: c.as = CopyAs::Text; break;
         }
         plan.push_back(std::move(c));
     }
@@ -81,15 +81,15 @@ public:
             }
             bytes_ += '\1';
             switch (c.as) {
-            case CopyAs::Text: {
-                const std::string text = source.getText(c.from);
-                put(static_cast<uint32_t>(text.size()));
-                bytes_ += text;
-                break;
-            }
-            case CopyAs::Date: put(source.getDate(c.from).julian()); break;
-            case CopyAs::Whole:
-            case CopyAs::Number: put(source.getNumber(c.from)); break;
+                case CopyAs::Text: {
+                    const std::string text = source.getText(c.from);
+                    put(static_cast<uint32_t>(text.size()));
+                    bytes_ += text;
+                    break;
+                }
+                case CopyAs::Date: put(source.getDate(c.from).julian()); break;
+                case CopyAs::Whole:
+                case CopyAs::Number: put(source.getNumber(c.from)); break;
             }
         }
     }
@@ -101,15 +101,15 @@ public:
         for (const auto& c : plan) {
             if (bytes_[at++] == '\0') continue;
             switch (c.as) {
-            case CopyAs::Text: {
-                const auto size = take<uint32_t>(at);
-                target.setText(c.to, std::string_view(bytes_).substr(at, size));
-                at += size;
-                break;
-            }
-            case CopyAs::Date: target.setDate(c.name, db::Date::fromJulian(take<int32_t>(at))); break;
-            case CopyAs::Whole: target.setInt(c.name, std::llround(take<double>(at))); break;
-            case CopyAs::Number: target.setNumber(c.name, take<double>(at)); break;
+                case CopyAs::Text: {
+                    const auto size = take<uint32_t>(at);
+                    target.setText(c.to, std::string_view(bytes_).substr(at, size));
+                    at += size;
+                    break;
+                }
+                case CopyAs::Date: target.setDate(c.name, db::Date::fromJulian(take<int32_t>(at))); break;
+                case CopyAs::Whole: target.setInt(c.name, std::llround(take<double>(at))); break;
+                case CopyAs::Number: target.setNumber(c.name, take<double>(at)); break;
             }
         }
     }
@@ -153,7 +153,8 @@ std::vector<uint32_t> chosenRecords(db::Table& source, ExportChoice choice) {
         throw db::Error(db::ErrorKind::FieldNotFound, source.name() + " lacks the export stamps");
     std::vector<uint32_t> chosen;
     for (source.first(); !source.eof(); source.next())
-        if (chosenForExport(source.getDate(modified), source.getDate(exported), choice)) chosen.push_back(source.recno());
+        if (chosenForExport(source.getDate(modified), source.getDate(exported), choice))
+            chosen.push_back(source.recno());
     return chosen;
 }
 
@@ -185,8 +186,10 @@ std::vector<int> exportedFields(const db::Table& source, const TableDef& target)
 std::size_t fingerprintOf(const db::Table& source, const std::vector<int>& fields) {
     std::string bytes;
     for (const int i : fields) {
-        if (source.fields()[static_cast<std::size_t>(i)].isMemoLike()) bytes += source.getText(i);
-        else bytes += source.rawField(i);
+        if (source.fields()[static_cast<std::size_t>(i)].isMemoLike())
+            bytes += source.getText(i);
+        else
+            bytes += source.rawField(i);
         bytes += '\x1f';
     }
     return std::hash<std::string>{}(bytes);
@@ -302,9 +305,9 @@ void markExported(const std::string& dataFolder, const std::vector<StagedTable>&
     for (const StagedTable& table : staged) {
         if (table.copied.empty()) continue;
         auto source = db::Table::open(dataFolder, table.source);
-        const ExportPair& pair =
-            *std::find_if(std::begin(kPairs), std::end(kPairs),
-                          [&](const ExportPair& p) { return std::string_view(p.source) == table.source; });
+        const ExportPair& pair = *std::find_if(std::begin(kPairs), std::end(kPairs), [&](const ExportPair& p) {
+            return std::string_view(p.source) == table.source;
+        });
         const auto fields = exportedFields(*source, tableDef(pair.target));
         // Marked in record order; a record changed since it was copied, or
         // one the user gives up on, stays chosen and goes again next time.

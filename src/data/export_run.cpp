@@ -273,8 +273,7 @@ static ExportResult runExportSteps(const ExportRequest& request, const ExportHoo
         fs::remove(fresh, ec);
         fs::remove_all(staging, ec);
         result.outcome = ExportOutcome::ArchiveFailed;
-        rememberExportLocation(request.dataFolder,
-                               request.rememberAs.empty() ? request.location : request.rememberAs);
+        rememberExportLocation(request.dataFolder, request.rememberAs.empty() ? request.location : request.rememberAs);
         return result;
     }
     checkpoint(hooks, "archive placed");
@@ -319,13 +318,13 @@ ExportResult runExport(const ExportRequest& request, const ExportHooks& hooks) {
                        ", tracking " + std::to_string(r.counts.tracking);
         if (r.counts.skipped) entry.counts += ", left out " + std::to_string(r.counts.skipped);
         switch (r.outcome) {
-        case ExportOutcome::Finished:
-            entry.result = "done";
-            if (!r.earlierArchive.empty()) entry.result += "; earlier archive kept as " + r.earlierArchive;
-            break;
-        case ExportOutcome::DestinationRefused: entry.result = "refused: " + r.problem; break;
-        case ExportOutcome::ArchiveFailed: entry.result = "failed: " + r.problem; break;
-        case ExportOutcome::Busy: entry.result = "refused: another export was running"; break;
+            case ExportOutcome::Finished:
+                entry.result = "done";
+                if (!r.earlierArchive.empty()) entry.result += "; earlier archive kept as " + r.earlierArchive;
+                break;
+            case ExportOutcome::DestinationRefused: entry.result = "refused: " + r.problem; break;
+            case ExportOutcome::ArchiveFailed: entry.result = "failed: " + r.problem; break;
+            case ExportOutcome::Busy: entry.result = "refused: another export was running"; break;
         }
         appendJournal(request.dataFolder, entry);
         return r;

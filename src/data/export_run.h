@@ -92,7 +92,7 @@ struct ExportResult {
     ExportOutcome outcome = ExportOutcome::Finished;
     ExportCounts counts;
     std::string archivePath;
-    std::string problem;  // why the destination or the archive failed, in plain words
+    std::string problem;             // why the destination or the archive failed, in plain words
     std::string earlierArchive;      // where the VEKEXPORT.ZIP found at the location was kept; empty: none
     std::vector<std::string> notes;  // records left out and repairs of the outbox, one sentence each
 };
@@ -101,7 +101,7 @@ struct ExportRequest {
     std::string dataFolder;
     std::string location;  // the folder the archive goes to
     ExportChoice choice = ExportChoice::New;
-    db::Date today;        // stamped into EXPORTED and EXPDATE
+    db::Date today;          // stamped into EXPORTED and EXPDATE
     std::string rememberAs;  // stored in LITEEXPORT; empty: location
 };
 

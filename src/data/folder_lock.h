@@ -16,8 +16,7 @@ public:
     // The lock on `path` (made when missing), or null when another process,
     // or another FileLock of this one, holds it. Throws vv::db::Error (Io)
     // when the file cannot be made.
-    static std::unique_ptr<FileLock> tryTake(const std::string& path,
-                                             db::FileSystem& files = db::FileSystem::local());
+    static std::unique_ptr<FileLock> tryTake(const std::string& path, db::FileSystem& files = db::FileSystem::local());
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

@@ -82,7 +82,8 @@ ImportPreview previewChanges(const std::string& dataFolder, const std::string& s
         std::vector<std::string> fields;
         for (const auto& f : incoming->fields())
             if (!current || current->findField(f.name)) fields.push_back(f.name);
-        if (!c.matchedBy.empty() && (!incoming->findField(c.matchedBy) || (current && !current->findField(c.matchedBy))))
+        if (!c.matchedBy.empty() &&
+            (!incoming->findField(c.matchedBy) || (current && !current->findField(c.matchedBy))))
             c.matchedBy.clear();
         const Records after = readRecords(*incoming, c.matchedBy, fields);
         const Records before = current ? readRecords(*current, c.matchedBy, fields) : Records{};
@@ -120,7 +121,9 @@ std::vector<std::string> previewLines(const ImportPreview& preview) {
         std::string line = t.table + ": " + std::to_string(t.added) + " added, " + std::to_string(t.changed) +
                            " changed, " + std::to_string(t.removed) + " removed, " + std::to_string(t.unchanged) +
                            " unchanged";
-        line += t.newTable ? " (a new table)" : t.matchedBy.empty() ? " (by record number)" : " (by " + t.matchedBy + ")";
+        line += t.newTable            ? " (a new table)"
+                : t.matchedBy.empty() ? " (by record number)"
+                                      : " (by " + t.matchedBy + ")";
         lines.push_back(line);
         if (t.added) lines.push_back("    added: " + list(t.addedExamples, t.added));
         if (t.changed) lines.push_back("    changed: " + list(t.changedExamples, t.changed));

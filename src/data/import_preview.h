@@ -11,7 +11,7 @@
 namespace vv::data {
 
 struct TableChanges {
-    std::string table;     // file name as in the archive
+    std::string table;      // file name as in the archive
     std::string matchedBy;  // the key field, empty for the record number
     bool newTable = false;  // the data folder has no such table
     uint32_t added = 0, changed = 0, removed = 0, unchanged = 0;

@@ -47,9 +47,12 @@ bool readManifest(db::FileSystem& files, const std::string& keepFolder, KeptImpo
         std::stringstream s(line);
         for (std::string part; std::getline(s, part, '\t');) parts.push_back(part);
         if (line.back() == '\t') parts.emplace_back();
-        if (parts.size() == 2 && parts[0] == "KIND") out.kind = parts[1];
-        else if (parts.size() == 2 && parts[0] == "STATE") out.state = parts[1];
-        else if (parts.size() == 4 && parts[0] == "FILE") out.files.push_back({parts[1], parts[2], parts[3]});
+        if (parts.size() == 2 && parts[0] == "KIND")
+            out.kind = parts[1];
+        else if (parts.size() == 2 && parts[0] == "STATE")
+            out.state = parts[1];
+        else if (parts.size() == 4 && parts[0] == "FILE")
+            out.files.push_back({parts[1], parts[2], parts[3]});
     }
     return !out.state.empty();
 }
@@ -156,8 +159,8 @@ void replaceAllOrNothing(db::FileSystem& files, const std::string& dataFolder,
                                                    ") and putting the old ones back failed too (" + again.what() +
                                                    "): the old files are in " + keepFolder);
         }
-        throw db::Error(db::ErrorKind::Io, std::string("Replacing the files failed (") + e.what() +
-                                               "); every old file was put back.");
+        throw db::Error(db::ErrorKind::Io,
+                        std::string("Replacing the files failed (") + e.what() + "); every old file was put back.");
     }
 }
 

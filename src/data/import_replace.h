@@ -29,9 +29,9 @@ inline constexpr const char* kImportsFolder = "Imports";
 // `kind` ("import" or "undo"). On a failure every old file is put back and
 // the error is thrown again; should that fail too, the message says which
 // files are where.
-void replaceAllOrNothing(db::FileSystem& files, const std::string& dataFolder, const std::vector<Replacement>& replacements,
-                         const std::string& keepFolder, const std::string& kind,
-                         const std::function<void(std::string_view)>& checkpoint);
+void replaceAllOrNothing(db::FileSystem& files, const std::string& dataFolder,
+                         const std::vector<Replacement>& replacements, const std::string& keepFolder,
+                         const std::string& kind, const std::function<void(std::string_view)>& checkpoint);
 
 // The manifest of a keep folder.
 struct KeptImport {

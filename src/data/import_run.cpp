@@ -1,6 +1,5 @@
 #include "data/import_run.h"
 
-
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -160,7 +159,8 @@ std::vector<PlannedEntry> planEntries(db::FileSystem& files, const ZipReader& re
         if (target.fileName.empty())
             throw ImportRefused("The archive " + archive + " holds an entry without a file name: " + entry.name);
         if (cannotBeAFileName(target.fileName))
-            throw ImportRefused("The archive " + archive + " holds an entry whose name cannot be a file: " + entry.name);
+            throw ImportRefused("The archive " + archive +
+                                " holds an entry whose name cannot be a file: " + entry.name);
         if (isProgramFileName(target.fileName))
             throw ImportRefused("The archive " + archive + " holds " + entry.name +
                                 ", a name the program keeps for its own files; nothing was changed.");
@@ -210,11 +210,11 @@ void checkTable(db::FileSystem& files, const std::string& folder, const std::str
 
 char typeLetter(db::FieldType type) {
     switch (type) {
-    case db::FieldType::Character: return 'C';
-    case db::FieldType::Date: return 'D';
-    case db::FieldType::Logical: return 'L';
-    case db::FieldType::Memo: return 'M';
-    default: return 'N';
+        case db::FieldType::Character: return 'C';
+        case db::FieldType::Date: return 'D';
+        case db::FieldType::Logical: return 'L';
+        case db::FieldType::Memo: return 'M';
+        default: return 'N';
     }
 }
 
@@ -251,8 +251,8 @@ void checkLayout(db::FileSystem& files, const std::string& folder, const std::st
     if (!missing.empty())
         throw ImportRefused("The table " + name + " of the archive lacks fields the program needs: " + missing + ".");
     if (!widths.empty())
-        throw ImportRefused("The table " + name + " of the archive has fields of other widths than the program's: " +
-                            widths + ".");
+        throw ImportRefused("The table " + name +
+                            " of the archive has fields of other widths than the program's: " + widths + ".");
 }
 
 void encryptStaged(db::FileSystem& files, const std::string& folder, const std::string& name) {
@@ -291,7 +291,8 @@ std::vector<LocalWork> localWorkReplaced(db::FileSystem& files, const std::strin
             options.fileSystem = &files;
             auto t = db::Table::open(dataFolder, table, options);
             const int modified = t->fieldIndex("MODIFIED"), exported = t->fieldIndex("EXPORTED");
-            if (stem.rfind("EXP", 0) == 0) w.notExported = t->recordCount();
+            if (stem.rfind("EXP", 0) == 0)
+                w.notExported = t->recordCount();
             else if (modified >= 0 && exported >= 0)
                 for (t->first(); !t->eof(); t->next())
                     if (chosenForExport(t->getDate(modified), t->getDate(exported), ExportChoice::New)) ++w.notExported;
@@ -335,8 +336,9 @@ std::vector<std::unique_ptr<db::Table>> holdTables(db::FileSystem& files, const 
 std::unique_ptr<FileLock> takeImportLock(db::FileSystem& files, const std::string& dataFolder) {
     auto lock = FileLock::tryTake(db::joinPath(dataFolder, kImportLock), files);
     if (!lock)
-        throw ImportRefused("An import or an undo is running on another computer. Try again when it has finished; "
-                            "nothing was changed.");
+        throw ImportRefused(
+            "An import or an undo is running on another computer. Try again when it has finished; "
+            "nothing was changed.");
     return lock;
 }
 
@@ -378,11 +380,15 @@ EntryTarget entryTarget(std::string_view entryName) {
         entryName.remove_prefix(2);
     std::string part;
     for (const char c : entryName) {
-        if (isSeparator(c)) part.clear();
-        else part += c;
+        if (isSeparator(c))
+            part.clear();
+        else
+            part += c;
     }
-    if (part == "..") target.refused = true;
-    else if (part != ".") target.fileName = part;
+    if (part == "..")
+        target.refused = true;
+    else if (part != ".")
+        target.fileName = part;
     return target;
 }
 
@@ -406,7 +412,8 @@ static bool rollBackInterrupted(db::FileSystem& files, const std::string& dataFo
             recovered = true;
         } else if (kept.kind == "undo" && kept.state == "done") {
             KeptImport undone;
-            if (readManifest(files, importUndoneBy(kept), undone) && undone.kind == "import" && undone.state == "done") {
+            if (readManifest(files, importUndoneBy(kept), undone) && undone.kind == "import" &&
+                undone.state == "done") {
                 writeState(files, undone, "undone");
                 recovered = true;
             }
@@ -623,8 +630,9 @@ static std::vector<std::string> undoSteps(db::FileSystem& files, const std::stri
         } else if (kept.kind == "import" && kept.state == "rolled back") {
             // The last import stopped half way and was put back: the folder
             // is as it was before it, and the import before it stays.
-            throw ImportRefused("The last import did not finish and was rolled back: the tables are as they were "
-                                "before it. There is no import to undo.");
+            throw ImportRefused(
+                "The last import did not finish and was rolled back: the tables are as they were "
+                "before it. There is no import to undo.");
         }
     }
     if (!found) throw ImportRefused("There is no import to undo.");
@@ -662,7 +670,9 @@ ImportResult runImport(const ImportRequest& request, const ImportHooks& hooks) {
         for (const auto& t : r.preview.tables)
             entry.counts += (entry.counts.empty() ? "" : ", ") + t.table + " +" + std::to_string(t.added) + " ~" +
                             std::to_string(t.changed) + " -" + std::to_string(t.removed);
-        entry.result = r.cancelled ? "cancelled" : request.dryRun ? "nothing changed" : "done; old files in " + r.keptIn;
+        entry.result = r.cancelled      ? "cancelled"
+                       : request.dryRun ? "nothing changed"
+                                        : "done; old files in " + r.keptIn;
         appendJournal(request.dataFolder, entry, files);
         return r;
     } catch (const ImportRefused& e) {

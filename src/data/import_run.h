@@ -68,7 +68,7 @@ struct ImportRequest {
     std::string archivePath;  // the file to read
     std::string rememberAs;   // stored in LITEIMPORT; empty: archivePath
     ImportLimits limits{};
-    bool dryRun = false;  // stop after the preview: nothing replaced, nothing remembered
+    bool dryRun = false;                   // stop after the preview: nothing replaced, nothing remembered
     db::FileSystem* fileSystem = nullptr;  // null: the real one; tests stop the run at any change
 };
 
@@ -99,7 +99,7 @@ struct ImportResult {
     std::string keptIn;                 // the folder the old files were kept in (for Undo)
     ImportPreview preview;
     std::vector<LocalWork> localWork;  // tables of this program's own work the archive replaces
-    std::vector<std::string> notes;  // what went wrong after the replacement, harmlessly
+    std::vector<std::string> notes;    // what went wrong after the replacement, harmlessly
 };
 
 ImportResult runImport(const ImportRequest& request, const ImportHooks& hooks = {});

@@ -23,8 +23,9 @@ std::string withoutExtension(const std::string& name) {
 
 bool wanted(const TableDef& table, const std::vector<std::string>& only) {
     if (only.empty()) return true;
-    return std::any_of(only.begin(), only.end(),
-                       [&](const std::string& name) { return withoutExtension(name) == withoutExtension(table.fileName); });
+    return std::any_of(only.begin(), only.end(), [&](const std::string& name) {
+        return withoutExtension(name) == withoutExtension(table.fileName);
+    });
 }
 
 std::vector<db::IndexTagSpec> specsOf(const TableDef& table) {
@@ -55,8 +56,7 @@ void rebuildOne(const std::string& dataFolder, const TableDef& table, const Prog
             fs.remove(*stray);
         return;
     }
-    if (progress)
-        progress(table.indexProgress.empty() ? "Indexing " + table.fileName + "..." : table.indexProgress);
+    if (progress) progress(table.indexProgress.empty() ? "Indexing " + table.fileName + "..." : table.indexProgress);
     t->rebuildIndex(specsOf(table));
     t->close();
 }
@@ -101,8 +101,7 @@ std::vector<IndexProblem> checkIndexes(const std::string& dataFolder, const Prog
         if (table.folder == TableFolder::Program || table.tags.empty()) continue;
         const std::string folder = folderOf(table, dataFolder, {});
         if (!fs.findIgnoringCase(folder, table.fileName)) {
-            if (!table.optional)
-                problems.push_back({table.fileName, {}, missingTableRemedy(dataFolder)});
+            if (!table.optional) problems.push_back({table.fileName, {}, missingTableRemedy(dataFolder)});
             continue;
         }
         if (progress) progress("Checking " + table.fileName + "...");

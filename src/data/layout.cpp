@@ -41,7 +41,9 @@ bool sameName(std::string_view a, std::string_view b) {
 }
 
 db::FieldDef parseEntry(std::string_view entry) {
-    auto bad = [&] { throw db::Error(db::ErrorKind::InvalidArgument, "Bad field layout entry \"" + std::string(entry) + "\""); };
+    auto bad = [&] {
+        throw db::Error(db::ErrorKind::InvalidArgument, "Bad field layout entry \"" + std::string(entry) + "\"");
+    };
     const auto space = entry.find(' ');
     if (space == std::string_view::npos) bad();
     db::FieldDef f;
@@ -51,21 +53,30 @@ db::FieldDef parseEntry(std::string_view entry) {
     const auto size = type.substr(1);
     int width = 0, decimals = 0;
     switch (type.front()) {
-    case 'C':
-        f.type = db::FieldType::Character;
-        if (!parseNumber(size, width) || width == 0) bad();
-        break;
-    case 'N': {
-        f.type = db::FieldType::Numeric;
-        const auto comma = size.find(',');
-        if (!parseNumber(size.substr(0, comma), width) || width == 0) bad();
-        if (comma != std::string_view::npos && !parseNumber(size.substr(comma + 1), decimals)) bad();
-        break;
-    }
-    case 'D': f.type = db::FieldType::Date; width = 8; break;
-    case 'L': f.type = db::FieldType::Logical; width = 1; break;
-    case 'M': f.type = db::FieldType::Memo; width = 10; break;
-    default: bad();
+        case 'C':
+            f.type = db::FieldType::Character;
+            if (!parseNumber(size, width) || width == 0) bad();
+            break;
+        case 'N': {
+            f.type = db::FieldType::Numeric;
+            const auto comma = size.find(',');
+            if (!parseNumber(size.substr(0, comma), width) || width == 0) bad();
+            if (comma != std::string_view::npos && !parseNumber(size.substr(comma + 1), decimals)) bad();
+            break;
+        }
+        case 'D':
+            f.type = db::FieldType::Date;
+            width = 8;
+            break;
+        case 'L':
+            f.type = db::FieldType::Logical;
+            width = 1;
+            break;
+        case 'M':
+            f.type = db::FieldType::Memo;
+            width = 10;
+            break;
+        default: bad();
     }
     if ((f.type == db::FieldType::Date || f.type == db::FieldType::Logical || f.type == db::FieldType::Memo) &&
         !size.empty())
@@ -92,8 +103,7 @@ db::FieldList pickFields(const db::FieldList& source, std::string_view names, st
                 return;
             }
         }
-        throw db::Error(db::ErrorKind::FieldNotFound,
-                        std::string(tableName) + " has no field " + std::string(name));
+        throw db::Error(db::ErrorKind::FieldNotFound, std::string(tableName) + " has no field " + std::string(name));
     });
     return fields;
 }

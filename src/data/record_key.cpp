@@ -36,12 +36,12 @@ RecordKeySources systemRecordKeySources() {
 std::string makeRecordKey(const RecordKeySources& sources) {
     const LocalTime t = sources.clock();
     const int random = sources.randomBelow100000();
-    if (random < 0 || random > 99999 || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 ||
-        t.second < 0 || t.second > 60 || t.millisecond < 0 || t.millisecond > 999)
-        throw db::Error(db::ErrorKind::InvalidArgument, "A record key cannot be made from random number " +
-                                                    std::to_string(random) + " at " + std::to_string(t.hour) + ":" +
-                                                    std::to_string(t.minute) + ":" + std::to_string(t.second) + "." +
-                                                    std::to_string(t.millisecond));
+    if (random < 0 || random > 99999 || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 ||
+        t.second > 60 || t.millisecond < 0 || t.millisecond > 999)
+        throw db::Error(db::ErrorKind::InvalidArgument,
+                        "A record key cannot be made from random number " + std::to_string(random) + " at " +
+                            std::to_string(t.hour) + ":" + std::to_string(t.minute) + ":" + std::to_string(t.second) +
+                            "." + std::to_string(t.millisecond));
     char key[16];
     std::snprintf(key, sizeof key, "%06d%02d%02d%02d%03d", random, t.hour, t.minute, t.second, t.millisecond);
     return key;

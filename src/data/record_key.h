@@ -13,7 +13,7 @@ struct LocalTime {
 };
 
 struct RecordKeySources {
-    std::function<LocalTime()> clock;      // local time now
+    std::function<LocalTime()> clock;        // local time now
     std::function<int()> randomBelow100000;  // reseeded from the clock before each key
 };
 

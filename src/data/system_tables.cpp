@@ -42,13 +42,13 @@ void editFirstRecord(db::Table& table) {
         table.edit();
 }
 
-void writeSysPath(const std::string& programFolder, const std::string& dataFolder,
-                  const std::string& lettersFolder) {
+void writeSysPath(const std::string& programFolder, const std::string& dataFolder, const std::string& lettersFolder) {
     if (!sysPathExists(programFolder)) createSysPath(programFolder);
     auto table = db::Table::open(programFolder, kSysPathFile);
     editFirstRecord(*table);
     table->setText("PROG_PATH", withSeparator(dataFolder));
-    table->setText("MISC", withSeparator(lettersFolder.empty() ? withSeparator(dataFolder) + "letters" : lettersFolder));
+    table->setText("MISC",
+                   withSeparator(lettersFolder.empty() ? withSeparator(dataFolder) + "letters" : lettersFolder));
     table->post();
 }
 

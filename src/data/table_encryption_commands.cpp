@@ -20,8 +20,10 @@ void convert(const std::string& dataFolder, bool encrypt, const ProgressFn& prog
         options.exclusive = true;
         auto t = db::Table::open(dataFolder, table.fileName, options);
         t->enableEncryption(kTablePassword);
-        if (encrypt) t->encryptTable(kTablePassword);
-        else t->decryptTable();
+        if (encrypt)
+            t->encryptTable(kTablePassword);
+        else
+            t->decryptTable();
         t->close();
         if (progress) progress(std::string(encrypt ? "Encrypted " : "Decrypted ") + table.label + " Table");
     }

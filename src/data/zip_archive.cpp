@@ -29,17 +29,17 @@ std::string archiveMessage(zip_t* archive) { return zipMessage(zip_get_error(arc
 // The kind of engine error that matches what libzip reported.
 ErrorKind kindOf(int zipError) {
     switch (zipError) {
-    case ZIP_ER_WRONGPASSWD:
-    case ZIP_ER_NOPASSWD: return ErrorKind::WrongPassword;
-    case ZIP_ER_CRC:
-    case ZIP_ER_INCONS:
-    case ZIP_ER_NOZIP:
-    case ZIP_ER_COMPNOTSUPP:
-    case ZIP_ER_ENCRNOTSUPP:
-    case ZIP_ER_ZLIB:
-    case ZIP_ER_EOF: return ErrorKind::CorruptFile;
-    case ZIP_ER_NOENT: return ErrorKind::FileNotFound;
-    default: return ErrorKind::Io;
+        case ZIP_ER_WRONGPASSWD:
+        case ZIP_ER_NOPASSWD: return ErrorKind::WrongPassword;
+        case ZIP_ER_CRC:
+        case ZIP_ER_INCONS:
+        case ZIP_ER_NOZIP:
+        case ZIP_ER_COMPNOTSUPP:
+        case ZIP_ER_ENCRNOTSUPP:
+        case ZIP_ER_ZLIB:
+        case ZIP_ER_EOF: return ErrorKind::CorruptFile;
+        case ZIP_ER_NOENT: return ErrorKind::FileNotFound;
+        default: return ErrorKind::Io;
     }
 }
 
@@ -141,8 +141,8 @@ ZipReader::ZipReader(const std::string& archivePath, const std::string& password
         e.isFolder = !e.name.empty() && (e.name.back() == '/' || e.name.back() == '\\');
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(handle_->archive, static_cast<zip_uint64_t>(i), 0, &system,
-                                             &attributes) == 0 &&
+        if (zip_file_get_external_attributes(handle_->archive, static_cast<zip_uint64_t>(i), 0, &system, &attributes) ==
+                0 &&
             system == ZIP_OPSYS_UNIX) {
             const unsigned type = (attributes >> 16) & 0170000u;
             e.isLink = type == 0120000u;
@@ -160,8 +160,8 @@ void ZipReader::read(std::size_t index, const std::function<void(const char*, st
     zip_file_t* file = zip_fopen_index(handle_->archive, index, 0);
     if (!file) {
         const int code = zip_error_code_zip(zip_get_error(handle_->archive));
-        throw Error(kindOf(code), "Cannot open " + entry.name + " in the archive " + path_ + ": " +
-                                      archiveMessage(handle_->archive));
+        throw Error(kindOf(code),
+                    "Cannot open " + entry.name + " in the archive " + path_ + ": " + archiveMessage(handle_->archive));
     }
     std::vector<char> buffer(kChunk);
     uint64_t total = 0;

@@ -16,7 +16,10 @@ inline uint32_t readBe32(const unsigned char* p) {
 }
 inline uint16_t readBe16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 
-inline void writeLe16(unsigned char* p, uint16_t v) { p[0] = v & 0xFF; p[1] = v >> 8; }
+inline void writeLe16(unsigned char* p, uint16_t v) {
+    p[0] = v & 0xFF;
+    p[1] = v >> 8;
+}
 inline void writeLe32(unsigned char* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
@@ -26,6 +29,9 @@ inline void writeLe64(unsigned char* p, uint64_t v) {
 inline void writeBe32(unsigned char* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * (3 - i)));
 }
-inline void writeBe16(unsigned char* p, uint16_t v) { p[0] = v >> 8; p[1] = v & 0xFF; }
+inline void writeBe16(unsigned char* p, uint16_t v) {
+    p[0] = v >> 8;
+    p[1] = v & 0xFF;
+}
 
 }  // namespace vv::db

@@ -47,8 +47,8 @@ CdxSeekResult CdxCursor::seek(std::string_view key) {
         positioned = tag_->lowerBound(CdxTag::Match::PrefixAtLeast, prefix, 0, pos_);
     } else {
         // The last key <= prefix: step back from the first key above it.
-        positioned = tag_->lowerBound(CdxTag::Match::PrefixAbove, prefix, 0, pos_) ? tag_->prior(pos_)
-                                                                                   : tag_->last(pos_);
+        positioned =
+            tag_->lowerBound(CdxTag::Match::PrefixAbove, prefix, 0, pos_) ? tag_->prior(pos_) : tag_->last(pos_);
     }
     if (!settle(positioned)) return CdxSeekResult::End;
     return this->key().substr(0, prefix.size()) == prefix ? CdxSeekResult::Found : CdxSeekResult::After;

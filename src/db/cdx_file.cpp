@@ -215,8 +215,7 @@ CdxTag& CdxFile::addTag(const CdxTagDef& def, const FlatKeys& sortedKeys) {
 }
 
 CdxTag& CdxFile::addChecked(const CdxTagDef& def, CdxLeafLevel& leaves) {
-    if (findTag(def.name))
-        throw Error(ErrorKind::InvalidArgument, path() + ": tag " + def.name + " already exists");
+    if (findTag(def.name)) throw Error(ErrorKind::InvalidArgument, path() + ": tag " + def.name + " already exists");
     if (def.name.size() > directory_->keyLength())
         throw Error(ErrorKind::InvalidArgument, path() + ": tag name " + def.name + " is too long here");
     const uint32_t headerOffset = pager_.allocateAtEnd(2);

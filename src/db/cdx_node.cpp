@@ -96,7 +96,9 @@ struct LeafBits {
     std::size_t entryBytes;
 
     explicit LeafBits(const unsigned char* page)
-        : recno(page[kLeafRecnoBits]), dup(page[kLeafDupBits]), trail(page[kLeafTrailBits]),
+        : recno(page[kLeafRecnoBits]),
+          dup(page[kLeafDupBits]),
+          trail(page[kLeafTrailBits]),
           entryBytes(page[kLeafEntryBytes]) {}
     bool plausible() const {
         return entryBytes != 0 && entryBytes <= 8 && recno != 0 && recno <= 32 && dup <= 16 && trail <= 16 &&
@@ -192,8 +194,7 @@ bool encodeLeaf(const CdxNode& node, unsigned char filler, unsigned char* page) 
         unsigned char* e = page + kLeafEntries + i * layout.entryBytes;
         for (unsigned b = 0; b < layout.entryBytes; ++b) e[b] = static_cast<unsigned char>(packed >> (8 * b));
     }
-    writeLe16(page + kLeafFreeSpace,
-              static_cast<uint16_t>(keyEnd - kLeafEntries - node.count() * layout.entryBytes));
+    writeLe16(page + kLeafFreeSpace, static_cast<uint16_t>(keyEnd - kLeafEntries - node.count() * layout.entryBytes));
     writeLe32(page + kLeafRecnoMask, static_cast<uint32_t>(bitMask(layout.recnoBits)));
     page[kLeafDupMask] = static_cast<unsigned char>(bitMask(layout.countBits));
     page[kLeafTrailMask] = static_cast<unsigned char>(bitMask(layout.countBits));
@@ -243,9 +244,7 @@ std::size_t cdxLeafBytes(const CdxNode& node, std::size_t begin, std::size_t end
     return kLeafEntries + (end - begin) * CdxLeafLayout::forKeys(node.keyLength, maxRecno).entryBytes + stored;
 }
 
-std::size_t cdxInteriorCapacity(std::size_t keyLength) {
-    return (kPageSize - kInteriorEntries) / (keyLength + 8);
-}
+std::size_t cdxInteriorCapacity(std::size_t keyLength) { return (kPageSize - kInteriorEntries) / (keyLength + 8); }
 
 bool cdxNodeFits(const CdxNode& node, unsigned char filler) {
     return node.isLeaf() ? cdxLeafBytes(node, 0, node.count(), filler) <= kPageSize
@@ -283,7 +282,7 @@ bool scanCdxLeaf(const unsigned char* page, std::size_t keyLength, unsigned char
         same = std::min(dup, same);
         same += cdxDupCount(std::string_view(current + same, kl - same), key.substr(same), 0);
         const bool keyAbove =
-            same < kl && static_cast<unsigned char>(current[same]) > static_cast<unsigned char>(key[same]);
+            same<kl&& static_cast<unsigned char>(current[same])> static_cast<unsigned char>(key[same]);
         if (keyAbove || (same == kl && bits.recnoOf(packed) >= recno)) {
             place.slot = i;
             place.keysEnd = keyEnd;
@@ -336,7 +335,8 @@ bool cdxLeafInsertInPlace(unsigned char* page, const CdxLeafPlace& place, std::s
     const Entry added = entryOf(slot == 0 ? std::string_view() : std::string_view(place.previous), key);
     const Entry next = slot < oldCount ? entryOf(key, place.next) : Entry{};
     if (!bits.fits(added.dup, added.trail) || !bits.fits(next.dup, next.trail)) return false;
-    const auto keyGrowth = static_cast<std::ptrdiff_t>(added.stored + next.stored) - static_cast<std::ptrdiff_t>(oldStored);
+    const auto keyGrowth =
+        static_cast<std::ptrdiff_t>(added.stored + next.stored) - static_cast<std::ptrdiff_t>(oldStored);
     if (static_cast<std::ptrdiff_t>(free) < static_cast<std::ptrdiff_t>(bits.entryBytes) + keyGrowth) return false;
 
     // The keys behind move first: their new place lies above the grown
@@ -346,7 +346,8 @@ bool cdxLeafInsertInPlace(unsigned char* page, const CdxLeafPlace& place, std::s
     std::memmove(page + newLowest, page + lowest, rest);
     if (newLowest > lowest) std::memset(page + lowest, 0, newLowest - lowest);
     std::memcpy(page + top - added.stored, key.data() + added.dup, added.stored);
-    if (slot < oldCount) std::memcpy(page + top - added.stored - next.stored, place.next.data() + next.dup, next.stored);
+    if (slot < oldCount)
+        std::memcpy(page + top - added.stored - next.stored, place.next.data() + next.dup, next.stored);
 
     unsigned char* entries = page + kLeafEntries;
     std::memmove(entries + (slot + 1) * bits.entryBytes, entries + slot * bits.entryBytes,
@@ -355,7 +356,8 @@ bool cdxLeafInsertInPlace(unsigned char* page, const CdxLeafPlace& place, std::s
     // The entry behind keeps its record number, now one place further on.
     if (slot < oldCount) bits.pack(page, slot + 1, bits.recnoOf(bits.packed(page, slot + 1)), next.dup, next.trail);
     writeLe16(page + kNodeCount, static_cast<uint16_t>(oldCount + 1));
-    writeLe16(page + kLeafFreeSpace, static_cast<uint16_t>(newLowest - kLeafEntries - (oldCount + 1) * bits.entryBytes));
+    writeLe16(page + kLeafFreeSpace,
+              static_cast<uint16_t>(newLowest - kLeafEntries - (oldCount + 1) * bits.entryBytes));
     return true;
 }
 
@@ -379,8 +381,8 @@ bool encodeCdxNodeIfFits(const CdxNode& node, unsigned char filler, unsigned cha
 
 void encodeCdxNode(const CdxNode& node, unsigned char filler, unsigned char* page) {
     if (!encodeCdxNodeIfFits(node, filler, page))
-        throw Error(ErrorKind::InvalidArgument, "an index node of " + std::to_string(node.count()) +
-                                                    " keys does not fit in one page");
+        throw Error(ErrorKind::InvalidArgument,
+                    "an index node of " + std::to_string(node.count()) + " keys does not fit in one page");
 }
 
 }  // namespace vv::db

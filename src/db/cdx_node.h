@@ -54,8 +54,7 @@ std::size_t cdxDupCount(std::string_view previous, std::string_view key, std::si
 // Decodes a node page. Keys come back at full length, trailing counts filled
 // with `filler`. Impossible counts, bit widths or key orders throw CorruptFile
 // with `where` (file and offset) in the message.
-CdxNode decodeCdxNode(const unsigned char* page, std::size_t keyLength, unsigned char filler,
-                      const std::string& where);
+CdxNode decodeCdxNode(const unsigned char* page, std::size_t keyLength, unsigned char filler, const std::string& where);
 // The same into an existing node, reusing its memory; the CorruptFile
 // message says what is wrong but not where.
 void decodeCdxNodeInto(const unsigned char* page, std::size_t keyLength, unsigned char filler, CdxNode& node);
@@ -72,8 +71,8 @@ bool cdxNodeFits(const CdxNode& node, unsigned char filler);
 // it is that entry, and the keys on either side (empty at the leaf's ends).
 struct CdxLeafPlace {
     std::size_t slot = 0;
-    std::size_t count = 0;     // entries in the leaf
-    std::size_t keysEnd = 0;   // where the key bytes of the entries in front of the slot end
+    std::size_t count = 0;    // entries in the leaf
+    std::size_t keysEnd = 0;  // where the key bytes of the entries in front of the slot end
     bool found = false;
     std::string previous;
     std::string next;

@@ -48,7 +48,7 @@ private:
     std::deque<CdxCachedPage> pool_;     // the entries; a deque keeps them in place
     std::vector<CdxCachedPage*> spare_;  // erased entries, reused first
     std::size_t size_ = 0;
-    std::size_t sweep_ = 0;              // where the next dropHalf() starts
+    std::size_t sweep_ = 0;  // where the next dropHalf() starts
 };
 
 }  // namespace vv::db

@@ -175,7 +175,8 @@ void CdxPager::readHeader(uint32_t offset, unsigned char* header) {
     // A unit changed here but not yet written (the file header's counter
     // and free list) is newer than the file's.
     for (std::size_t unit = 0; unit < 2; ++unit)
-        if (const Cached* cached = cache_.find(offset + static_cast<uint32_t>(unit * kPageSize)); cached && cached->dirty)
+        if (const Cached* cached = cache_.find(offset + static_cast<uint32_t>(unit * kPageSize));
+            cached && cached->dirty)
             std::copy(cached->page.begin(), cached->page.end(), header + unit * kPageSize);
 }
 

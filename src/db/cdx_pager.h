@@ -65,7 +65,7 @@ public:
     // Writes `count` contiguous plain pages (bulk builds).
     void writeRun(uint32_t offset, unsigned char* pages, std::size_t count);
 
-    uint32_t allocate();                     // one page, reusing freed ones
+    uint32_t allocate();                        // one page, reusing freed ones
     uint32_t allocateAtEnd(std::size_t pages);  // a contiguous run after the last page
     void release(uint32_t offset);
 
@@ -160,10 +160,10 @@ private:
     uint64_t generation_ = 0;
     bool batch_ = false;
     bool cacheOnly_ = false;
-    bool counted_ = false;                // the counter moved in this batch
-    std::vector<uint32_t> dirty_;         // cached pages not yet in the file
+    bool counted_ = false;         // the counter moved in this batch
+    std::vector<uint32_t> dirty_;  // cached pages not yet in the file
     bool writeBehind_ = false;
-    bool marked_ = false;                 // kHalfWrittenMark is on disk
+    bool marked_ = false;  // kHalfWrittenMark is on disk
     static constexpr std::size_t kWriteBehindPages = 32768;
     static constexpr std::size_t kBridgePages = 8;
 };

@@ -55,8 +55,7 @@ void CdxTag::writeHeader(CdxPager& pager, uint32_t offset, const CdxTagDef& def,
     unsigned char header[kHeaderSize] = {};
     writeLe32(header + kHeaderRoot, root);
     writeLe16(header + kHeaderKeyLength, static_cast<uint16_t>(def.keyLength));
-    header[kHeaderOptions] = static_cast<uint8_t>(kOptionCompact | kOptionCompound |
-                                                  (def.unique ? kOptionUnique : 0) |
+    header[kHeaderOptions] = static_cast<uint8_t>(kOptionCompact | kOptionCompound | (def.unique ? kOptionUnique : 0) |
                                                   (def.forExpression.empty() ? 0 : kOptionFor));
     header[kHeaderSignature] = 1;
     writeLe16(header + kHeaderSelfSize, kHeaderSize);
@@ -88,9 +87,7 @@ uint64_t CdxTag::generation() const { return pager_.generation(); }
 
 std::size_t CdxTag::stepLimit() const { return pager_.pageCount() + 1; }
 
-std::shared_ptr<const CdxNode> CdxTag::readNode(uint32_t offset) {
-    return pager_.node(offset, keyLength_, filler());
-}
+std::shared_ptr<const CdxNode> CdxTag::readNode(uint32_t offset) { return pager_.node(offset, keyLength_, filler()); }
 
 void CdxTag::writeNode(uint32_t offset, const CdxNode& node) {
     CdxPager::Page page;
@@ -103,9 +100,9 @@ namespace {
 bool satisfies(CdxTag::Match match, std::string_view entryKey, uint32_t entryRecno, std::string_view key,
                uint32_t recno) {
     switch (match) {
-    case CdxTag::Match::Entry: return compareEntry(entryKey, entryRecno, key, recno) >= 0;
-    case CdxTag::Match::PrefixAtLeast: return entryKey.substr(0, key.size()) >= key;
-    case CdxTag::Match::PrefixAbove: return entryKey.substr(0, key.size()) > key;
+        case CdxTag::Match::Entry: return compareEntry(entryKey, entryRecno, key, recno) >= 0;
+        case CdxTag::Match::PrefixAtLeast: return entryKey.substr(0, key.size()) >= key;
+        case CdxTag::Match::PrefixAbove: return entryKey.substr(0, key.size()) > key;
     }
     return false;
 }
@@ -122,7 +119,8 @@ uint32_t CdxTag::leafFor(Match match, std::string_view key, uint32_t recno) {
         const unsigned char* page = pager_.checkedBytes(offset, kl, filler());
         const uint16_t attributes = readLe16(page + kNodeAttributes);
         const std::size_t count = readLe16(page + kNodeCount);
-        if (attributes > (kAttributeRoot | kAttributeLeaf) || count == 0 || kInteriorEntries + count * (kl + 8) > kPageSize)
+        if (attributes > (kAttributeRoot | kAttributeLeaf) || count == 0 ||
+            kInteriorEntries + count * (kl + 8) > kPageSize)
             return kNoPage;
         // Entries are the key, then record and child big-endian.
         auto entry = [&](std::size_t i) { return page + kInteriorEntries + i * (kl + 8); };
@@ -130,8 +128,10 @@ uint32_t CdxTag::leafFor(Match match, std::string_view key, uint32_t recno) {
         while (lo < hi) {
             const std::size_t mid = (lo + hi) / 2;
             const unsigned char* e = entry(mid);
-            if (satisfies(match, {reinterpret_cast<const char*>(e), kl}, readBe32(e + kl), key, recno)) hi = mid;
-            else lo = mid + 1;
+            if (satisfies(match, {reinterpret_cast<const char*>(e), kl}, readBe32(e + kl), key, recno))
+                hi = mid;
+            else
+                lo = mid + 1;
         }
         offset = readBe32(entry(std::min(lo, count - 1)) + kl + 4);
     }
@@ -145,7 +145,10 @@ bool CdxTag::lowerBound(Match match, std::string_view key, uint32_t recno, Posit
         std::size_t lo = 0, hi = node.count();
         while (lo < hi) {
             const std::size_t mid = (lo + hi) / 2;
-            if (satisfies(match, node.key(mid), node.recnos[mid], sought, recno)) hi = mid; else lo = mid + 1;
+            if (satisfies(match, node.key(mid), node.recnos[mid], sought, recno))
+                hi = mid;
+            else
+                lo = mid + 1;
         }
         return lo;
     };

@@ -29,7 +29,7 @@ struct CdxTagDef {
     CdxKeyType keyType = CdxKeyType::Character;
     std::size_t keyLength = 0;  // 1-240 bytes
     bool descending = false;
-    bool unique = false;        // flag only: the caller inserts one record per key
+    bool unique = false;  // flag only: the caller inserts one record per key
 };
 
 struct CdxEntry {
@@ -152,7 +152,7 @@ private:
     uint32_t root_ = 0;
     CdxKeyType keyType_ = CdxKeyType::Character;
     bool present_ = true;
-    Path path_;          // reused by every change, so its nodes keep their memory
+    Path path_;           // reused by every change, so its nodes keep their memory
     CdxLeafPlace place_;  // likewise
 };
 

@@ -36,7 +36,10 @@ void CdxTag::pathTo(std::string_view key, uint32_t recno) {
         while (lo < hi) {
             const std::size_t mid = (lo + hi) / 2;
             const int c = node.key(mid).compare(key);
-            if (c > 0 || (c == 0 && node.recnos[mid] >= recno)) hi = mid; else lo = mid + 1;
+            if (c > 0 || (c == 0 && node.recnos[mid] >= recno))
+                hi = mid;
+            else
+                lo = mid + 1;
         }
         if (node.isLeaf()) {
             step.slot = lo;

@@ -21,9 +21,9 @@ class CdxPager;
 // A tag's leaf level packed in pages whose sibling links are not set yet.
 struct CdxLeafLevel {
     std::size_t keyLength = 0;
-    std::size_t leafCount = 0;        // at least 1: an empty tag has its empty root leaf
-    LargeBlock pages;                 // leafCount pages
-    std::string lastKeys;             // the last key of each leaf, back to back (none when empty)
+    std::size_t leafCount = 0;         // at least 1: an empty tag has its empty root leaf
+    LargeBlock pages;                  // leafCount pages
+    std::string lastKeys;              // the last key of each leaf, back to back (none when empty)
     std::vector<uint32_t> lastRecnos;  // and its record number
 };
 

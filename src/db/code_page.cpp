@@ -26,12 +26,10 @@ struct DriverEntry {
 
 // Language driver ids of the FoxPro family and their code pages.
 constexpr DriverEntry kDrivers[] = {
-    {0x01, 437}, {0x02, 850}, {0x03, 1252}, {0x57, 1252}, {0x58, 1252}, {0x59, 1252},
-    {0x64, 852}, {0x65, 866}, {0x66, 865}, {0x67, 861}, {0x6A, 737}, {0x6B, 857},
-    {0x78, 950}, {0x7D, 1255}, {0x7E, 1256}, {0xC8, 1250}, {0xC9, 1251}, {0xCA, 1254},
-    {0xCB, 1253}, {0xCC, 1257},
+    {0x01, 437},  {0x02, 850},  {0x03, 1252}, {0x57, 1252}, {0x58, 1252}, {0x59, 1252}, {0x64, 852},
+    {0x65, 866},  {0x66, 865},  {0x67, 861},  {0x6A, 737},  {0x6B, 857},  {0x78, 950},  {0x7D, 1255},
+    {0x7E, 1256}, {0xC8, 1250}, {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253}, {0xCC, 1257},
 };
-
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -153,9 +151,11 @@ CodePage::CodePage(int number, uint8_t ldid) : number_(number), ldid_(ldid) {
             lo = lowerOf(u);
             // The C locale knows only ASCII; fall back to the Unicode rules of
             // the common Latin letters.
-            if (up == u && ((u >= 0xE0 && u <= 0xFE && u != 0xF7) || u == 0x0161 || u == 0x0153 || u == 0x017E || u == 0xFF))
+            if (up == u &&
+                ((u >= 0xE0 && u <= 0xFE && u != 0xF7) || u == 0x0161 || u == 0x0153 || u == 0x017E || u == 0xFF))
                 up = u == 0x0161 ? 0x0160 : u == 0x0153 ? 0x0152 : u == 0x017E ? 0x017D : u == 0xFF ? 0x0178 : u - 32;
-            if (lo == u && ((u >= 0xC0 && u <= 0xDE && u != 0xD7) || u == 0x0160 || u == 0x0152 || u == 0x017D || u == 0x0178))
+            if (lo == u &&
+                ((u >= 0xC0 && u <= 0xDE && u != 0xD7) || u == 0x0160 || u == 0x0152 || u == 0x017D || u == 0x0178))
                 lo = u == 0x0160 ? 0x0161 : u == 0x0152 ? 0x0153 : u == 0x017D ? 0x017E : u == 0x0178 ? 0xFF : u + 32;
         }
         if (auto it = fromUnicode.find(up); it != fromUnicode.end()) upper_[b] = it->second;
@@ -208,10 +208,13 @@ std::string CodePage::fromUtf8(std::string_view utf8) const {
             throw Error(ErrorKind::Encoding, "The text is not valid UTF-8 (byte " + std::to_string(i + 1) + ")");
         int found = -1;
         for (int k = 0x80; k < 0x100; ++k)
-            if (toUnicode_[k] == c) { found = k; break; }
+            if (toUnicode_[k] == c) {
+                found = k;
+                break;
+            }
         if (found < 0)
-            throw Error(ErrorKind::Encoding, "The character " + describe(c) +
-                                                 " cannot be stored in code page " + std::to_string(number_));
+            throw Error(ErrorKind::Encoding,
+                        "The character " + describe(c) + " cannot be stored in code page " + std::to_string(number_));
         out += static_cast<char>(found);
     }
     return out;

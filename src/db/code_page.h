@@ -18,7 +18,7 @@ public:
     static const CodePage& forLanguageDriver(uint8_t ldid);
     static const CodePage& windows1252();
 
-    int number() const { return number_; }          // 1252, 437, 850...
+    int number() const { return number_; }  // 1252, 437, 850...
     uint8_t languageDriver() const { return ldid_; }
 
     std::string toUtf8(std::string_view bytes) const;
@@ -36,7 +36,7 @@ public:
 private:
     int number_;
     uint8_t ldid_;
-    std::array<char32_t, 256> toUnicode_{};   // 0 where the byte maps to nothing
+    std::array<char32_t, 256> toUnicode_{};  // 0 where the byte maps to nothing
     std::array<unsigned char, 256> upper_{};
     std::array<unsigned char, 256> lower_{};
 };

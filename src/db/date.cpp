@@ -77,9 +77,7 @@ Date Date::todayCached() {
     return lastDay;
 }
 
-int Date::expandYear(int twoDigitYear) {
-    return twoDigitYear >= 60 ? 1900 + twoDigitYear : 2000 + twoDigitYear;
-}
+int Date::expandYear(int twoDigitYear) { return twoDigitYear >= 60 ? 1900 + twoDigitYear : 2000 + twoDigitYear; }
 
 std::optional<Date> Date::fromDtos(std::string_view text) {
     if (text.find_first_not_of(' ') == std::string_view::npos) return Date{};
@@ -108,9 +106,21 @@ std::optional<Date> Date::fromDisplay(std::string_view text) {
     return tryYmd(year, toInt(mm), toInt(dd));
 }
 
-int Date::year() const { int y, m, d; fromJulianDay(jd_, y, m, d); return y; }
-int Date::month() const { int y, m, d; fromJulianDay(jd_, y, m, d); return m; }
-int Date::day() const { int y, m, d; fromJulianDay(jd_, y, m, d); return d; }
+int Date::year() const {
+    int y, m, d;
+    fromJulianDay(jd_, y, m, d);
+    return y;
+}
+int Date::month() const {
+    int y, m, d;
+    fromJulianDay(jd_, y, m, d);
+    return m;
+}
+int Date::day() const {
+    int y, m, d;
+    fromJulianDay(jd_, y, m, d);
+    return d;
+}
 int Date::dayOfWeek() const { return static_cast<int>((jd_ + 1) % 7) + 1; }
 
 std::string Date::dtos() const {

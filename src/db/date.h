@@ -15,7 +15,11 @@ namespace vv::db {
 class Date {
 public:
     constexpr Date() = default;
-    static Date fromJulian(int32_t julianDay) { Date d; d.jd_ = julianDay; return d; }
+    static Date fromJulian(int32_t julianDay) {
+        Date d;
+        d.jd_ = julianDay;
+        return d;
+    }
     // Throws InvalidArgument when the day does not exist.
     static Date fromYmd(int year, int month, int day);
     static std::optional<Date> tryYmd(int year, int month, int day);

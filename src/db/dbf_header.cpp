@@ -16,12 +16,18 @@ bool isVisualFoxPro(unsigned char version) {
 }
 bool isKnownVersion(unsigned char version) {
     switch (version) {
-    case kVersionDbase3: case kVersionDbase3Memo: case kVersionFoxPro2Memo:
-    case kVersionVfp: case kVersionVfpAutoinc: case kVersionVfpVarchar:
-    case 0x04: case 0x8B: case 0x7B: case 0xFB:  // dBase IV / FoxBASE variants: fields read the same
-        return true;
-    default:
-        return false;
+        case kVersionDbase3:
+        case kVersionDbase3Memo:
+        case kVersionFoxPro2Memo:
+        case kVersionVfp:
+        case kVersionVfpAutoinc:
+        case kVersionVfpVarchar:
+        case 0x04:
+        case 0x8B:
+        case 0x7B:
+        case 0xFB:  // dBase IV / FoxBASE variants: fields read the same
+            return true;
+        default: return false;
     }
 }
 }  // namespace dbf
@@ -32,16 +38,13 @@ namespace {
     throw Error(ErrorKind::CorruptFile, file + ": " + what);
 }
 
-bool validFieldType(char t) {
-    return std::strchr("CDNFLMIBYTGPWVQ", t) != nullptr && t != 0;
-}
+bool validFieldType(char t) { return std::strchr("CDNFLMIBYTGPWVQ", t) != nullptr && t != 0; }
 
 bool validFieldName(const std::string& name) {
     if (name.empty() || name.size() > 10) return false;
     if (!((name[0] >= 'A' && name[0] <= 'Z') || name[0] == '_')) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    });
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
 }
 
 }  // namespace
@@ -91,7 +94,8 @@ DbfHeader DbfHeader::parse(const std::vector<unsigned char>& b, uint64_t fileSiz
         for (auto& c : f.name) c = static_cast<char>((c >= 'a' && c <= 'z') ? c - 32 : c);
         if (f.name.empty()) corrupt(file, "a field has no name");
         if (!validFieldType(static_cast<char>(d[11])))
-            corrupt(file, "field " + f.name + " has an unknown type '" + std::string(1, static_cast<char>(d[11])) + "'");
+            corrupt(file,
+                    "field " + f.name + " has an unknown type '" + std::string(1, static_cast<char>(d[11])) + "'");
         f.type = static_cast<FieldType>(d[11]);
         f.width = d[16];
         f.decimals = d[17];
@@ -192,29 +196,41 @@ DbfHeader DbfHeader::forNewTable(const FieldList& fields, unsigned char version,
         if (!validFieldName(f.name)) bad("the name must be 1 to 10 letters, digits or _ and start with a letter");
         if (!names.insert(f.name).second) bad("the name is used twice");
         switch (f.type) {
-        case FieldType::Character:
-            if (f.width < 1 || f.width > 254) bad("a character field is 1 to 254 wide");
-            f.decimals = 0;
-            break;
-        case FieldType::Numeric:
-        case FieldType::Float:
-            if (f.width < 1 || f.width > 20) bad("a numeric field is 1 to 20 wide");
-            if (f.decimals > 0 && f.decimals > f.width - 2) bad("too many decimals for the width");
-            break;
-        case FieldType::Date: f.width = 8; f.decimals = 0; break;
-        case FieldType::Logical: f.width = 1; f.decimals = 0; break;
-        case FieldType::Memo:
-        case FieldType::General:
-        case FieldType::Picture:
-        case FieldType::Blob:
-            f.width = vfp ? 4 : 10;
-            f.decimals = 0;
-            break;
-        case FieldType::Integer: f.width = 4; f.decimals = 0; break;
-        case FieldType::Double: f.width = 8; break;
-        case FieldType::Currency:
-        case FieldType::DateTime: f.width = 8; f.decimals = 0; break;
-        default: bad("this field type cannot be created");
+            case FieldType::Character:
+                if (f.width < 1 || f.width > 254) bad("a character field is 1 to 254 wide");
+                f.decimals = 0;
+                break;
+            case FieldType::Numeric:
+            case FieldType::Float:
+                if (f.width < 1 || f.width > 20) bad("a numeric field is 1 to 20 wide");
+                if (f.decimals > 0 && f.decimals > f.width - 2) bad("too many decimals for the width");
+                break;
+            case FieldType::Date:
+                f.width = 8;
+                f.decimals = 0;
+                break;
+            case FieldType::Logical:
+                f.width = 1;
+                f.decimals = 0;
+                break;
+            case FieldType::Memo:
+            case FieldType::General:
+            case FieldType::Picture:
+            case FieldType::Blob:
+                f.width = vfp ? 4 : 10;
+                f.decimals = 0;
+                break;
+            case FieldType::Integer:
+                f.width = 4;
+                f.decimals = 0;
+                break;
+            case FieldType::Double: f.width = 8; break;
+            case FieldType::Currency:
+            case FieldType::DateTime:
+                f.width = 8;
+                f.decimals = 0;
+                break;
+            default: bad("this field type cannot be created");
         }
         if (!vfp && (f.type == FieldType::Integer || f.type == FieldType::Double || f.type == FieldType::Currency ||
                      f.type == FieldType::DateTime || f.type == FieldType::Blob))

@@ -30,7 +30,7 @@ constexpr unsigned char kVersionVfpAutoinc = 0x31;
 constexpr unsigned char kVersionVfpVarchar = 0x32;
 
 constexpr std::size_t kOffsetRecordCount = 4;
-constexpr std::size_t kOffsetEncrypted = 15;   // dBase's "encrypted" flag byte
+constexpr std::size_t kOffsetEncrypted = 15;  // dBase's "encrypted" flag byte
 constexpr std::size_t kOffsetTableFlags = 28;
 constexpr std::size_t kOffsetCodePage = 29;
 

@@ -39,8 +39,7 @@ private:
     FieldDef field_;
 };
 
-constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
-                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // 'N' and 'F': right-aligned ASCII. Up to 15 digits the value is read as an
 // integer and divided by a power of ten: both exact, so the one rounding of
@@ -87,9 +86,7 @@ private:
 
 class DateField final : public Node {
 public:
-    DateField(const FieldDef& f, std::size_t position) : Node(ValueType::Date, position), field_(f) {
-        setVarying();
-    }
+    DateField(const FieldDef& f, std::size_t position) : Node(ValueType::Date, position), field_(f) { setVarying(); }
     int32_t date(EvalContext& ctx) const override {
         int y, m, d;
         if (!storedDate(ctx.record.data + field_.offset, y, m, d)) return 0;
@@ -135,25 +132,25 @@ private:
 NodePtr makeField(const FieldDef& f, std::size_t position) {
     auto needs = [&](int bytes) {
         if (f.width < bytes)
-            throw ExpressionError("Field " + f.name + " at position " + std::to_string(position) +
-                                      " is too narrow for its type",
-                                  position);
+            throw ExpressionError(
+                "Field " + f.name + " at position " + std::to_string(position) + " is too narrow for its type",
+                position);
     };
     switch (f.type) {
-    case FieldType::Character: return std::make_unique<CharacterField>(f, position);
-    case FieldType::Memo:
-    case FieldType::General:
-    case FieldType::Picture:
-    case FieldType::Blob: return std::make_unique<MemoField>(f, position);
-    case FieldType::Numeric:
-    case FieldType::Float: return std::make_unique<NumericField>(f, position);
-    case FieldType::Integer: needs(4); return std::make_unique<BinaryNumberField>(f, position);
-    case FieldType::Double:
-    case FieldType::Currency: needs(8); return std::make_unique<BinaryNumberField>(f, position);
-    case FieldType::Date: needs(8); return std::make_unique<DateField>(f, position);
-    case FieldType::DateTime: needs(4); return std::make_unique<DateTimeField>(f, position);
-    case FieldType::Logical: needs(1); return std::make_unique<LogicalField>(f, position);
-    default: break;
+        case FieldType::Character: return std::make_unique<CharacterField>(f, position);
+        case FieldType::Memo:
+        case FieldType::General:
+        case FieldType::Picture:
+        case FieldType::Blob: return std::make_unique<MemoField>(f, position);
+        case FieldType::Numeric:
+        case FieldType::Float: return std::make_unique<NumericField>(f, position);
+        case FieldType::Integer: needs(4); return std::make_unique<BinaryNumberField>(f, position);
+        case FieldType::Double:
+        case FieldType::Currency: needs(8); return std::make_unique<BinaryNumberField>(f, position);
+        case FieldType::Date: needs(8); return std::make_unique<DateField>(f, position);
+        case FieldType::DateTime: needs(4); return std::make_unique<DateTimeField>(f, position);
+        case FieldType::Logical: needs(1); return std::make_unique<LogicalField>(f, position);
+        default: break;
     }
     throw ExpressionError("Field " + f.name + " at position " + std::to_string(position) + " has type " +
                               std::string(1, static_cast<char>(f.type)) + ", which expressions cannot read",

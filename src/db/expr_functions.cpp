@@ -91,7 +91,8 @@ enum class Trim { Right, Left, Both };
 
 class TrimText final : public Node {
 public:
-    TrimText(NodePtr s, Trim how, std::size_t position) : Node(ValueType::Character, position), s_(std::move(s)), how_(how) {
+    TrimText(NodePtr s, Trim how, std::size_t position)
+        : Node(ValueType::Character, position), s_(std::move(s)), how_(how) {
         adopt(*s_);
     }
     std::string_view text(EvalContext& ctx) const override {
@@ -163,7 +164,8 @@ public:
     }
     std::string_view text(EvalContext& ctx) const override {
         const std::string_view s = args_[0]->text(ctx);
-        const auto n = static_cast<std::size_t>(clampToInt(args_[1]->number(ctx), 0, static_cast<int>(kMaxScratchBytes) + 1));
+        const auto n =
+            static_cast<std::size_t>(clampToInt(args_[1]->number(ctx), 0, static_cast<int>(kMaxScratchBytes) + 1));
         char fill = ' ';
         if (args_.size() > 2) {
             const std::string_view f = args_[2]->text(ctx);
@@ -220,10 +222,10 @@ public:
     }
     double number(EvalContext& ctx) const override {
         switch (what_) {
-        case Measure::Val: return parseVal(arg_->text(ctx));
-        case Measure::Len: return static_cast<double>(arg_->text(ctx).size());
-        case Measure::Recno: return ctx.record.recno;
-        default: break;
+            case Measure::Val: return parseVal(arg_->text(ctx));
+            case Measure::Len: return static_cast<double>(arg_->text(ctx).size());
+            case Measure::Recno: return ctx.record.recno;
+            default: break;
         }
         const int32_t jd = arg_->date(ctx);
         if (jd == 0) return 0;
@@ -267,10 +269,10 @@ public:
     }
     bool logical(EvalContext& ctx) const override {
         switch (arg_->type()) {
-        case ValueType::Character: return isBlankText(arg_->text(ctx));
-        case ValueType::Numeric: return arg_->number(ctx) == 0;
-        case ValueType::Date: return arg_->date(ctx) == 0;
-        case ValueType::Logical: return !arg_->logical(ctx);
+            case ValueType::Character: return isBlankText(arg_->text(ctx));
+            case ValueType::Numeric: return arg_->number(ctx) == 0;
+            case ValueType::Date: return arg_->date(ctx) == 0;
+            case ValueType::Logical: return !arg_->logical(ctx);
         }
         return false;
     }
@@ -308,37 +310,91 @@ struct Function {
 
 const std::vector<Function>& functions() {
     static const std::vector<Function> table = {
-        {"UPPER", 1, 1, "C", [](Args& a, std::size_t p, const CodePage& cp) { return std::make_unique<CaseMap>(std::move(a[0]), cp, true, p); }},
-        {"LOWER", 1, 1, "C", [](Args& a, std::size_t p, const CodePage& cp) { return std::make_unique<CaseMap>(std::move(a[0]), cp, false, p); }},
-        {"DTOS", 1, 1, "D", [](Args& a, std::size_t p, const CodePage&) -> NodePtr {
+        {"UPPER", 1, 1, "C",
+         [](Args& a, std::size_t p, const CodePage& cp) {
+             return std::make_unique<CaseMap>(std::move(a[0]), cp, true, p);
+         }},
+        {"LOWER", 1, 1, "C",
+         [](Args& a, std::size_t p, const CodePage& cp) {
+             return std::make_unique<CaseMap>(std::move(a[0]), cp, false, p);
+         }},
+        {"DTOS", 1, 1, "D",
+         [](Args& a, std::size_t p, const CodePage&) -> NodePtr {
              if (a[0]->dateField()) return std::make_unique<DtosField>(std::move(a[0]), p);
              return std::make_unique<DateText>(std::move(a[0]), false, p);
          }},
-        {"DTOC", 1, 1, "D", [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<DateText>(std::move(a[0]), true, p); }},
-        {"CTOD", 1, 1, "C", [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<CtodDate>(std::move(a[0]), p); }},
-        {"TRIM", 1, 1, "C", [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<TrimText>(std::move(a[0]), Trim::Right, p); }},
-        {"RTRIM", 1, 1, "C", [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<TrimText>(std::move(a[0]), Trim::Right, p); }},
-        {"LTRIM", 1, 1, "C", [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<TrimText>(std::move(a[0]), Trim::Left, p); }},
-        {"ALLTRIM", 1, 1, "C", [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<TrimText>(std::move(a[0]), Trim::Both, p); }},
-        {"LEFT", 2, 2, "CN", [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<SliceText>(Slice::Left, std::move(a), p); }},
-        {"RIGHT", 2, 2, "CN", [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<SliceText>(Slice::Right, std::move(a), p); }},
-        {"SUBSTR", 2, 3, "CNN", [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<SliceText>(Slice::Substr, std::move(a), p); }},
-        {"PADL", 2, 3, "CNC", [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<PadText>(std::move(a), true, p); }},
-        {"PADR", 2, 3, "CNC", [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<PadText>(std::move(a), false, p); }},
-        {"STR", 1, 3, "NNN", [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<StrText>(std::move(a), p); }},
-        {"VAL", 1, 1, "C", [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<MeasureNumber>(Measure::Val, std::move(a[0]), p); }},
-        {"LEN", 1, 1, "C", [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<MeasureNumber>(Measure::Len, std::move(a[0]), p); }},
-        {"YEAR", 1, 1, "D", [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<MeasureNumber>(Measure::Year, std::move(a[0]), p); }},
-        {"MONTH", 1, 1, "D", [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<MeasureNumber>(Measure::Month, std::move(a[0]), p); }},
-        {"DAY", 1, 1, "D", [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<MeasureNumber>(Measure::Day, std::move(a[0]), p); }},
-        {"RECNO", 0, 0, "", [](Args&, std::size_t p, const CodePage&) { return std::make_unique<MeasureNumber>(Measure::Recno, nullptr, p); }},
+        {"DTOC", 1, 1, "D",
+         [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<DateText>(std::move(a[0]), true, p); }},
+        {"CTOD", 1, 1, "C",
+         [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<CtodDate>(std::move(a[0]), p); }},
+        {"TRIM", 1, 1, "C",
+         [](Args& a, std::size_t p, const CodePage&) {
+             return std::make_unique<TrimText>(std::move(a[0]), Trim::Right, p);
+         }},
+        {"RTRIM", 1, 1, "C",
+         [](Args& a, std::size_t p, const CodePage&) {
+             return std::make_unique<TrimText>(std::move(a[0]), Trim::Right, p);
+         }},
+        {"LTRIM", 1, 1, "C",
+         [](Args& a, std::size_t p, const CodePage&) {
+             return std::make_unique<TrimText>(std::move(a[0]), Trim::Left, p);
+         }},
+        {"ALLTRIM", 1, 1, "C",
+         [](Args& a, std::size_t p, const CodePage&) {
+             return std::make_unique<TrimText>(std::move(a[0]), Trim::Both, p);
+         }},
+        {"LEFT", 2, 2, "CN",
+         [](Args& a, std::size_t p, const CodePage&) {
+             return std::make_unique<SliceText>(Slice::Left, std::move(a), p);
+         }},
+        {"RIGHT", 2, 2, "CN",
+         [](Args& a, std::size_t p, const CodePage&) {
+             return std::make_unique<SliceText>(Slice::Right, std::move(a), p);
+         }},
+        {"SUBSTR", 2, 3, "CNN",
+         [](Args& a, std::size_t p, const CodePage&) {
+             return std::make_unique<SliceText>(Slice::Substr, std::move(a), p);
+         }},
+        {"PADL", 2, 3, "CNC",
+         [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<PadText>(std::move(a), true, p); }},
+        {"PADR", 2, 3, "CNC",
+         [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<PadText>(std::move(a), false, p); }},
+        {"STR", 1, 3, "NNN",
+         [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<StrText>(std::move(a), p); }},
+        {"VAL", 1, 1, "C",
+         [](Args& a, std::size_t p, const CodePage&) {
+             return std::make_unique<MeasureNumber>(Measure::Val, std::move(a[0]), p);
+         }},
+        {"LEN", 1, 1, "C",
+         [](Args& a, std::size_t p, const CodePage&) {
+             return std::make_unique<MeasureNumber>(Measure::Len, std::move(a[0]), p);
+         }},
+        {"YEAR", 1, 1, "D",
+         [](Args& a, std::size_t p, const CodePage&) {
+             return std::make_unique<MeasureNumber>(Measure::Year, std::move(a[0]), p);
+         }},
+        {"MONTH", 1, 1, "D",
+         [](Args& a, std::size_t p, const CodePage&) {
+             return std::make_unique<MeasureNumber>(Measure::Month, std::move(a[0]), p);
+         }},
+        {"DAY", 1, 1, "D",
+         [](Args& a, std::size_t p, const CodePage&) {
+             return std::make_unique<MeasureNumber>(Measure::Day, std::move(a[0]), p);
+         }},
+        {"RECNO", 0, 0, "",
+         [](Args&, std::size_t p, const CodePage&) {
+             return std::make_unique<MeasureNumber>(Measure::Recno, nullptr, p);
+         }},
         {"DATE", 0, 0, "", [](Args&, std::size_t p, const CodePage&) { return std::make_unique<TodayDate>(p); }},
         {"DELETED", 0, 0, "", [](Args&, std::size_t p, const CodePage&) { return std::make_unique<DeletedFlag>(p); }},
-        {"EMPTY", 1, 1, "?", [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<EmptyTest>(std::move(a[0]), p); }},
-        {"IIF", 3, 3, "L??", [](Args& a, std::size_t p, const CodePage&) -> NodePtr {
+        {"EMPTY", 1, 1, "?",
+         [](Args& a, std::size_t p, const CodePage&) { return std::make_unique<EmptyTest>(std::move(a[0]), p); }},
+        {"IIF", 3, 3, "L??",
+         [](Args& a, std::size_t p, const CodePage&) -> NodePtr {
              if (a[1]->type() != a[2]->type())
                  throw ExpressionError("The two results of IIF() must have the same type, not " +
-                                           std::string(typeName(a[1]->type())) + " and " + typeName(a[2]->type()) + at(p),
+                                           std::string(typeName(a[1]->type())) + " and " + typeName(a[2]->type()) +
+                                           at(p),
                                        p);
              return std::make_unique<Iif>(std::move(a), p);
          }},
@@ -348,10 +404,10 @@ const std::vector<Function>& functions() {
 
 ValueType typeOfLetter(char c) {
     switch (c) {
-    case 'N': return ValueType::Numeric;
-    case 'D': return ValueType::Date;
-    case 'L': return ValueType::Logical;
-    default: return ValueType::Character;
+        case 'N': return ValueType::Numeric;
+        case 'D': return ValueType::Date;
+        case 'L': return ValueType::Logical;
+        default: return ValueType::Character;
     }
 }
 
@@ -370,9 +426,9 @@ NodePtr makeFunction(std::string_view name, Args args, std::size_t position, con
         if (f.name != name) continue;
         const int n = static_cast<int>(args.size());
         if (n < f.minArgs || n > f.maxArgs)
-            throw ExpressionError(std::string(name) + "() takes " + argumentCount(f) + ", not " + std::to_string(n) +
-                                      at(position),
-                                  position);
+            throw ExpressionError(
+                std::string(name) + "() takes " + argumentCount(f) + ", not " + std::to_string(n) + at(position),
+                position);
         for (int i = 0; i < n; ++i) {
             const char want = f.types[i];
             if (want == '?' || args[i]->type() == typeOfLetter(want)) continue;

@@ -35,8 +35,7 @@ Token Lexer::make(Tok kind, std::size_t start, std::size_t length) {
 
 Token Lexer::delimited(Tok kind, std::size_t start, char close, const char* what) {
     const std::size_t end = text_.find(close, start + 1);
-    if (end == std::string_view::npos)
-        throw ExpressionError(std::string("Unterminated ") + what + at(start), start);
+    if (end == std::string_view::npos) throw ExpressionError(std::string("Unterminated ") + what + at(start), start);
     Token t = make(kind, start, end - start + 1);
     t.body = text_.substr(start + 1, end - start - 1);
     return t;
@@ -95,29 +94,29 @@ Token Lexer::next() {
         return make(Tok::Number, start, i - start);
     }
     switch (c) {
-    case '\'': return delimited(Tok::Text, start, '\'', "text literal");
-    case '"': return delimited(Tok::Text, start, '"', "text literal");
-    case '[': return delimited(Tok::Text, start, ']', "text literal");
-    case '{': return delimited(Tok::DateLiteral, start, '}', "date literal");
-    case '.': return dotted(start);
-    case '(': return make(Tok::LeftParen, start, 1);
-    case ')': return make(Tok::RightParen, start, 1);
-    case ',': return make(Tok::Comma, start, 1);
-    case '+': return make(Tok::Plus, start, 1);
-    case '-': return make(Tok::Minus, start, 1);
-    case '*': return make(Tok::Star, start, 1);
-    case '/': return make(Tok::Slash, start, 1);
-    case '%': return make(Tok::Percent, start, 1);
-    case '$': return make(Tok::Dollar, start, 1);
-    case '#': return make(Tok::NotEqual, start, 1);
-    case '=': return c2 == '=' ? make(Tok::ExactEqual, start, 2) : make(Tok::Equal, start, 1);
-    case '!': return c2 == '=' ? make(Tok::NotEqual, start, 2) : make(Tok::Not, start, 1);
-    case '<':
-        if (c2 == '=') return make(Tok::LessEqual, start, 2);
-        if (c2 == '>') return make(Tok::NotEqual, start, 2);
-        return make(Tok::Less, start, 1);
-    case '>': return c2 == '=' ? make(Tok::GreaterEqual, start, 2) : make(Tok::Greater, start, 1);
-    default: break;
+        case '\'': return delimited(Tok::Text, start, '\'', "text literal");
+        case '"': return delimited(Tok::Text, start, '"', "text literal");
+        case '[': return delimited(Tok::Text, start, ']', "text literal");
+        case '{': return delimited(Tok::DateLiteral, start, '}', "date literal");
+        case '.': return dotted(start);
+        case '(': return make(Tok::LeftParen, start, 1);
+        case ')': return make(Tok::RightParen, start, 1);
+        case ',': return make(Tok::Comma, start, 1);
+        case '+': return make(Tok::Plus, start, 1);
+        case '-': return make(Tok::Minus, start, 1);
+        case '*': return make(Tok::Star, start, 1);
+        case '/': return make(Tok::Slash, start, 1);
+        case '%': return make(Tok::Percent, start, 1);
+        case '$': return make(Tok::Dollar, start, 1);
+        case '#': return make(Tok::NotEqual, start, 1);
+        case '=': return c2 == '=' ? make(Tok::ExactEqual, start, 2) : make(Tok::Equal, start, 1);
+        case '!': return c2 == '=' ? make(Tok::NotEqual, start, 2) : make(Tok::Not, start, 1);
+        case '<':
+            if (c2 == '=') return make(Tok::LessEqual, start, 2);
+            if (c2 == '>') return make(Tok::NotEqual, start, 2);
+            return make(Tok::Less, start, 1);
+        case '>': return c2 == '=' ? make(Tok::GreaterEqual, start, 2) : make(Tok::Greater, start, 1);
+        default: break;
     }
     // Show the whole UTF-8 sequence of a non-ASCII character, a control byte by number.
     const auto byte = static_cast<unsigned char>(c);

@@ -8,9 +8,32 @@
 namespace vv::db::expr {
 
 enum class Tok {
-    End, Identifier, Number, Text, DateLiteral, True, False, And, Or, Not,
-    LeftParen, RightParen, Comma, Plus, Minus, Star, Slash, Percent, Dollar,
-    Equal, ExactEqual, NotEqual, Less, LessEqual, Greater, GreaterEqual,
+    End,
+    Identifier,
+    Number,
+    Text,
+    DateLiteral,
+    True,
+    False,
+    And,
+    Or,
+    Not,
+    LeftParen,
+    RightParen,
+    Comma,
+    Plus,
+    Minus,
+    Star,
+    Slash,
+    Percent,
+    Dollar,
+    Equal,
+    ExactEqual,
+    NotEqual,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
 };
 
 struct Token {

@@ -8,8 +8,7 @@ namespace vv::db::expr {
 
 char* Scratch::allocate(std::size_t n, std::size_t position) {
     if (n > kMaxScratchBytes - total_)
-        throw ExpressionError("The text built at position " + std::to_string(position) +
-                                  " needs more than 16 MB",
+        throw ExpressionError("The text built at position " + std::to_string(position) + " needs more than 16 MB",
                               position);
     total_ += n;
     if (n <= kInlineBytes - inlineUsed_) {
@@ -93,10 +92,10 @@ std::string_view Node::text(EvalContext&) const { wrongCall(*this, "character");
 
 const char* typeName(ValueType type) {
     switch (type) {
-    case ValueType::Character: return "character";
-    case ValueType::Numeric: return "numeric";
-    case ValueType::Date: return "date";
-    case ValueType::Logical: return "logical";
+        case ValueType::Character: return "character";
+        case ValueType::Numeric: return "numeric";
+        case ValueType::Date: return "date";
+        case ValueType::Logical: return "logical";
     }
     return "unknown";
 }
@@ -121,19 +120,19 @@ NodePtr fold(NodePtr node) {
     EvalContext ctx(none);
     const std::size_t at = node->position();
     switch (node->type()) {
-    case ValueType::Character: {
-        // A huge constant text stays a node: folding a long chain of them
-        // step by step would copy the growing text once per step.
-        const std::string_view value = node->text(ctx);
-        if (value.size() > kMaxFoldedText) {
-            node->refuseFold();
-            return node;
+        case ValueType::Character: {
+            // A huge constant text stays a node: folding a long chain of them
+            // step by step would copy the growing text once per step.
+            const std::string_view value = node->text(ctx);
+            if (value.size() > kMaxFoldedText) {
+                node->refuseFold();
+                return node;
+            }
+            return makeTextLiteral(std::string(value), at);
         }
-        return makeTextLiteral(std::string(value), at);
-    }
-    case ValueType::Numeric: return makeNumberLiteral(node->number(ctx), at);
-    case ValueType::Date: return makeDateLiteral(node->date(ctx), at);
-    case ValueType::Logical: return makeLogicalLiteral(node->logical(ctx), at);
+        case ValueType::Numeric: return makeNumberLiteral(node->number(ctx), at);
+        case ValueType::Date: return makeDateLiteral(node->date(ctx), at);
+        case ValueType::Logical: return makeLogicalLiteral(node->logical(ctx), at);
     }
     return node;
 }

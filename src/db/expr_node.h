@@ -16,9 +16,9 @@
 namespace vv::db::expr {
 
 // Bounds that keep hostile expressions from exhausting the stack or memory.
-constexpr int kMaxDepth = 200;                            // nesting of the node tree and the parser
-constexpr std::size_t kMaxScratchBytes = 16u << 20;       // texts one evaluation may build
-constexpr std::size_t kMaxFoldedText = 64u << 10;          // longest text folded into a literal
+constexpr int kMaxDepth = 200;                       // nesting of the node tree and the parser
+constexpr std::size_t kMaxScratchBytes = 16u << 20;  // texts one evaluation may build
+constexpr std::size_t kMaxFoldedText = 64u << 10;    // longest text folded into a literal
 
 // Julian day numbers of 0001-01-01 and 9999-12-31, the dates the tables can hold.
 constexpr int32_t kMinJulian = 1721426;
@@ -93,7 +93,7 @@ public:
 
     ValueType type() const { return type_; }
     std::size_t position() const { return position_; }  // where the subexpression starts
-    int fixedWidth() const { return fixedWidth_; }       // -1 when a text's length varies
+    int fixedWidth() const { return fixedWidth_; }      // -1 when a text's length varies
     int depth() const { return depth_; }
     // Depends on nothing but literals: folded into a literal at compile time.
     bool constant() const { return constant_; }
@@ -122,9 +122,21 @@ private:
 using NodePtr = std::unique_ptr<Node>;
 
 enum class BinaryOp {
-    Add, Subtract, Multiply, Divide, Modulo,
-    Equal, ExactEqual, NotEqual, Less, LessEqual, Greater, GreaterEqual, Contains,
-    And, Or,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Modulo,
+    Equal,
+    ExactEqual,
+    NotEqual,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    Contains,
+    And,
+    Or,
 };
 
 const char* typeName(ValueType type);  // "character", "numeric"...
@@ -140,8 +152,7 @@ NodePtr makeNegate(NodePtr operand, std::size_t opPosition, std::size_t position
 NodePtr makeNot(NodePtr operand, std::size_t opPosition, std::size_t position);
 NodePtr makeBinary(BinaryOp op, std::string_view opText, NodePtr left, NodePtr right, std::size_t opPosition);
 // name in upper case; throws for unknown names and wrong argument counts.
-NodePtr makeFunction(std::string_view name, std::vector<NodePtr> args, std::size_t position,
-                     const CodePage& codePage);
+NodePtr makeFunction(std::string_view name, std::vector<NodePtr> args, std::size_t position, const CodePage& codePage);
 
 // Replaces a constant subtree by a literal of its value.
 NodePtr fold(NodePtr node);

@@ -16,41 +16,41 @@ std::string at(std::size_t position) { return " at position " + std::to_string(p
 
 bool isComparison(BinaryOp op) {
     switch (op) {
-    case BinaryOp::Equal:
-    case BinaryOp::ExactEqual:
-    case BinaryOp::NotEqual:
-    case BinaryOp::Less:
-    case BinaryOp::LessEqual:
-    case BinaryOp::Greater:
-    case BinaryOp::GreaterEqual: return true;
-    default: return false;
+        case BinaryOp::Equal:
+        case BinaryOp::ExactEqual:
+        case BinaryOp::NotEqual:
+        case BinaryOp::Less:
+        case BinaryOp::LessEqual:
+        case BinaryOp::Greater:
+        case BinaryOp::GreaterEqual: return true;
+        default: return false;
     }
 }
 
 template <typename T>
 bool ordered(BinaryOp op, T a, T b) {
     switch (op) {
-    case BinaryOp::Equal:
-    case BinaryOp::ExactEqual: return a == b;
-    case BinaryOp::NotEqual: return a != b;
-    case BinaryOp::Less: return a < b;
-    case BinaryOp::LessEqual: return a <= b;
-    case BinaryOp::Greater: return a > b;
-    case BinaryOp::GreaterEqual: return a >= b;
-    default: return false;
+        case BinaryOp::Equal:
+        case BinaryOp::ExactEqual: return a == b;
+        case BinaryOp::NotEqual: return a != b;
+        case BinaryOp::Less: return a < b;
+        case BinaryOp::LessEqual: return a <= b;
+        case BinaryOp::Greater: return a > b;
+        case BinaryOp::GreaterEqual: return a >= b;
+        default: return false;
     }
 }
 
 bool compareTexts(BinaryOp op, std::string_view a, std::string_view b) {
     switch (op) {
-    case BinaryOp::Equal: return equalOff(a, b);
-    case BinaryOp::NotEqual: return !equalOff(a, b);
-    case BinaryOp::ExactEqual: return equalPadded(a, b);
-    case BinaryOp::Less: return compareOff(a, b) < 0;
-    case BinaryOp::LessEqual: return compareOff(a, b) <= 0;
-    case BinaryOp::Greater: return compareOff(a, b) > 0;
-    case BinaryOp::GreaterEqual: return compareOff(a, b) >= 0;
-    default: return false;
+        case BinaryOp::Equal: return equalOff(a, b);
+        case BinaryOp::NotEqual: return !equalOff(a, b);
+        case BinaryOp::ExactEqual: return equalPadded(a, b);
+        case BinaryOp::Less: return compareOff(a, b) < 0;
+        case BinaryOp::LessEqual: return compareOff(a, b) <= 0;
+        case BinaryOp::Greater: return compareOff(a, b) > 0;
+        case BinaryOp::GreaterEqual: return compareOff(a, b) >= 0;
+        default: return false;
     }
 }
 
@@ -188,13 +188,13 @@ public:
         const double a = l_->number(ctx);
         const double b = r_->number(ctx);
         switch (op_) {
-        case BinaryOp::Add: return a + b;
-        case BinaryOp::Subtract: return a - b;
-        case BinaryOp::Multiply: return a * b;
-        // A filter has no way to stop on a run-time error, so dividing by zero gives 0.
-        case BinaryOp::Divide: return b == 0 ? 0 : a / b;
-        case BinaryOp::Modulo: return b == 0 ? 0 : a - b * std::floor(a / b);  // sign of the divisor
-        default: return 0;
+            case BinaryOp::Add: return a + b;
+            case BinaryOp::Subtract: return a - b;
+            case BinaryOp::Multiply: return a * b;
+            // A filter has no way to stop on a run-time error, so dividing by zero gives 0.
+            case BinaryOp::Divide: return b == 0 ? 0 : a / b;
+            case BinaryOp::Modulo: return b == 0 ? 0 : a - b * std::floor(a / b);  // sign of the divisor
+            default: return 0;
         }
     }
 
@@ -296,8 +296,12 @@ private:
 class RecordPrefixCompare final : public Node {
 public:
     RecordPrefixCompare(BinaryOp op, NodePtr l, std::string_view literal, uint32_t offset, bool dtos)
-        : Node(ValueType::Logical, l->position()), op_(op), offset_(offset), length_(literal.size()),
-          isDate_(dtos), literal_(load(reinterpret_cast<const unsigned char*>(literal.data()), literal.size())),
+        : Node(ValueType::Logical, l->position()),
+          op_(op),
+          offset_(offset),
+          length_(literal.size()),
+          isDate_(dtos),
+          literal_(load(reinterpret_cast<const unsigned char*>(literal.data()), literal.size())),
           blankAnswer_(compareTexts(op, "        ", literal)) {
         adopt(*l);
     }
@@ -309,13 +313,13 @@ public:
         }
         const uint64_t value = load(p, length_);
         switch (op_) {
-        case BinaryOp::Equal: return value == literal_;
-        case BinaryOp::NotEqual: return value != literal_;
-        case BinaryOp::Less: return value < literal_;
-        case BinaryOp::LessEqual: return value <= literal_;
-        case BinaryOp::Greater: return value > literal_;
-        case BinaryOp::GreaterEqual: return value >= literal_;
-        default: return false;
+            case BinaryOp::Equal: return value == literal_;
+            case BinaryOp::NotEqual: return value != literal_;
+            case BinaryOp::Less: return value < literal_;
+            case BinaryOp::LessEqual: return value <= literal_;
+            case BinaryOp::Greater: return value > literal_;
+            case BinaryOp::GreaterEqual: return value >= literal_;
+            default: return false;
         }
     }
     bool cheap() const override { return true; }
@@ -383,29 +387,30 @@ NodePtr makeComparison(BinaryOp op, std::string_view opText, NodePtr l, NodePtr 
                                   " value" + at(opPosition),
                               opPosition);
     switch (lt) {
-    case ValueType::Character:
-        if (r->isLiteral() && !l->isLiteral()) {
-            const RecordView none;
-            EvalContext ctx(none);
-            std::string literal(r->text(ctx));
-            if (RecordPrefixCompare::fits(op, literal.size())) {
-                const FieldDef* f = l->characterField();
-                if (f && f->width >= literal.size())
-                    return std::make_unique<RecordPrefixCompare>(op, std::move(l), literal, f->offset, false);
-                if (const FieldDef* d = l->dtosOfDateField())
-                    return std::make_unique<RecordPrefixCompare>(op, std::move(l), literal, d->offset, true);
+        case ValueType::Character:
+            if (r->isLiteral() && !l->isLiteral()) {
+                const RecordView none;
+                EvalContext ctx(none);
+                std::string literal(r->text(ctx));
+                if (RecordPrefixCompare::fits(op, literal.size())) {
+                    const FieldDef* f = l->characterField();
+                    if (f && f->width >= literal.size())
+                        return std::make_unique<RecordPrefixCompare>(op, std::move(l), literal, f->offset, false);
+                    if (const FieldDef* d = l->dtosOfDateField())
+                        return std::make_unique<RecordPrefixCompare>(op, std::move(l), literal, d->offset, true);
+                }
+                return std::make_unique<TextCompareLiteral>(op, std::move(l), std::move(literal));
             }
-            return std::make_unique<TextCompareLiteral>(op, std::move(l), std::move(literal));
-        }
-        return std::make_unique<TextCompare>(op, std::move(l), std::move(r));
-    case ValueType::Numeric: return std::make_unique<ValueCompare<ValueType::Numeric>>(op, std::move(l), std::move(r));
-    case ValueType::Date: return std::make_unique<ValueCompare<ValueType::Date>>(op, std::move(l), std::move(r));
-    case ValueType::Logical:
-        if (op != BinaryOp::Equal && op != BinaryOp::ExactEqual && op != BinaryOp::NotEqual)
-            throw ExpressionError("Logical values can only be compared with =, == and <>, not with \"" +
-                                      std::string(opText) + "\"" + at(opPosition),
-                                  opPosition);
-        return std::make_unique<ValueCompare<ValueType::Logical>>(op, std::move(l), std::move(r));
+            return std::make_unique<TextCompare>(op, std::move(l), std::move(r));
+        case ValueType::Numeric:
+            return std::make_unique<ValueCompare<ValueType::Numeric>>(op, std::move(l), std::move(r));
+        case ValueType::Date: return std::make_unique<ValueCompare<ValueType::Date>>(op, std::move(l), std::move(r));
+        case ValueType::Logical:
+            if (op != BinaryOp::Equal && op != BinaryOp::ExactEqual && op != BinaryOp::NotEqual)
+                throw ExpressionError("Logical values can only be compared with =, == and <>, not with \"" +
+                                          std::string(opText) + "\"" + at(opPosition),
+                                      opPosition);
+            return std::make_unique<ValueCompare<ValueType::Logical>>(op, std::move(l), std::move(r));
     }
     return nullptr;
 }
@@ -420,51 +425,52 @@ NodePtr makeUnfolded(BinaryOp op, std::string_view opText, NodePtr l, NodePtr r,
     const ValueType lt = l->type(), rt = r->type();
     if (isComparison(op)) return makeComparison(op, opText, std::move(l), std::move(r), opPosition);
     switch (op) {
-    case BinaryOp::Contains:
-        if (lt != ValueType::Character || rt != ValueType::Character) cannotCombine(opText, *l, *r, opPosition);
-        return std::make_unique<Contains>(std::move(l), std::move(r));
-    case BinaryOp::And:
-    case BinaryOp::Or: {
-        if (lt != ValueType::Logical || rt != ValueType::Logical)
-            throw ExpressionError("Operator \"" + std::string(opText) + "\" needs logical values on both sides, not a " +
-                                      typeName(lt != ValueType::Logical ? lt : rt) + " value" + at(opPosition),
-                                  opPosition);
-        if (auto* chain = dynamic_cast<LogicalChain*>(l.get()); chain && chain->isAnd() == (op == BinaryOp::And)) {
-            chain->append(std::move(r));
-            return l;
-        }
-        return std::make_unique<LogicalChain>(op, std::move(l), std::move(r));
-    }
-    case BinaryOp::Add:
-    case BinaryOp::Subtract: {
-        const bool subtract = op == BinaryOp::Subtract;
-        if (lt == ValueType::Character && rt == ValueType::Character) {
-            if (auto* join = dynamic_cast<TextJoin*>(l.get())) {
-                join->append(subtract, std::move(r));
+        case BinaryOp::Contains:
+            if (lt != ValueType::Character || rt != ValueType::Character) cannotCombine(opText, *l, *r, opPosition);
+            return std::make_unique<Contains>(std::move(l), std::move(r));
+        case BinaryOp::And:
+        case BinaryOp::Or: {
+            if (lt != ValueType::Logical || rt != ValueType::Logical)
+                throw ExpressionError("Operator \"" + std::string(opText) +
+                                          "\" needs logical values on both sides, not a " +
+                                          typeName(lt != ValueType::Logical ? lt : rt) + " value" + at(opPosition),
+                                      opPosition);
+            if (auto* chain = dynamic_cast<LogicalChain*>(l.get()); chain && chain->isAnd() == (op == BinaryOp::And)) {
+                chain->append(std::move(r));
                 return l;
             }
-            return std::make_unique<TextJoin>(std::move(l), subtract, std::move(r));
+            return std::make_unique<LogicalChain>(op, std::move(l), std::move(r));
         }
-        if (lt == ValueType::Numeric && rt == ValueType::Numeric)
+        case BinaryOp::Add:
+        case BinaryOp::Subtract: {
+            const bool subtract = op == BinaryOp::Subtract;
+            if (lt == ValueType::Character && rt == ValueType::Character) {
+                if (auto* join = dynamic_cast<TextJoin*>(l.get())) {
+                    join->append(subtract, std::move(r));
+                    return l;
+                }
+                return std::make_unique<TextJoin>(std::move(l), subtract, std::move(r));
+            }
+            if (lt == ValueType::Numeric && rt == ValueType::Numeric)
+                return std::make_unique<Arithmetic>(op, std::move(l), std::move(r));
+            if (lt == ValueType::Date && rt == ValueType::Numeric) {
+                const std::size_t start = l->position();
+                return std::make_unique<DateShift>(std::move(l), std::move(r), subtract, start);
+            }
+            if (!subtract && lt == ValueType::Numeric && rt == ValueType::Date) {
+                const std::size_t start = l->position();
+                return std::make_unique<DateShift>(std::move(r), std::move(l), false, start);
+            }
+            if (subtract && lt == ValueType::Date && rt == ValueType::Date)
+                return std::make_unique<DateDifference>(std::move(l), std::move(r));
+            cannotCombine(opText, *l, *r, opPosition);
+        }
+        case BinaryOp::Multiply:
+        case BinaryOp::Divide:
+        case BinaryOp::Modulo:
+            if (lt != ValueType::Numeric || rt != ValueType::Numeric) cannotCombine(opText, *l, *r, opPosition);
             return std::make_unique<Arithmetic>(op, std::move(l), std::move(r));
-        if (lt == ValueType::Date && rt == ValueType::Numeric) {
-            const std::size_t start = l->position();
-            return std::make_unique<DateShift>(std::move(l), std::move(r), subtract, start);
-        }
-        if (!subtract && lt == ValueType::Numeric && rt == ValueType::Date) {
-            const std::size_t start = l->position();
-            return std::make_unique<DateShift>(std::move(r), std::move(l), false, start);
-        }
-        if (subtract && lt == ValueType::Date && rt == ValueType::Date)
-            return std::make_unique<DateDifference>(std::move(l), std::move(r));
-        cannotCombine(opText, *l, *r, opPosition);
-    }
-    case BinaryOp::Multiply:
-    case BinaryOp::Divide:
-    case BinaryOp::Modulo:
-        if (lt != ValueType::Numeric || rt != ValueType::Numeric) cannotCombine(opText, *l, *r, opPosition);
-        return std::make_unique<Arithmetic>(op, std::move(l), std::move(r));
-    default: break;
+        default: break;
     }
     cannotCombine(opText, *l, *r, opPosition);
 }
@@ -473,9 +479,9 @@ NodePtr makeUnfolded(BinaryOp op, std::string_view opText, NodePtr l, NodePtr r,
 
 NodePtr makeNegate(NodePtr operand, std::size_t opPosition, std::size_t position) {
     if (operand->type() != ValueType::Numeric)
-        throw ExpressionError("A sign needs a numeric value, not a " + std::string(typeName(operand->type())) +
-                                  " value" + at(opPosition),
-                              opPosition);
+        throw ExpressionError(
+            "A sign needs a numeric value, not a " + std::string(typeName(operand->type())) + " value" + at(opPosition),
+            opPosition);
     return fold(std::make_unique<Negate>(std::move(operand), position));
 }
 

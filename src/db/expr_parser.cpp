@@ -41,7 +41,8 @@ public:
         if (tok_.kind == Tok::End) throw ExpressionError("The expression is empty", 0);
         NodePtr root = parseOr();
         if (tok_.kind != Tok::End)
-            throw ExpressionError("Unexpected \"" + std::string(tok_.spelling) + "\"" + at(tok_.position), tok_.position);
+            throw ExpressionError("Unexpected \"" + std::string(tok_.spelling) + "\"" + at(tok_.position),
+                                  tok_.position);
         return {std::move(root), std::move(names_)};
     }
 
@@ -52,9 +53,9 @@ private:
     public:
         Nesting(Parser& p, std::size_t position) : p_(p) {
             if (++p_.nesting_ > kMaxDepth)
-                throw ExpressionError("The expression is nested more than " + std::to_string(kMaxDepth) +
-                                          " levels deep" + at(position),
-                                      position);
+                throw ExpressionError(
+                    "The expression is nested more than " + std::to_string(kMaxDepth) + " levels deep" + at(position),
+                    position);
         }
         ~Nesting() { --p_.nesting_; }
         Nesting(const Nesting&) = delete;
@@ -68,9 +69,9 @@ private:
 
     NodePtr checked(NodePtr node, std::size_t position) {
         if (node->depth() > kMaxTreeDepth)
-            throw ExpressionError("The expression is nested more than " + std::to_string(kMaxTreeDepth) +
-                                      " levels deep" + at(position),
-                                  position);
+            throw ExpressionError(
+                "The expression is nested more than " + std::to_string(kMaxTreeDepth) + " levels deep" + at(position),
+                position);
         return node;
     }
 
@@ -109,15 +110,15 @@ private:
 
     static bool relation(Tok kind, BinaryOp& op) {
         switch (kind) {
-        case Tok::Equal: op = BinaryOp::Equal; return true;
-        case Tok::ExactEqual: op = BinaryOp::ExactEqual; return true;
-        case Tok::NotEqual: op = BinaryOp::NotEqual; return true;
-        case Tok::Less: op = BinaryOp::Less; return true;
-        case Tok::LessEqual: op = BinaryOp::LessEqual; return true;
-        case Tok::Greater: op = BinaryOp::Greater; return true;
-        case Tok::GreaterEqual: op = BinaryOp::GreaterEqual; return true;
-        case Tok::Dollar: op = BinaryOp::Contains; return true;
-        default: return false;
+            case Tok::Equal: op = BinaryOp::Equal; return true;
+            case Tok::ExactEqual: op = BinaryOp::ExactEqual; return true;
+            case Tok::NotEqual: op = BinaryOp::NotEqual; return true;
+            case Tok::Less: op = BinaryOp::Less; return true;
+            case Tok::LessEqual: op = BinaryOp::LessEqual; return true;
+            case Tok::Greater: op = BinaryOp::Greater; return true;
+            case Tok::GreaterEqual: op = BinaryOp::GreaterEqual; return true;
+            case Tok::Dollar: op = BinaryOp::Contains; return true;
+            default: return false;
         }
     }
 
@@ -137,7 +138,8 @@ private:
         while (tok_.kind == Tok::Plus || tok_.kind == Tok::Minus) {
             const Token op = tok_;
             advance();
-            left = binary(op.kind == Tok::Plus ? BinaryOp::Add : BinaryOp::Subtract, std::move(left), parseProduct(), op);
+            left =
+                binary(op.kind == Tok::Plus ? BinaryOp::Add : BinaryOp::Subtract, std::move(left), parseProduct(), op);
         }
         return left;
     }
@@ -180,40 +182,41 @@ private:
     NodePtr parsePrimary() {
         const Token t = tok_;
         switch (t.kind) {
-        case Tok::Number: {
-            advance();
-            double v = 0;
-            const auto r = std::from_chars(t.spelling.data(), t.spelling.data() + t.spelling.size(), v);
-            if (r.ec != std::errc() || r.ptr != t.spelling.data() + t.spelling.size())
-                throw ExpressionError("The number " + std::string(t.spelling) + " is out of range" + at(t.position),
-                                      t.position);
-            return makeNumberLiteral(v, t.position);
-        }
-        case Tok::Text: {
-            advance();
-            try {
-                return makeTextLiteral(codePage_.fromUtf8(t.body), t.position);
-            } catch (const Error& e) {
-                throw ExpressionError("The text at position " + std::to_string(t.position) +
-                                          " cannot be used with this table: " + e.what(),
-                                      t.position);
+            case Tok::Number: {
+                advance();
+                double v = 0;
+                const auto r = std::from_chars(t.spelling.data(), t.spelling.data() + t.spelling.size(), v);
+                if (r.ec != std::errc() || r.ptr != t.spelling.data() + t.spelling.size())
+                    throw ExpressionError("The number " + std::string(t.spelling) + " is out of range" + at(t.position),
+                                          t.position);
+                return makeNumberLiteral(v, t.position);
             }
-        }
-        case Tok::DateLiteral: advance(); return makeDateLiteral(dateLiteral(t), t.position);
-        case Tok::True: advance(); return makeLogicalLiteral(true, t.position);
-        case Tok::False: advance(); return makeLogicalLiteral(false, t.position);
-        case Tok::LeftParen: {
-            Nesting nesting(*this, t.position);
-            advance();
-            NodePtr inner = parseOr();
-            expectClose(("to match the \"(\" at position " + std::to_string(t.position) + ",").c_str());
-            return inner;
-        }
-        case Tok::Identifier: advance(); return tok_.kind == Tok::LeftParen ? call(t) : field(t);
-        case Tok::End: throw ExpressionError("The expression ends where a value should follow" + at(t.position), t.position);
-        default:
-            throw ExpressionError("Expected a value" + at(t.position) + ", found \"" + std::string(t.spelling) + "\"",
-                                  t.position);
+            case Tok::Text: {
+                advance();
+                try {
+                    return makeTextLiteral(codePage_.fromUtf8(t.body), t.position);
+                } catch (const Error& e) {
+                    throw ExpressionError("The text at position " + std::to_string(t.position) +
+                                              " cannot be used with this table: " + e.what(),
+                                          t.position);
+                }
+            }
+            case Tok::DateLiteral: advance(); return makeDateLiteral(dateLiteral(t), t.position);
+            case Tok::True: advance(); return makeLogicalLiteral(true, t.position);
+            case Tok::False: advance(); return makeLogicalLiteral(false, t.position);
+            case Tok::LeftParen: {
+                Nesting nesting(*this, t.position);
+                advance();
+                NodePtr inner = parseOr();
+                expectClose(("to match the \"(\" at position " + std::to_string(t.position) + ",").c_str());
+                return inner;
+            }
+            case Tok::Identifier: advance(); return tok_.kind == Tok::LeftParen ? call(t) : field(t);
+            case Tok::End:
+                throw ExpressionError("The expression ends where a value should follow" + at(t.position), t.position);
+            default:
+                throw ExpressionError(
+                    "Expected a value" + at(t.position) + ", found \"" + std::string(t.spelling) + "\"", t.position);
         }
     }
 
@@ -264,7 +267,8 @@ private:
         std::size_t i = 0;
         for (int k = 0; k < 3; ++k) {
             const std::size_t start = i;
-            while (i < body.size() && body[i] >= '0' && body[i] <= '9' && i - start < 4) parts[k] = parts[k] * 10 + (body[i++] - '0');
+            while (i < body.size() && body[i] >= '0' && body[i] <= '9' && i - start < 4)
+                parts[k] = parts[k] * 10 + (body[i++] - '0');
             if (i == start || (k > 0 && i - start > 2)) throw bad();
             if (k < 2) {
                 if (i >= body.size() || (body[i] != '-' && body[i] != '/' && body[i] != '.')) throw bad();

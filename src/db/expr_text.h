@@ -24,8 +24,7 @@ inline int compareOff(std::string_view left, std::string_view right) {
 }
 
 inline bool equalOff(std::string_view left, std::string_view right) {
-    return left.size() >= right.size() &&
-           (right.empty() || std::memcmp(left.data(), right.data(), right.size()) == 0);
+    return left.size() >= right.size() && (right.empty() || std::memcmp(left.data(), right.data(), right.size()) == 0);
 }
 
 // "==": equal once the shorter text is padded with blanks.

@@ -22,9 +22,8 @@ const CompiledExpression& compiled(const std::unique_ptr<CompiledExpression>& im
 
 [[noreturn]] [[gnu::noinline]] void wrongType(const std::unique_ptr<CompiledExpression>& impl, ValueType wanted) {
     const CompiledExpression& c = compiled(impl);
-    throw Error(ErrorKind::InvalidState, "The expression \"" + c.text + "\" gives a " +
-                                             expr::typeName(c.root->type()) + " value, not a " +
-                                             expr::typeName(wanted) + " one");
+    throw Error(ErrorKind::InvalidState, "The expression \"" + c.text + "\" gives a " + expr::typeName(c.root->type()) +
+                                             " value, not a " + expr::typeName(wanted) + " one");
 }
 
 inline const expr::Node& rootOf(const std::unique_ptr<CompiledExpression>& impl, ValueType wanted) {
@@ -68,13 +67,15 @@ ValueType Expression::type() const { return compiled(impl_).root->type(); }
 int Expression::width() const {
     if (!impl_) return 0;
     switch (impl_->root->type()) {
-    case ValueType::Character: return impl_->root->fixedWidth() < 0 ? 0 : impl_->root->fixedWidth();
-    case ValueType::Logical: return 1;
-    default: return 8;
+        case ValueType::Character: return impl_->root->fixedWidth() < 0 ? 0 : impl_->root->fixedWidth();
+        case ValueType::Logical: return 1;
+        default: return 8;
     }
 }
 
-std::vector<std::string> Expression::fieldNames() const { return impl_ ? impl_->fieldNames : std::vector<std::string>{}; }
+std::vector<std::string> Expression::fieldNames() const {
+    return impl_ ? impl_->fieldNames : std::vector<std::string>{};
+}
 
 bool Expression::evalLogical(const RecordView& record) const {
     const expr::Node& root = rootOf(impl_, ValueType::Logical);

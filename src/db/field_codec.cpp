@@ -35,20 +35,16 @@ double parseNumber(std::string_view s) {
 bool isBlank(const FieldDef& f, const unsigned char* record) {
     const auto b = bytes(f, record);
     switch (f.type) {
-    case FieldType::Integer:
-    case FieldType::Double:
-    case FieldType::Currency:
-    case FieldType::DateTime:
-        return b.find_first_not_of('\0') == std::string_view::npos;
-    case FieldType::Memo:
-    case FieldType::General:
-    case FieldType::Picture:
-    case FieldType::Blob:
-        return memoBlock(f, record).value_or(0) == 0;
-    case FieldType::Logical:
-        return b[0] == ' ' || b[0] == '?' || b[0] == '\0';
-    default:
-        return b.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
+        case FieldType::Integer:
+        case FieldType::Double:
+        case FieldType::Currency:
+        case FieldType::DateTime: return b.find_first_not_of('\0') == std::string_view::npos;
+        case FieldType::Memo:
+        case FieldType::General:
+        case FieldType::Picture:
+        case FieldType::Blob: return memoBlock(f, record).value_or(0) == 0;
+        case FieldType::Logical: return b[0] == ' ' || b[0] == '?' || b[0] == '\0';
+        default: return b.find_first_not_of(std::string_view(" \0", 2)) == std::string_view::npos;
     }
 }
 
@@ -61,15 +57,15 @@ std::string_view text(const FieldDef& f, const unsigned char* record) {
 double number(const FieldDef& f, const unsigned char* record) {
     const unsigned char* p = record + f.offset;
     switch (f.type) {
-    case FieldType::Integer: return static_cast<int32_t>(readLe32(p));
-    case FieldType::Double: {
-        const uint64_t bits = readLe64(p);
-        double v;
-        std::memcpy(&v, &bits, sizeof v);
-        return v;
-    }
-    case FieldType::Currency: return static_cast<double>(static_cast<int64_t>(readLe64(p))) / 10000.0;
-    default: return parseNumber(bytes(f, record));
+        case FieldType::Integer: return static_cast<int32_t>(readLe32(p));
+        case FieldType::Double: {
+            const uint64_t bits = readLe64(p);
+            double v;
+            std::memcpy(&v, &bits, sizeof v);
+            return v;
+        }
+        case FieldType::Currency: return static_cast<double>(static_cast<int64_t>(readLe64(p))) / 10000.0;
+        default: return parseNumber(bytes(f, record));
     }
 }
 
@@ -104,21 +100,20 @@ std::optional<uint32_t> memoBlock(const FieldDef& f, const unsigned char* record
 
 std::string formatNumber(const FieldDef& f, const unsigned char* record) {
     switch (f.type) {
-    case FieldType::Integer: return std::to_string(static_cast<int32_t>(readLe32(record + f.offset)));
-    case FieldType::Double:
-    case FieldType::Currency: {
-        char buf[64];
-        const int decimals = f.type == FieldType::Currency ? 4 : f.decimals;
-        auto r = std::to_chars(buf, buf + sizeof buf, number(f, record), std::chars_format::fixed, decimals);
-        return std::string(buf, r.ptr);
-    }
-    default: return std::string(trimmed(bytes(f, record)));
+        case FieldType::Integer: return std::to_string(static_cast<int32_t>(readLe32(record + f.offset)));
+        case FieldType::Double:
+        case FieldType::Currency: {
+            char buf[64];
+            const int decimals = f.type == FieldType::Currency ? 4 : f.decimals;
+            auto r = std::to_chars(buf, buf + sizeof buf, number(f, record), std::chars_format::fixed, decimals);
+            return std::string(buf, r.ptr);
+        }
+        default: return std::string(trimmed(bytes(f, record)));
     }
 }
 
 void setText(const FieldDef& f, unsigned char* record, std::string_view value) {
-    if (f.type != FieldType::Character && f.type != FieldType::Varchar)
-        doesNotFit(f, "is not a character field");
+    if (f.type != FieldType::Character && f.type != FieldType::Varchar) doesNotFit(f, "is not a character field");
     if (value.size() > f.width) {
         // Blanks past the width are padding anyway; anything else would be lost.
         if (value.find_first_not_of(' ', f.width) != std::string_view::npos)
@@ -134,39 +129,38 @@ void setNumber(const FieldDef& f, unsigned char* record, double value) {
     unsigned char* p = record + f.offset;
     if (!std::isfinite(value)) doesNotFit(f, "the number is not finite");
     switch (f.type) {
-    case FieldType::Integer: {
-        const double r = std::round(value);
-        if (r < -2147483648.0 || r > 2147483647.0) doesNotFit(f, "the number is out of range");
-        writeLe32(p, static_cast<uint32_t>(static_cast<int32_t>(r)));
-        return;
-    }
-    case FieldType::Double: {
-        uint64_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        writeLe64(p, bits);
-        return;
-    }
-    case FieldType::Currency: {
-        const double scaled = std::round(value * 10000.0);
-        if (std::fabs(scaled) > 9.2e18) doesNotFit(f, "the number is out of range");
-        writeLe64(p, static_cast<uint64_t>(static_cast<int64_t>(scaled)));
-        return;
-    }
-    case FieldType::Numeric:
-    case FieldType::Float: {
-        char buf[64];
-        auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, f.decimals);
-        std::string_view s(buf, r.ptr - buf);
-        if (s == "-0" || (s.starts_with("-0.") && s.find_first_not_of("0.", 1) == std::string_view::npos))
-            s.remove_prefix(1);
-        if (s.size() > f.width) doesNotFit(f, "the number " + std::string(s) + " does not fit " +
-                                                  std::to_string(f.width) + " places");
-        std::memset(p, ' ', f.width - s.size());
-        std::memcpy(p + f.width - s.size(), s.data(), s.size());
-        return;
-    }
-    default:
-        doesNotFit(f, "is not a numeric field");
+        case FieldType::Integer: {
+            const double r = std::round(value);
+            if (r < -2147483648.0 || r > 2147483647.0) doesNotFit(f, "the number is out of range");
+            writeLe32(p, static_cast<uint32_t>(static_cast<int32_t>(r)));
+            return;
+        }
+        case FieldType::Double: {
+            uint64_t bits;
+            std::memcpy(&bits, &value, sizeof bits);
+            writeLe64(p, bits);
+            return;
+        }
+        case FieldType::Currency: {
+            const double scaled = std::round(value * 10000.0);
+            if (std::fabs(scaled) > 9.2e18) doesNotFit(f, "the number is out of range");
+            writeLe64(p, static_cast<uint64_t>(static_cast<int64_t>(scaled)));
+            return;
+        }
+        case FieldType::Numeric:
+        case FieldType::Float: {
+            char buf[64];
+            auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, f.decimals);
+            std::string_view s(buf, r.ptr - buf);
+            if (s == "-0" || (s.starts_with("-0.") && s.find_first_not_of("0.", 1) == std::string_view::npos))
+                s.remove_prefix(1);
+            if (s.size() > f.width)
+                doesNotFit(f, "the number " + std::string(s) + " does not fit " + std::to_string(f.width) + " places");
+            std::memset(p, ' ', f.width - s.size());
+            std::memcpy(p + f.width - s.size(), s.data(), s.size());
+            return;
+        }
+        default: doesNotFit(f, "is not a numeric field");
     }
 }
 
@@ -201,20 +195,15 @@ void setMemoBlock(const FieldDef& f, unsigned char* record, uint32_t block) {
 
 void setBlank(const FieldDef& f, unsigned char* record) {
     switch (f.type) {
-    case FieldType::Integer:
-    case FieldType::Double:
-    case FieldType::Currency:
-    case FieldType::DateTime:
-        std::memset(record + f.offset, 0, f.width);
-        break;
-    case FieldType::Memo:
-    case FieldType::General:
-    case FieldType::Picture:
-    case FieldType::Blob:
-        setMemoBlock(f, record, 0);
-        break;
-    default:
-        std::memset(record + f.offset, ' ', f.width);
+        case FieldType::Integer:
+        case FieldType::Double:
+        case FieldType::Currency:
+        case FieldType::DateTime: std::memset(record + f.offset, 0, f.width); break;
+        case FieldType::Memo:
+        case FieldType::General:
+        case FieldType::Picture:
+        case FieldType::Blob: setMemoBlock(f, record, 0); break;
+        default: std::memset(record + f.offset, ' ', f.width);
     }
 }
 

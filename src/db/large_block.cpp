@@ -25,14 +25,16 @@ LargeBlock::LargeBlock(std::size_t bytes) : aligned_(bytes >= kHugePage) {
         data_ = ::operator new(bytes);
         return;
     }
-    data_ = ::operator new(bytes, std::align_val_t{kHugePage});
+    data_ = ::operator new (bytes, std::align_val_t{kHugePage});
     offerHugePages(data_, bytes);
 }
 
 LargeBlock::~LargeBlock() {
     if (!data_) return;
-    if (aligned_) ::operator delete(data_, std::align_val_t{kHugePage});
-    else ::operator delete(data_);
+    if (aligned_)
+        ::operator delete (data_, std::align_val_t{kHugePage});
+    else
+        ::operator delete(data_);
 }
 
 }  // namespace vv::db

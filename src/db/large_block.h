@@ -15,8 +15,7 @@ class LargeBlock {
 public:
     LargeBlock() = default;
     explicit LargeBlock(std::size_t bytes);
-    LargeBlock(LargeBlock&& other) noexcept
-        : data_(std::exchange(other.data_, nullptr)), aligned_(other.aligned_) {}
+    LargeBlock(LargeBlock&& other) noexcept : data_(std::exchange(other.data_, nullptr)), aligned_(other.aligned_) {}
     LargeBlock& operator=(LargeBlock&& other) noexcept {
         std::swap(data_, other.data_);
         std::swap(aligned_, other.aligned_);

@@ -24,8 +24,7 @@ MemoFile::MemoFile(std::unique_ptr<File> file, Format format) : file_(std::move(
         return;
     }
     blockSize_ = readBe16(h + 6);
-    if (blockSize_ == 0)
-        throw Error(ErrorKind::CorruptFile, file_->path() + ": the memo block size is zero");
+    if (blockSize_ == 0) throw Error(ErrorKind::CorruptFile, file_->path() + ": the memo block size is zero");
 }
 
 void MemoFile::create(FileSystem& fs, const std::string& path, uint16_t blockSize) {

@@ -57,7 +57,7 @@ public:
     }
 
     uint64_t size() override {
-        struct stat st{};
+        struct stat st {};
         if (::fstat(fd_, &st) != 0) fail(path_, "stat", errno);
         return static_cast<uint64_t>(st.st_size);
     }
@@ -84,7 +84,7 @@ public:
 
 private:
     bool setLock(uint64_t offset, uint64_t length, short type, bool wait) {
-        struct flock fl{};
+        struct flock fl {};
         fl.l_type = type;
         fl.l_whence = SEEK_SET;
         fl.l_start = static_cast<off_t>(offset);
@@ -107,14 +107,14 @@ public:
     std::unique_ptr<File> open(const std::string& path, OpenMode mode) override {
         int flags = O_CLOEXEC;
         switch (mode) {
-        case OpenMode::ReadWrite: flags |= O_RDWR; break;
-        case OpenMode::ReadOnly: flags |= O_RDONLY; break;
-        case OpenMode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
-        case OpenMode::CreateTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+            case OpenMode::ReadWrite: flags |= O_RDWR; break;
+            case OpenMode::ReadOnly: flags |= O_RDONLY; break;
+            case OpenMode::CreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+            case OpenMode::CreateTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
         }
         const int fd = ::open(path.c_str(), flags, 0666);
         if (fd < 0) fail(path, "open", errno);
-        struct stat st{};
+        struct stat st {};
         if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
             ::close(fd);
             throw Error(ErrorKind::Io, path + ": is a folder, not a file");
@@ -123,7 +123,7 @@ public:
     }
 
     bool exists(const std::string& path) override {
-        struct stat st{};
+        struct stat st {};
         return ::stat(path.c_str(), &st) == 0;
     }
 

@@ -54,9 +54,7 @@ const std::vector<unsigned char>& Table::recordBytes() const { return rep_->reco
 std::string Table::describe() const { return rep_->name_; }
 void Table::invalidateWindow() { rep_->windowCount_ = 0; }
 
-
-std::unique_ptr<Table> Table::open(const std::string& folder, const std::string& fileName,
-                                   const OpenOptions& options) {
+std::unique_ptr<Table> Table::open(const std::string& folder, const std::string& fileName, const OpenOptions& options) {
     std::unique_ptr<Table> t(new Table());
     t->rep_->options_ = options;
     t->rep_->fs_ = options.fileSystem ? options.fileSystem : &FileSystem::local();
@@ -105,7 +103,8 @@ void Table::openFiles() {
                 rep_->fs_->open(*memoPath, rep_->options_.readOnly || dbt ? OpenMode::ReadOnly : OpenMode::ReadWrite),
                 dbt ? MemoFile::Format::Dbt : MemoFile::Format::Fpt);
         }
-        if (rep_->header_.encrypted && !rep_->password_.empty()) rep_->cipher_ = TableCipher::open(rep_->header_.cipherBlock, rep_->password_);
+        if (rep_->header_.encrypted && !rep_->password_.empty())
+            rep_->cipher_ = TableCipher::open(rep_->header_.cipherBlock, rep_->password_);
     } catch (...) {
         rep_->memo_.reset();
         rep_->dbf_.reset();
@@ -118,8 +117,10 @@ void Table::openFiles() {
     openIndex();
     restoreOrder();
     // An encrypted table shows nothing until the password is given.
-    if (rep_->header_.encrypted && !rep_->cipher_) leaveEmpty();
-    else first();
+    if (rep_->header_.encrypted && !rep_->cipher_)
+        leaveEmpty();
+    else
+        first();
 }
 
 std::vector<std::string> Table::companionPaths() const {
@@ -177,7 +178,8 @@ void Table::create(const std::string& folder, const std::string& fileName, const
     FileSystem& fs = options.fileSystem ? *options.fileSystem : FileSystem::local();
     const std::string name = withExtension(fileName, ".DBF");
     if (auto existing = fs.findIgnoringCase(folder, name)) {
-        if (!options.overwrite) throw Error(ErrorKind::InvalidArgument, "Table " + upperAscii(name) + " already exists");
+        if (!options.overwrite)
+            throw Error(ErrorKind::InvalidArgument, "Table " + upperAscii(name) + " already exists");
         fs.remove(*existing);
     }
     unsigned char version = options.version;
@@ -213,8 +215,7 @@ int Table::fieldIndex(std::string_view name) const {
     const auto& fs = rep_->header_.fields;
     for (std::size_t i = 0; i < fs.size(); ++i) {
         const auto& n = fs[i].name;
-        if (n.size() == name.size() &&
-            std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+        if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
                 return a == ((b >= 'a' && b <= 'z') ? b - 32 : b);
             }))
             return static_cast<int>(i);
@@ -256,7 +257,8 @@ uint32_t Table::readStoredCount() {
 uint32_t Table::reloadRecordCount() {
     const uint32_t count = readStoredCount();
     const uint64_t size = rep_->dbf_->size();
-    const uint64_t fits = size > rep_->header_.headerLength ? (size - rep_->header_.headerLength) / rep_->header_.recordLength : 0;
+    const uint64_t fits =
+        size > rep_->header_.headerLength ? (size - rep_->header_.headerLength) / rep_->header_.recordLength : 0;
     if (count > fits)
         throw Error(ErrorKind::CorruptFile, rep_->name_ + ": the header counts " + std::to_string(count) +
                                                 " records but the file holds only " + std::to_string(fits));
@@ -285,11 +287,11 @@ const unsigned char* Table::windowRecord(uint32_t recno, bool forward) {
         uint32_t start = forward ? recno : (recno > per ? recno - per + 1 : 1);
         const uint32_t n = std::min(per, rep_->count_ - start + 1);
         rep_->window_.resize(std::size_t{n} * len);
-        const std::size_t got =
-            rep_->dbf_->readAt(rep_->header_.headerLength + uint64_t{start - 1} * len, rep_->window_.data(), rep_->window_.size());
+        const std::size_t got = rep_->dbf_->readAt(rep_->header_.headerLength + uint64_t{start - 1} * len,
+                                                   rep_->window_.data(), rep_->window_.size());
         if (got != rep_->window_.size())
-            throw Error(ErrorKind::CorruptFile, rep_->name_ + ": the file ends inside record " +
-                                                    std::to_string(start + got / len));
+            throw Error(ErrorKind::CorruptFile,
+                        rep_->name_ + ": the file ends inside record " + std::to_string(start + got / len));
         if (rep_->cipher_)
             for (uint32_t i = 0; i < n; ++i)
                 rep_->cipher_->decryptRecord(start + i, rep_->window_.data() + i * len + 1, len - 1);
@@ -302,7 +304,8 @@ const unsigned char* Table::windowRecord(uint32_t recno, bool forward) {
 void Table::loadRecord(uint32_t recno, std::vector<unsigned char>& out) {
     requireCipher();
     out.resize(rep_->header_.recordLength);
-    rep_->dbf_->readExact(rep_->header_.headerLength + uint64_t{recno - 1} * rep_->header_.recordLength, out.data(), out.size());
+    rep_->dbf_->readExact(rep_->header_.headerLength + uint64_t{recno - 1} * rep_->header_.recordLength, out.data(),
+                          out.size());
     if (rep_->cipher_) rep_->cipher_->decryptRecord(recno, out.data() + 1, out.size() - 1);
 }
 
@@ -310,10 +313,11 @@ void Table::writeRecord(uint32_t recno, const std::vector<unsigned char>& bytes,
     const uint64_t offset = rep_->header_.headerLength + uint64_t{recno - 1} * rep_->header_.recordLength;
     // Keep the plain copy in the scan window so this process sees its own change.
     if (rep_->windowCount_ && recno >= rep_->windowStart_ && recno < rep_->windowStart_ + rep_->windowCount_)
-        std::memcpy(rep_->window_.data() + std::size_t{recno - rep_->windowStart_} * rep_->header_.recordLength, bytes.data(),
-                    bytes.size());
+        std::memcpy(rep_->window_.data() + std::size_t{recno - rep_->windowStart_} * rep_->header_.recordLength,
+                    bytes.data(), bytes.size());
     rep_->writeBuffer_.assign(bytes.begin(), bytes.end());
-    if (rep_->cipher_) rep_->cipher_->encryptRecord(recno, rep_->writeBuffer_.data() + 1, rep_->writeBuffer_.size() - 1);
+    if (rep_->cipher_)
+        rep_->cipher_->encryptRecord(recno, rep_->writeBuffer_.data() + 1, rep_->writeBuffer_.size() - 1);
     if (appendEof) rep_->writeBuffer_.push_back(dbf::kEofMarker);
     rep_->dirty_ = true;
     rep_->dbf_->writeAt(offset, rep_->writeBuffer_.data(), rep_->writeBuffer_.size());
@@ -430,8 +434,8 @@ void Table::go(uint32_t recno) {
     if (rep_->state_ != State::Browse) post();
     reloadRecordCount();
     if (recno < 1 || recno > rep_->count_)
-        throw Error(ErrorKind::InvalidArgument,
-                    rep_->name_ + " has no record " + std::to_string(recno) + " (it has " + std::to_string(rep_->count_) + ")");
+        throw Error(ErrorKind::InvalidArgument, rep_->name_ + " has no record " + std::to_string(recno) + " (it has " +
+                                                    std::to_string(rep_->count_) + ")");
     invalidateWindow();
     setCurrent(recno);
     rep_->entryRecno_ = 0;
@@ -487,7 +491,8 @@ void Table::setFilter(std::string_view expression) {
 // ---------------------------------------------------------------- memo access
 
 std::string Table::readMemo(const FieldDef& f, const unsigned char* record, uint32_t recno) const {
-    const std::string where = rep_->name_ + ": the memo " + f.name + (recno ? " of record " + std::to_string(recno) : "");
+    const std::string where =
+        rep_->name_ + ": the memo " + f.name + (recno ? " of record " + std::to_string(recno) : "");
     const auto block = field_codec::memoBlock(f, record);
     if (!block) throw Error(ErrorKind::CorruptFile, where + " has a damaged pointer");
     if (*block == 0 || !rep_->memo_) return {};

@@ -70,7 +70,7 @@ public:
     bool isOpen() const;
 
     // --- Description
-    const std::string& name() const;   // the file name as found on disk
+    const std::string& name() const;  // the file name as found on disk
     const std::string& path() const;
     const std::string& folder() const;
     unsigned char version() const;
@@ -113,7 +113,7 @@ public:
     void prior();
     bool eof() const;
     bool bof() const;
-    bool isEmpty();  // no visible record
+    bool isEmpty();          // no visible record
     uint32_t recno() const;  // 0 while no record is current or a new one is pending
     // Goes to a physical record; InvalidArgument when there is no such record.
     void go(uint32_t recno);

@@ -241,8 +241,7 @@ KdfParams parseParams(std::span<const unsigned char> block) {
     if (block.size() != TableCipher::kHeaderBlockSize)
         corrupt("it has " + std::to_string(block.size()) + " bytes instead of " +
                 std::to_string(TableCipher::kHeaderBlockSize));
-    if (block[kOffsetVersion] != kVersion)
-        corrupt("unsupported version " + std::to_string(block[kOffsetVersion]));
+    if (block[kOffsetVersion] != kVersion) corrupt("unsupported version " + std::to_string(block[kOffsetVersion]));
     KdfParams params{block[kOffsetLog2N], block[kOffsetR], block[kOffsetP]};
     if (params.log2N < 1 || params.log2N > 30 || params.r < 1 || params.p < 1 || params.memory() > kMaxKdfMemory ||
         params.work() > kMaxKdfWork)
@@ -257,14 +256,13 @@ void checkUnit(std::size_t size, const char* what) {
                                                     " bytes is too short to encrypt (at least " +
                                                     std::to_string(TableCipher::kMinUnitSize) + " are needed)");
     if (size > INT_MAX)
-        throw Error(ErrorKind::InvalidArgument, std::string("A ") + what + " of " + std::to_string(size) +
-                                                    " bytes is too long to encrypt");
+        throw Error(ErrorKind::InvalidArgument,
+                    std::string("A ") + what + " of " + std::to_string(size) + " bytes is too long to encrypt");
 }
 
 // XTS with the unit number as tweak: the same bytes at another record or
 // page encrypt differently, and the length does not change.
-void xts(const TableCipher::Keys& keys, bool page, uint64_t unit, unsigned char* data, std::size_t size,
-         bool encrypt) {
+void xts(const TableCipher::Keys& keys, bool page, uint64_t unit, unsigned char* data, std::size_t size, bool encrypt) {
     const char* what = page ? "page" : "record";
     checkUnit(size, what);
     unsigned char tweak[16] = {};
@@ -340,8 +338,8 @@ void TableCipher::decryptPage(uint64_t offset, unsigned char* data, std::size_t 
 
 std::string TableCipher::sealMemo(std::string_view plain) const {
     if (plain.size() > INT_MAX - kMemoOverhead)
-        throw Error(ErrorKind::InvalidArgument, "A memo of " + std::to_string(plain.size()) +
-                                                    " bytes is too long to encrypt");
+        throw Error(ErrorKind::InvalidArgument,
+                    "A memo of " + std::to_string(plain.size()) + " bytes is too long to encrypt");
     std::string sealed(kMemoOverhead + plain.size(), '\0');
     auto* out = reinterpret_cast<unsigned char*>(sealed.data());
     if (RAND_bytes(out, kNonceSize) != 1) cryptoFailure("produce a random nonce");
@@ -359,11 +357,11 @@ std::string TableCipher::sealMemo(std::string_view plain) const {
 
 std::string TableCipher::openMemo(std::string_view sealed) const {
     if (sealed.size() < kMemoOverhead)
-        throw Error(ErrorKind::CorruptFile, "An encrypted memo of " + std::to_string(sealed.size()) +
-                                                " bytes is too short to be genuine");
+        throw Error(ErrorKind::CorruptFile,
+                    "An encrypted memo of " + std::to_string(sealed.size()) + " bytes is too short to be genuine");
     if (sealed.size() > INT_MAX)
-        throw Error(ErrorKind::CorruptFile, "An encrypted memo of " + std::to_string(sealed.size()) +
-                                                " bytes is too long to be genuine");
+        throw Error(ErrorKind::CorruptFile,
+                    "An encrypted memo of " + std::to_string(sealed.size()) + " bytes is too long to be genuine");
     const auto* in = reinterpret_cast<const unsigned char*>(sealed.data());
     const std::size_t textSize = sealed.size() - kMemoOverhead;
     std::string plain(textSize, '\0');

@@ -92,7 +92,8 @@ void Table::post() {
         if (lockHeader) rep_->dbf_->lock(lock_layout::kTableHeader, 1, LockType::Exclusive);
         try {
             // With exclusive use nobody else appends: the count we hold is current.
-            const uint32_t recno = inserted ? (rep_->options_.exclusive ? rep_->count_ : readStoredCount()) + 1 : rep_->recno_;
+            const uint32_t recno =
+                inserted ? (rep_->options_.exclusive ? rep_->count_ : readStoredCount()) + 1 : rep_->recno_;
             storeRecord(recno, inserted);
         } catch (...) {
             if (lockHeader) rep_->dbf_->unlock(lock_layout::kTableHeader, 1);
@@ -101,7 +102,8 @@ void Table::post() {
         if (lockHeader) rep_->dbf_->unlock(lock_layout::kTableHeader, 1);
         if (rep_->index_) {
             rep_->index_->commitChange();
-            if (!rep_->options_.exclusive) rep_->index_->noteOwnWrites();  // nobody else writes to an exclusive user's file
+            if (!rep_->options_.exclusive)
+                rep_->index_->noteOwnWrites();  // nobody else writes to an exclusive user's file
         }
     }
     // The record is stored: from here on the table is browsing it.
@@ -225,7 +227,8 @@ void Table::emptyTable() {
 
 std::string Table::getText(int index) const {
     if (rep_->header_.fields.at(index).isMemoLike())
-        if (auto it = rep_->pendingMemos_.find(index); it != rep_->pendingMemos_.end()) return rep_->codePage_->toUtf8(it->second);
+        if (auto it = rep_->pendingMemos_.find(index); it != rep_->pendingMemos_.end())
+            return rep_->codePage_->toUtf8(it->second);
     return textOf(index, rep_->record_.data(), rep_->recno_);
 }
 
@@ -234,28 +237,30 @@ std::string Table::textOf(int index, const unsigned char* r, uint32_t recno) con
     if (f.isMemoLike())
         return f.type == FieldType::Memo ? rep_->codePage_->toUtf8(readMemo(f, r, recno)) : readMemo(f, r, recno);
     switch (f.type) {
-    case FieldType::Character: return rep_->codePage_->toUtf8(field_codec::text(f, r));
-    case FieldType::Date: return field_codec::date(f, r).display();
-    case FieldType::DateTime: {
-        const Date d = field_codec::date(f, r);
-        if (d.isEmpty()) return {};
-        const uint32_t ms = field_codec::milliseconds(f, r);
-        char buf[32];
-        std::snprintf(buf, sizeof buf, " %02u:%02u:%02u", ms / 3600000 % 24, ms / 60000 % 60, ms / 1000 % 60);
-        return d.display() + buf;
-    }
-    case FieldType::Logical:
-        return field_codec::isBlank(f, r) ? std::string() : field_codec::logical(f, r) ? "T" : "F";
-    case FieldType::Numeric:
-    case FieldType::Float:
-    case FieldType::Integer:
-    case FieldType::Double:
-    case FieldType::Currency: return field_codec::formatNumber(f, r);
-    default: return rep_->codePage_->toUtf8(field_codec::text(f, r));
+        case FieldType::Character: return rep_->codePage_->toUtf8(field_codec::text(f, r));
+        case FieldType::Date: return field_codec::date(f, r).display();
+        case FieldType::DateTime: {
+            const Date d = field_codec::date(f, r);
+            if (d.isEmpty()) return {};
+            const uint32_t ms = field_codec::milliseconds(f, r);
+            char buf[32];
+            std::snprintf(buf, sizeof buf, " %02u:%02u:%02u", ms / 3600000 % 24, ms / 60000 % 60, ms / 1000 % 60);
+            return d.display() + buf;
+        }
+        case FieldType::Logical:
+            return field_codec::isBlank(f, r) ? std::string() : field_codec::logical(f, r) ? "T" : "F";
+        case FieldType::Numeric:
+        case FieldType::Float:
+        case FieldType::Integer:
+        case FieldType::Double:
+        case FieldType::Currency: return field_codec::formatNumber(f, r);
+        default: return rep_->codePage_->toUtf8(field_codec::text(f, r));
     }
 }
 
-double Table::getNumber(int index) const { return field_codec::number(rep_->header_.fields.at(index), rep_->record_.data()); }
+double Table::getNumber(int index) const {
+    return field_codec::number(rep_->header_.fields.at(index), rep_->record_.data());
+}
 
 long long Table::getInt(std::string_view name) const {
     const double v = getNumber(requireField(name));
@@ -296,51 +301,47 @@ void Table::setText(int index, std::string_view utf8) {
                     "\"" + std::string(utf8) + "\" is not " + what + " (field " + f.name + " of " + rep_->name_ + ")");
     };
     switch (f.type) {
-    case FieldType::Character:
-        try {
-            field_codec::setText(f, r, rep_->codePage_->fromUtf8(utf8));
-        } catch (const Error& e) {
-            throw Error(e.kind(), std::string(e.what()) + " (" + rep_->name_ + ")");
+        case FieldType::Character: try { field_codec::setText(f, r, rep_->codePage_->fromUtf8(utf8));
+            } catch (const Error& e) {
+                throw Error(e.kind(), std::string(e.what()) + " (" + rep_->name_ + ")");
+            }
+            return;
+        case FieldType::Memo: rep_->pendingMemos_[index] = rep_->codePage_->fromUtf8(utf8); return;
+        case FieldType::General:
+        case FieldType::Picture:
+        case FieldType::Blob: rep_->pendingMemos_[index] = std::string(utf8); return;
+        case FieldType::Date:
+        case FieldType::DateTime: {
+            const auto d = Date::fromDisplay(utf8);
+            if (!d) {
+                // Also take the stored form yyyymmdd.
+                const auto s = Date::fromDtos(trimmedCopy(utf8));
+                if (!s) invalid("a date");
+                return field_codec::setDate(f, r, *s);
+            }
+            return field_codec::setDate(f, r, *d);
         }
-        return;
-    case FieldType::Memo:
-        rep_->pendingMemos_[index] = rep_->codePage_->fromUtf8(utf8);
-        return;
-    case FieldType::General:
-    case FieldType::Picture:
-    case FieldType::Blob:
-        rep_->pendingMemos_[index] = std::string(utf8);
-        return;
-    case FieldType::Date:
-    case FieldType::DateTime: {
-        const auto d = Date::fromDisplay(utf8);
-        if (!d) {
-            // Also take the stored form yyyymmdd.
-            const auto s = Date::fromDtos(trimmedCopy(utf8));
-            if (!s) invalid("a date");
-            return field_codec::setDate(f, r, *s);
+        case FieldType::Logical: {
+            const std::string t = trimmedCopy(utf8);
+            if (t.empty()) return field_codec::setBlank(f, r);
+            const char c = t.size() == 1                                  ? t[0]
+                           : (t == "True" || t == "true" || t == ".T.")   ? 'T'
+                           : (t == "False" || t == "false" || t == ".F.") ? 'F'
+                                                                          : '?';
+            if (std::strchr("TtYy", c)) return field_codec::setLogical(f, r, true);
+            if (std::strchr("FfNn", c)) return field_codec::setLogical(f, r, false);
+            invalid("a logical value");
         }
-        return field_codec::setDate(f, r, *d);
-    }
-    case FieldType::Logical: {
-        const std::string t = trimmedCopy(utf8);
-        if (t.empty()) return field_codec::setBlank(f, r);
-        const char c = t.size() == 1 ? t[0] : (t == "True" || t == "true" || t == ".T.") ? 'T'
-                                              : (t == "False" || t == "false" || t == ".F.") ? 'F' : '?';
-        if (std::strchr("TtYy", c)) return field_codec::setLogical(f, r, true);
-        if (std::strchr("FfNn", c)) return field_codec::setLogical(f, r, false);
-        invalid("a logical value");
-    }
-    [[fallthrough]];
-    default: {
-        const std::string t = trimmedCopy(utf8);
-        if (t.empty()) return field_codec::setBlank(f, r);
-        double v = 0;
-        const char* b = t.data() + (t[0] == '+' ? 1 : 0);
-        const auto res = std::from_chars(b, t.data() + t.size(), v);
-        if (res.ec != std::errc() || res.ptr != t.data() + t.size()) invalid("a number");
-        field_codec::setNumber(f, r, v);
-    }
+            [[fallthrough]];
+        default: {
+            const std::string t = trimmedCopy(utf8);
+            if (t.empty()) return field_codec::setBlank(f, r);
+            double v = 0;
+            const char* b = t.data() + (t[0] == '+' ? 1 : 0);
+            const auto res = std::from_chars(b, t.data() + t.size(), v);
+            if (res.ec != std::errc() || res.ptr != t.data() + t.size()) invalid("a number");
+            field_codec::setNumber(f, r, v);
+        }
     }
 }
 

@@ -124,8 +124,8 @@ void Table::rewriteWith(const TableCipher* newCipher) {
         const std::string cdxPath = rep_->index_->path();
         const std::string staged = table_rewrite::stagedPath(cdxPath);
         try {
-            auto built = TableIndex::build(rep_->fs_->open(staged, OpenMode::CreateTruncate), rep_->header_.fields, *rep_->codePage_,
-                                           newCipher, tags, physicalScan(), this);
+            auto built = TableIndex::build(rep_->fs_->open(staged, OpenMode::CreateTruncate), rep_->header_.fields,
+                                           *rep_->codePage_, newCipher, tags, physicalScan(), this);
             built->sync();
         } catch (...) {
             for (const auto& f : files) rep_->fs_->remove(f.staged);

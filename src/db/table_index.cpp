@@ -37,18 +37,18 @@ std::shared_ptr<const CdxPageCodec> codecFor(const TableCipher* cipher) {
 
 CdxKeyType keyTypeOf(ValueType type) {
     switch (type) {
-    case ValueType::Numeric: return CdxKeyType::Numeric;
-    case ValueType::Date: return CdxKeyType::Date;
-    default: return CdxKeyType::Character;
+        case ValueType::Numeric: return CdxKeyType::Numeric;
+        case ValueType::Date: return CdxKeyType::Date;
+        default: return CdxKeyType::Character;
     }
 }
 
 std::size_t keyLengthOf(const Expression& key, const std::string& tagName) {
     switch (key.type()) {
-    case ValueType::Numeric:
-    case ValueType::Date: return 8;
-    case ValueType::Logical: return 1;
-    case ValueType::Character: break;
+        case ValueType::Numeric:
+        case ValueType::Date: return 8;
+        case ValueType::Logical: return 1;
+        case ValueType::Character: break;
     }
     const int width = key.width();
     if (width <= 0)
@@ -63,10 +63,10 @@ std::size_t keyLengthOf(const Expression& key, const std::string& tagName) {
 void computeKey(const Expression& key, CdxKeyType type, std::size_t length, const RecordView& record,
                 std::string& out) {
     switch (key.type()) {
-    case ValueType::Numeric: out = cdxNumericKey(key.evalNumber(record)); return;
-    case ValueType::Date: out = cdxDateKey(key.evalDate(record).julian()); return;
-    case ValueType::Logical: out.assign(1, key.evalLogical(record) ? 'T' : 'F'); return;
-    case ValueType::Character: break;
+        case ValueType::Numeric: out = cdxNumericKey(key.evalNumber(record)); return;
+        case ValueType::Date: out = cdxDateKey(key.evalDate(record).julian()); return;
+        case ValueType::Logical: out.assign(1, key.evalLogical(record) ? 'T' : 'F'); return;
+        case ValueType::Character: break;
     }
     (void)type;
     key.evalTextInto(record, out);
@@ -102,8 +102,8 @@ TableIndex::Tag TableIndex::compileTag(CdxTag& cdx) const {
             tag.condition = Expression::compileFilter(cdx.forExpression(), fields_, codePage_);
     } catch (const Error& e) {
         tag.key = Expression();
-        tag.problem = "the tag " + cdx.name() + " (" + cdx.keyExpression() + ") cannot be kept up to date here: " +
-                      e.what();
+        tag.problem =
+            "the tag " + cdx.name() + " (" + cdx.keyExpression() + ") cannot be kept up to date here: " + e.what();
     }
     return tag;
 }
@@ -128,8 +128,7 @@ bool TableIndex::keyOf(const Tag& tag, const RecordView& record, std::string& ou
     return true;
 }
 
-std::optional<std::string> TableIndex::soughtKey(const Tag& tag,
-                                                 const std::vector<std::string>& valuesUtf8) const {
+std::optional<std::string> TableIndex::soughtKey(const Tag& tag, const std::vector<std::string>& valuesUtf8) const {
     auto refuse = [&](const std::string& what) {
         throw Error(ErrorKind::InvalidArgument, "Cannot seek " + what + " on tag " + tag.cdx->name());
     };

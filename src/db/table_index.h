@@ -27,9 +27,9 @@ using RecordScan = std::function<void(const std::function<void(uint32_t, const u
 // One tag of the index with its compiled expressions.
 struct IndexTag {
     CdxTag* cdx = nullptr;
-    Expression key;        // invalid when the expression is beyond this engine
-    Expression condition;  // invalid when the tag has no FOR condition
-    std::string problem;   // why `key` is invalid
+    Expression key;                   // invalid when the expression is beyond this engine
+    Expression condition;             // invalid when the tag has no FOR condition
+    std::string problem;              // why `key` is invalid
     std::vector<std::string> fields;  // the key's fields in order
 };
 

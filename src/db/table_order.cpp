@@ -23,7 +23,6 @@ namespace vv::db {
 
 namespace {
 
-
 std::string joined(const std::vector<std::string>& parts, char separator) {
     std::string out;
     for (const auto& p : parts) {
@@ -58,24 +57,27 @@ void Table::openIndex() {
     const bool lock = !rep_->options_.exclusive;
     if (lock) rep_->dbf_->lock(lock_layout::kIndexUpdate, 1, LockType::Shared);
     try {
-        rep_->index_ = TableIndex::open(rep_->fs_->open(*path, rep_->options_.readOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite),
-                                  rep_->header_.fields, *rep_->codePage_, rep_->cipher_ ? &*rep_->cipher_ : nullptr);
+        rep_->index_ =
+            TableIndex::open(rep_->fs_->open(*path, rep_->options_.readOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite),
+                             rep_->header_.fields, *rep_->codePage_, rep_->cipher_ ? &*rep_->cipher_ : nullptr);
     } catch (const Error& e) {
-        rep_->indexProblem_ = "The index file " + fileNameOf(*path) + " of " + rep_->name_ +
-                        " is damaged (" + e.what() + ")";
+        rep_->indexProblem_ =
+            "The index file " + fileNameOf(*path) + " of " + rep_->name_ + " is damaged (" + e.what() + ")";
     }
     if (lock) rep_->dbf_->unlock(lock_layout::kIndexUpdate, 1);
     if (!rep_->index_) return;
     try {
         if (rep_->index_->openedHalfWritten()) {
-            if (lock) IndexLock repair(*this, LockType::Exclusive);  // repairs it unless someone just did
-            else recoverIndex();
+            if (lock)
+                IndexLock repair(*this, LockType::Exclusive);  // repairs it unless someone just did
+            else
+                recoverIndex();
         }
     } catch (const Error& e) {
         rep_->index_.reset();
         rep_->indexProblem_ = e.kind() == ErrorKind::CorruptFile
-                            ? std::string(e.what())
-                            : "The index of " + rep_->name_ + " could not be repaired (" + e.what() + ")";
+                                  ? std::string(e.what())
+                                  : "The index of " + rep_->name_ + " could not be repaired (" + e.what() + ")";
         return;
     }
     if (rep_->options_.exclusive && !rep_->options_.readOnly) rep_->index_->setWriteBehind(true);
@@ -92,8 +94,8 @@ TableIndex& Table::requireIndex() {
     if (rep_->index_) return *rep_->index_;
     requireCipher();
     if (!rep_->indexProblem_.empty()) throw Error(ErrorKind::IndexDamaged, rep_->indexProblem_);
-    throw Error(ErrorKind::IndexDamaged, "The index file " + upperAscii(replaceExtension(rep_->name_, ".CDX")) + " of " +
-                                             rep_->name_ + " is missing");
+    throw Error(ErrorKind::IndexDamaged, "The index file " + upperAscii(replaceExtension(rep_->name_, ".CDX")) +
+                                             " of " + rep_->name_ + " is missing");
 }
 
 IndexTag& Table::orderTag() {
@@ -121,8 +123,8 @@ RecordScan Table::physicalScan() {
 }
 
 void Table::setStructuralFlag(bool on) {
-    const unsigned char flags =
-        on ? (rep_->header_.tableFlags | dbf::kFlagStructuralIndex) : (rep_->header_.tableFlags & ~dbf::kFlagStructuralIndex);
+    const unsigned char flags = on ? (rep_->header_.tableFlags | dbf::kFlagStructuralIndex)
+                                   : (rep_->header_.tableFlags & ~dbf::kFlagStructuralIndex);
     if (flags == rep_->header_.tableFlags) return;
     rep_->dbf_->writeAt(dbf::kOffsetTableFlags, &flags, 1);
     rep_->header_.tableFlags = flags;
@@ -163,8 +165,10 @@ void Table::setIndexName(std::string_view tag) {
     }
     rep_->indexName_ = upperAscii(tag);
     restoreOrder();
-    if (rep_->master_) followMaster();
-    else first();
+    if (rep_->master_)
+        followMaster();
+    else
+        first();
 }
 
 void Table::setIndexFieldNames(std::string_view fields) {
@@ -207,7 +211,8 @@ void Table::rebuildIndex(const std::vector<IndexTagSpec>& specs) {
     requireCipher();
     closeIndex();
     rep_->indexProblem_.clear();
-    if (const auto old = rep_->fs_->findIgnoringCase(rep_->folder_, replaceExtension(rep_->name_, ".CDX"))) rep_->fs_->remove(*old);
+    if (const auto old = rep_->fs_->findIgnoringCase(rep_->folder_, replaceExtension(rep_->name_, ".CDX")))
+        rep_->fs_->remove(*old);
     if (!specs.empty()) {
         // Built beside the table and renamed into place when whole: a rebuild
         // that stops half-way leaves no index (which says so) rather than a
@@ -219,8 +224,8 @@ void Table::rebuildIndex(const std::vector<IndexTagSpec>& specs) {
                               rep_->cipher_ ? &*rep_->cipher_ : nullptr, specs, physicalScan(), this)
                 ->sync();
             rep_->fs_->rename(staged, path);
-            rep_->index_ = TableIndex::open(rep_->fs_->open(path, OpenMode::ReadWrite), rep_->header_.fields, *rep_->codePage_,
-                                      rep_->cipher_ ? &*rep_->cipher_ : nullptr);
+            rep_->index_ = TableIndex::open(rep_->fs_->open(path, OpenMode::ReadWrite), rep_->header_.fields,
+                                            *rep_->codePage_, rep_->cipher_ ? &*rep_->cipher_ : nullptr);
             if (!rep_->options_.readOnly) rep_->index_->setWriteBehind(true);  // the rebuild is exclusive
         } catch (...) {
             rep_->index_.reset();
@@ -290,9 +295,9 @@ Table::CursorPlace Table::positionCursor() {
         // another user may have changed the record, and a stale entry must
         // not send the walk back to where it has been.
         switch (rep_->cursor_->findOrNext(rep_->entryKey_, rep_->entryRecno_)) {
-        case CdxSeekResult::Found: return CursorPlace::OnCurrent;
-        case CdxSeekResult::After: return CursorPlace::Beyond;
-        case CdxSeekResult::End: return CursorPlace::Nowhere;
+            case CdxSeekResult::Found: return CursorPlace::OnCurrent;
+            case CdxSeekResult::After: return CursorPlace::Beyond;
+            case CdxSeekResult::End: return CursorPlace::Nowhere;
         }
     }
     if (!orderTag().key.valid()) throw Error(ErrorKind::InvalidState, rep_->index_->path() + ": " + orderTag().problem);
@@ -308,7 +313,8 @@ Table::CursorPlace Table::positionCursor() {
 void Table::orderedFirst() {
     IndexLock lock(*this, LockType::Shared);
     reloadRecordCount();
-    const bool found = rep_->range_ ? rep_->cursor_->seek(*rep_->range_) == CdxSeekResult::Found : rep_->cursor_->first();
+    const bool found =
+        rep_->range_ ? rep_->cursor_->seek(*rep_->range_) == CdxSeekResult::Found : rep_->cursor_->first();
     const unsigned char* rec = nullptr;
     const uint32_t r = found ? orderedVisible(true, false, &rec) : 0;
     if (r == 0) return leaveEmpty();
@@ -354,15 +360,18 @@ void Table::orderedStep(bool forward) {
         *this,
         [&]() -> uint32_t {
             switch (positionCursor()) {
-            case CursorPlace::OnCurrent: return orderedVisible(forward, true, &rec);
-            case CursorPlace::Beyond: return orderedVisible(forward, !forward, &rec);
-            case CursorPlace::Nowhere: return !forward && rep_->cursor_->last() ? orderedVisible(false, false, &rec) : 0;
+                case CursorPlace::OnCurrent: return orderedVisible(forward, true, &rec);
+                case CursorPlace::Beyond: return orderedVisible(forward, !forward, &rec);
+                case CursorPlace::Nowhere:
+                    return !forward && rep_->cursor_->last() ? orderedVisible(false, false, &rec) : 0;
             }
             return 0;
         },
         [&] { rep_->cursor_ = std::make_unique<CdxCursor>(*rep_->orderCdx_); });
-    if (forward) rep_->bof_ = false;
-    else rep_->eof_ = false;
+    if (forward)
+        rep_->bof_ = false;
+    else
+        rep_->eof_ = false;
     if (r == 0) {
         (forward ? rep_->eof_ : rep_->bof_) = true;
         return;
@@ -393,7 +402,8 @@ uint32_t Table::orderedCount() {
     IndexLock lock(*this, LockType::Shared);
     reloadRecordCount();
     uint32_t n = 0;
-    const bool found = rep_->range_ ? rep_->cursor_->seek(*rep_->range_) == CdxSeekResult::Found : rep_->cursor_->first();
+    const bool found =
+        rep_->range_ ? rep_->cursor_->seek(*rep_->range_) == CdxSeekResult::Found : rep_->cursor_->first();
     for (bool ok = found; ok; ok = rep_->cursor_->next()) {
         if (!inRange(rep_->cursor_->key())) break;
         const unsigned char* rec = orderedRecord(rep_->cursor_->recno());
@@ -407,7 +417,8 @@ bool Table::orderedEmpty() {
     IndexLock lock(*this, LockType::Shared);
     reloadRecordCount();
     CdxCursor saved = *rep_->cursor_;
-    const bool found = rep_->range_ ? rep_->cursor_->seek(*rep_->range_) == CdxSeekResult::Found : rep_->cursor_->first();
+    const bool found =
+        rep_->range_ ? rep_->cursor_->seek(*rep_->range_) == CdxSeekResult::Found : rep_->cursor_->first();
     const bool empty = !found || orderedVisible(true, false) == 0;
     *rep_->cursor_ = saved;
     return empty;
@@ -433,7 +444,8 @@ std::vector<uint32_t> Table::orderedRecnos() {
     // One pass under the shared lock, as a count does: the keys alone, no records.
     IndexLock lock(*this, LockType::Shared);
     const uint32_t records = reloadRecordCount();
-    const bool found = rep_->range_ ? rep_->cursor_->seek(*rep_->range_) == CdxSeekResult::Found : rep_->cursor_->first();
+    const bool found =
+        rep_->range_ ? rep_->cursor_->seek(*rep_->range_) == CdxSeekResult::Found : rep_->cursor_->first();
     for (bool ok = found; ok; ok = rep_->cursor_->next()) {
         if (!inRange(rep_->cursor_->key())) break;
         const uint32_t r = rep_->cursor_->recno();
@@ -450,7 +462,8 @@ bool Table::seek(std::string_view valueUtf8) { return seek(std::vector<std::stri
 bool Table::seek(const std::vector<std::string>& valuesUtf8) {
     requireOpen();
     if (rep_->state_ != State::Browse) post();
-    if (!rep_->orderCdx_) throw Error(ErrorKind::InvalidState, rep_->name_ + ": seek needs an index order (none is set)");
+    if (!rep_->orderCdx_)
+        throw Error(ErrorKind::InvalidState, rep_->name_ + ": seek needs an index order (none is set)");
     const std::optional<std::string> key = rep_->index_->soughtKey(orderTag(), valuesUtf8);
     if (!key) return false;
     return IndexLock::shared(*this, [&] {
@@ -474,10 +487,12 @@ bool Table::seek(const std::vector<std::string>& valuesUtf8) {
 bool Table::setKeyRange(const std::vector<std::string>& valuesUtf8) {
     requireOpen();
     if (rep_->state_ != State::Browse) post();
-    if (!rep_->orderCdx_) throw Error(ErrorKind::InvalidState, rep_->name_ + ": a key range needs an index order (none is set)");
+    if (!rep_->orderCdx_)
+        throw Error(ErrorKind::InvalidState, rep_->name_ + ": a key range needs an index order (none is set)");
     rep_->master_ = nullptr;
     // A key no record can have: the range is empty.
-    rep_->range_ = rep_->index_->soughtKey(orderTag(), valuesUtf8).value_or(std::string(rep_->orderCdx_->keyLength() + 1, '\xff'));
+    rep_->range_ =
+        rep_->index_->soughtKey(orderTag(), valuesUtf8).value_or(std::string(rep_->orderCdx_->keyLength() + 1, '\xff'));
     rep_->cursor_ = std::make_unique<CdxCursor>(*rep_->orderCdx_);
     first();
     return rep_->recno_ != 0;
@@ -507,7 +522,8 @@ bool Table::locate(std::string_view fieldName, std::string_view prefixUtf8) {
     const uint32_t was = rep_->recno_;
     // On a tag keyed by the upper-cased field the tag finds it directly.
     if (rep_->orderCdx_ && !rep_->range_ &&
-        withoutBlanks(rep_->orderCdx_->keyExpression()) == "UPPER(" + upperAscii(rep_->header_.fields[field].name) + ")" &&
+        withoutBlanks(rep_->orderCdx_->keyExpression()) ==
+            "UPPER(" + upperAscii(rep_->header_.fields[field].name) + ")" &&
         !rep_->orderCdx_->descending()) {
         IndexLock lock(*this, LockType::Shared);
         CdxCursor probe(*rep_->orderCdx_);
@@ -553,7 +569,8 @@ void Table::followMaster() {
     if (!rep_->master_) return;
     if (rep_->state_ != State::Browse) post();
     rep_->range_ = std::string(rep_->master_->rawField(rep_->masterField_));
-    if (rep_->orderCdx_ && rep_->range_->size() > rep_->orderCdx_->keyLength()) rep_->range_->resize(rep_->orderCdx_->keyLength());
+    if (rep_->orderCdx_ && rep_->range_->size() > rep_->orderCdx_->keyLength())
+        rep_->range_->resize(rep_->orderCdx_->keyLength());
     if (rep_->orderCdx_) rep_->cursor_ = std::make_unique<CdxCursor>(*rep_->orderCdx_);
     first();
 }
@@ -567,8 +584,8 @@ void Table::checkIndexBeforePost() {
 
 void Table::recoverIndex() {
     if (rep_->options_.readOnly)
-        throw Error(ErrorKind::IndexDamaged, "The index of " + rep_->name_ +
-                                                " was left half written by a program that stopped");
+        throw Error(ErrorKind::IndexDamaged,
+                    "The index of " + rep_->name_ + " was left half written by a program that stopped");
     invalidateWindow();
     const std::string scratch = rep_->index_->path() + ".vvfix";
     rep_->index_->rebuildInPlace(rep_->fs_->open(scratch, OpenMode::CreateTruncate), physicalScan(), this);

@@ -46,10 +46,9 @@ struct TableRep {
     std::vector<unsigned char> window_;
     uint32_t windowStart_ = 0, windowCount_ = 0;
 
-
     std::unique_ptr<TableIndex> index_;
-    std::string indexProblem_;       // why the index could not be opened; empty when fine or absent
-    CdxTag* orderCdx_ = nullptr;     // the current tag; null for record order
+    std::string indexProblem_;    // why the index could not be opened; empty when fine or absent
+    CdxTag* orderCdx_ = nullptr;  // the current tag; null for record order
     std::unique_ptr<CdxCursor> cursor_;
     std::optional<std::string> range_;  // master/detail: only keys starting with these bytes
     Table* master_ = nullptr;
@@ -57,8 +56,8 @@ struct TableRep {
     std::vector<unsigned char> original_;  // the record as it was when edit() began
     std::vector<unsigned char> scratch_;   // one record read for ordered moves
     std::string keyBuffer_;
-    std::string entryKey_;      // the entry of the current record in the current order (noteEntry)
-    uint32_t entryRecno_ = 0;   // its record; 0 when the record was not reached through the order
+    std::string entryKey_;     // the entry of the current record in the current order (noteEntry)
+    uint32_t entryRecno_ = 0;  // its record; 0 when the record was not reached through the order
 
     std::string indexName_;
     std::string filterText_;

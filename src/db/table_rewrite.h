@@ -15,8 +15,8 @@
 namespace vv::db::table_rewrite {
 
 struct Replacement {
-    std::string target;     // path of the file to replace
-    std::string staged;     // path of its new content (target + ".vvnew")
+    std::string target;  // path of the file to replace
+    std::string staged;  // path of its new content (target + ".vvnew")
 };
 
 std::string stagedPath(const std::string& target);

@@ -30,9 +30,9 @@ namespace {
 
 std::string systemMessage(DWORD err) {
     char* text = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, err, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    const DWORD n =
+        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, err, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::string message = n && text ? std::string(text, n) : "error " + std::to_string(err);
     if (text) LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
@@ -263,10 +263,10 @@ public:
         DWORD access = GENERIC_READ | GENERIC_WRITE;
         DWORD disposition = OPEN_EXISTING;
         switch (mode) {
-        case OpenMode::ReadWrite: break;
-        case OpenMode::ReadOnly: access = GENERIC_READ; break;
-        case OpenMode::CreateNew: disposition = CREATE_NEW; break;
-        case OpenMode::CreateTruncate: disposition = OPEN_ALWAYS; break;
+            case OpenMode::ReadWrite: break;
+            case OpenMode::ReadOnly: access = GENERIC_READ; break;
+            case OpenMode::CreateNew: disposition = CREATE_NEW; break;
+            case OpenMode::CreateTruncate: disposition = OPEN_ALWAYS; break;
         }
         const HANDLE handle = CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -310,8 +310,8 @@ public:
         if (pattern.back() != L'\\') pattern += L'\\';
         pattern += L'*';
         WIN32_FIND_DATAW entry{};
-        const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                               nullptr, 0);
+        const HANDLE search =
+            FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
         if (search == INVALID_HANDLE_VALUE) fail(folder, "list", GetLastError());
         std::vector<std::string> names;
         do {

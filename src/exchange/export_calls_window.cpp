@@ -158,7 +158,10 @@ void TExportCalls::chooseFolder() {
     if (!chosen.isEmpty()) locationEdit_->setText(chosen);
 }
 
-void TExportCalls::okClicked() { shared::runGuarded(this, [this] { runExport(); }, QStringLiteral("BitBtn1Click")); }
+void TExportCalls::okClicked() {
+    shared::runGuarded(
+        this, [this] { runExport(); }, QStringLiteral("BitBtn1Click"));
+}
 
 void TExportCalls::showStatus(const QString& text) {
     orLine_->setText(text);
@@ -172,10 +175,10 @@ void TExportCalls::runExport() {
     // and picks a folder, or nothing is exported.
     const std::string typed = locationEdit_->text().trimmed().toStdString();
     if (!shared::locationExists(typed)) {
-        shared::userInteraction().information(
-            this, QStringLiteral("The export location %1 does not exist on this computer. "
-                                 "Please choose the folder for the export archive.")
-                      .arg(QString::fromStdString(typed)));
+        shared::userInteraction().information(this,
+                                              QStringLiteral("The export location %1 does not exist on this computer. "
+                                                             "Please choose the folder for the export archive.")
+                                                  .arg(QString::fromStdString(typed)));
         chooseFolder();
         if (!shared::locationExists(locationEdit_->text().trimmed().toStdString())) return;
     }
@@ -200,21 +203,21 @@ void TExportCalls::runExport() {
     const data::ExportResult result = data::runExport(request, hooks);
     auto& ui = shared::userInteraction();
     switch (result.outcome) {
-    case data::ExportOutcome::Busy:
-        ui.information(this, qs(result.problem));
-        showStatus(QStringLiteral("OR"));
-        return;  // nothing changed: ready for another try
-    case data::ExportOutcome::DestinationRefused:
-        ui.information(this, QStringLiteral("Problem creating file"));
-        ui.information(this, QStringLiteral("Can Not Perform Export Process!"));
-        showStatus(QStringLiteral("OR"));
-        return;  // ready for another try
-    case data::ExportOutcome::ArchiveFailed:
-        ui.information(this, QStringLiteral("Export Was Not Completed!\n\n") + qs(result.problem) +
-                                 QStringLiteral("\n\nNothing was marked exported; the records go with the "
-                                                "next export."));
-        break;
-    case data::ExportOutcome::Finished: break;
+        case data::ExportOutcome::Busy:
+            ui.information(this, qs(result.problem));
+            showStatus(QStringLiteral("OR"));
+            return;  // nothing changed: ready for another try
+        case data::ExportOutcome::DestinationRefused:
+            ui.information(this, QStringLiteral("Problem creating file"));
+            ui.information(this, QStringLiteral("Can Not Perform Export Process!"));
+            showStatus(QStringLiteral("OR"));
+            return;  // ready for another try
+        case data::ExportOutcome::ArchiveFailed:
+            ui.information(this, QStringLiteral("Export Was Not Completed!\n\n") + qs(result.problem) +
+                                     QStringLiteral("\n\nNothing was marked exported; the records go with the "
+                                                    "next export."));
+            break;
+        case data::ExportOutcome::Finished: break;
     }
     finish(result);
 }
@@ -236,8 +239,9 @@ void TExportCalls::finish(const data::ExportResult& result) {
     for (const auto& note : result.notes) notes << qs(note);
     if (result.counts.again > 0)
         notes << QString::number(result.counts.again) +
-                     QStringLiteral(" records were locked or changed by another user; they go again with the "
-                                    "next export.");
+                     QStringLiteral(
+                         " records were locked or changed by another user; they go again with the "
+                         "next export.");
     skippedLine_->setVisible(!notes.isEmpty());
     skippedLine_->setText(notes.join(QLatin1Char('\n')));
     results_->show();

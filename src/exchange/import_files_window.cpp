@@ -60,10 +60,10 @@ TImportFiles::TImportFiles(shared::Settings& settings, const std::string& mode, 
     fileButton_->setObjectName(QStringLiteral("FileButton"));
     fileButton_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     fileButton_->setToolTip(QStringLiteral("Click to select a file"));
-    folderIconLine_ = line(QStringLiteral("Click the folder icon to locate the RADUVAVFILES.ZIP file."), this,
-                           "FolderIconLine");
-    driveALine_ = line(QStringLiteral("If you are importing from A drive, Insert Import disk into drive A"), this,
-                       "DriveALine");
+    folderIconLine_ =
+        line(QStringLiteral("Click the folder icon to locate the RADUVAVFILES.ZIP file."), this, "FolderIconLine");
+    driveALine_ =
+        line(QStringLiteral("If you are importing from A drive, Insert Import disk into drive A"), this, "DriveALine");
     auto* orLine = line(QStringLiteral("OR"), this, "OrLine");
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("ProgressBar"));
@@ -128,23 +128,24 @@ void TImportFiles::okClicked() {
     progress_->show();
     outcome_ = Outcome::Failed;
     unchanged_ = true;
-    shared::runGuarded(this, [this] { restore(); }, QStringLiteral("BitBtn1Click"));
+    shared::runGuarded(
+        this, [this] { restore(); }, QStringLiteral("BitBtn1Click"));
     switch (outcome_) {
-    case Outcome::Restored:
-        status_->setText(QStringLiteral("Do Not Forget To Reindex Your Files!"));
-        folderIconLine_->setText(QStringLiteral("Finished Restore!"));
-        break;
-    case Outcome::Cancelled:
-        status_->setText(QStringLiteral("Import Was Cancelled."));
-        folderIconLine_->setText(QStringLiteral("Your files were not changed."));
-        break;
-    case Outcome::Failed:
-        status_->setText(QStringLiteral("Import Was Not Completed!"));
-        // Nothing is replaced before every check passed, and a failed
-        // replacement puts the old files back; the message says when not.
-        folderIconLine_->setText(unchanged_ ? QStringLiteral("Your files were not changed.")
-                                            : QStringLiteral("Some files could not be put back: see the message."));
-        break;
+        case Outcome::Restored:
+            status_->setText(QStringLiteral("Do Not Forget To Reindex Your Files!"));
+            folderIconLine_->setText(QStringLiteral("Finished Restore!"));
+            break;
+        case Outcome::Cancelled:
+            status_->setText(QStringLiteral("Import Was Cancelled."));
+            folderIconLine_->setText(QStringLiteral("Your files were not changed."));
+            break;
+        case Outcome::Failed:
+            status_->setText(QStringLiteral("Import Was Not Completed!"));
+            // Nothing is replaced before every check passed, and a failed
+            // replacement puts the old files back; the message says when not.
+            folderIconLine_->setText(unchanged_ ? QStringLiteral("Your files were not changed.")
+                                                : QStringLiteral("Some files could not be put back: see the message."));
+            break;
     }
     folderIconLine_->show();
     cancelButton_->setEnabled(true);

@@ -51,10 +51,10 @@ std::vector<AddressLabel> collectLabels(db::Table& list) {
         if (first.empty() && last.empty() && account.empty()) continue;
         if (!seen.insert(upper(field(list, "FILE_CODE") + "\x1f" + first + "\x1f" + last)).second) continue;
         AddressLabel label;
-        for (std::string line : {joined({field(list, "C_SAL"), first, last}, " "), field(list, "C_TITLE"), account,
-                                 field(list, "ADDR1"), field(list, "ADDR2"),
-                                 joined({joined({field(list, "CITY"), field(list, "STATE")}, ", "), field(list, "ZIP")},
-                                        " ")})
+        for (std::string line :
+             {joined({field(list, "C_SAL"), first, last}, " "), field(list, "C_TITLE"), account, field(list, "ADDR1"),
+              field(list, "ADDR2"),
+              joined({joined({field(list, "CITY"), field(list, "STATE")}, ", "), field(list, "ZIP")}, " ")})
             if (!line.empty()) label.lines.push_back(std::move(line));
         labels.push_back(std::move(label));
     }

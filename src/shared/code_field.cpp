@@ -49,27 +49,26 @@ CodeCheckResult CodeField::runExitCheck() {
     });
     if (!ran) return {};
     switch (result.outcome) {
-    case CodeCheckResult::Outcome::Found:
-        if (description_) description_->setText(result.label);
-        binder_.load();  // the check may have copied fields from the code record
-        break;
-    case CodeCheckResult::Outcome::Rejected: {
-        userInteraction().beep();
-        runGuarded(window(), [&] {
-            if (table->state() != db::Table::State::Browse) table->setText(setup_.field, "");
-        });
-        binder_.load(edit_);
-        if (description_) description_->setText(result.label);
-        edit_->setFocus(Qt::OtherFocusReason);
-        // Shown once the focus change this check interrupted is over.
-        QPointer<QWidget> parent(window());
-        QTimer::singleShot(0, this, [parent, message = result.error.toStdString()] {
-            showError(parent, CodeRejected(message));
-        });
-        break;
-    }
-    case CodeCheckResult::Outcome::Empty:
-    case CodeCheckResult::Outcome::Ignored: break;
+        case CodeCheckResult::Outcome::Found:
+            if (description_) description_->setText(result.label);
+            binder_.load();  // the check may have copied fields from the code record
+            break;
+        case CodeCheckResult::Outcome::Rejected: {
+            userInteraction().beep();
+            runGuarded(window(), [&] {
+                if (table->state() != db::Table::State::Browse) table->setText(setup_.field, "");
+            });
+            binder_.load(edit_);
+            if (description_) description_->setText(result.label);
+            edit_->setFocus(Qt::OtherFocusReason);
+            // Shown once the focus change this check interrupted is over.
+            QPointer<QWidget> parent(window());
+            QTimer::singleShot(
+                0, this, [parent, message = result.error.toStdString()] { showError(parent, CodeRejected(message)); });
+            break;
+        }
+        case CodeCheckResult::Outcome::Empty:
+        case CodeCheckResult::Outcome::Ignored: break;
     }
     return result;
 }

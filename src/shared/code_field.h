@@ -23,13 +23,13 @@ namespace vv::shared {
 class FieldBinder;
 
 struct CodeFieldSetup {
-    std::string field;       // of the main table
-    bool upperCase = true;   // typed text forced to upper case
-    LookupRequest lookup;    // what the button shows
+    std::string field;      // of the main table
+    bool upperCase = true;  // typed text forced to upper case
+    LookupRequest lookup;   // what the button shows
     // When set, makes the lookup's filter at each click (the contacts of the
     // record's file code, say).
     std::function<std::string()> lookupFilter;
-    CodeFieldTexts texts;    // not-found label text, rejection message
+    CodeFieldTexts texts;      // not-found label text, rejection message
     CodeCheck::LookUp lookUp;  // the exact key search in the code table; null: no exit check
     // When set and false, an unknown code is let stand (the table states the
     // window's rules exempt).
@@ -56,7 +56,6 @@ public:
     // OK: runs the exit check of the code field that has the focus in
     // `form`, once; false when it rejected the code (nothing is to be stored).
     static bool checkFocused(QWidget* form);
-
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

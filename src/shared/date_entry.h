@@ -42,9 +42,9 @@ public:
         int century = 0;        // 19 or 20 while the last two digits of a four-digit year are awaited
     };
     enum class KeyAction {
-        PassOn,  // the mask places it
-        Taken,   // `after` is the new text and cursor
-        Refused, // nothing changes: a beep
+        PassOn,   // the mask places it
+        Taken,    // `after` is the new text and cursor
+        Refused,  // nothing changes: a beep
     };
     struct KeyResult {
         KeyAction action = KeyAction::PassOn;

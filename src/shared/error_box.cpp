@@ -16,20 +16,20 @@ namespace {
 QString sentenceFor(db::ErrorKind kind) {
     using K = db::ErrorKind;
     switch (kind) {
-    case K::LockConflict: return QStringLiteral("Another user is working on this record or table.");
-    case K::FileNotFound: return QStringLiteral("A file the program needs was not found.");
-    case K::ExclusiveConflict: return QStringLiteral("The table is in use; it cannot be opened this way now.");
-    case K::CorruptFile: return QStringLiteral("A data file is damaged.");
-    case K::IndexDamaged:
-        return QStringLiteral("An index is missing or damaged. Rebuild the indexes with Utilities > Index Files.");
-    case K::BadExpression: return QStringLiteral("An expression could not be understood.");
-    case K::WrongPassword: return QStringLiteral("The table password was not accepted.");
-    case K::FieldNotFound: return QStringLiteral("A table lacks a field the program needs.");
-    case K::Encoding: return QStringLiteral("The text holds characters the table cannot store.");
-    case K::InvalidState: return QStringLiteral("This cannot be done at this moment.");
-    case K::InvalidArgument: return QStringLiteral("A value was not accepted.");
-    case K::Io: return QStringLiteral("A file could not be read or written.");
-    case K::ReadOnly: return QStringLiteral("This table is open for reading only.");
+        case K::LockConflict: return QStringLiteral("Another user is working on this record or table.");
+        case K::FileNotFound: return QStringLiteral("A file the program needs was not found.");
+        case K::ExclusiveConflict: return QStringLiteral("The table is in use; it cannot be opened this way now.");
+        case K::CorruptFile: return QStringLiteral("A data file is damaged.");
+        case K::IndexDamaged:
+            return QStringLiteral("An index is missing or damaged. Rebuild the indexes with Utilities > Index Files.");
+        case K::BadExpression: return QStringLiteral("An expression could not be understood.");
+        case K::WrongPassword: return QStringLiteral("The table password was not accepted.");
+        case K::FieldNotFound: return QStringLiteral("A table lacks a field the program needs.");
+        case K::Encoding: return QStringLiteral("The text holds characters the table cannot store.");
+        case K::InvalidState: return QStringLiteral("This cannot be done at this moment.");
+        case K::InvalidArgument: return QStringLiteral("A value was not accepted.");
+        case K::Io: return QStringLiteral("A file could not be read or written.");
+        case K::ReadOnly: return QStringLiteral("This table is open for reading only.");
     }
     return QStringLiteral("The table engine reported an error.");
 }

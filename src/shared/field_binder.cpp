@@ -204,8 +204,7 @@ std::vector<QWidget*> FieldBinder::editors() const {
 QWidget* FieldBinder::invalidDateEditor() const {
     for (const Binding& b : bindings_) {
         if (b.kind != Kind::Date || !b.control->isEnabled()) continue;
-        if (!DateEntry::parse(static_cast<QLineEdit*>(b.editor)->displayText().toStdString()).usable())
-            return b.editor;
+        if (!DateEntry::parse(static_cast<QLineEdit*>(b.editor)->displayText().toStdString()).usable()) return b.editor;
     }
     return nullptr;
 }
@@ -238,9 +237,9 @@ bool FieldBinder::eventFilter(QObject* watched, QEvent* event) {
         const DateEntry::KeyResult result = DateEntry::typeKey(before, typed < 0x80 ? static_cast<char>(typed) : '?');
         b->century = result.after.century;
         switch (result.action) {
-        case DateEntry::KeyAction::PassOn: return false;
-        case DateEntry::KeyAction::Refused: userInteraction().beep(); return true;
-        case DateEntry::KeyAction::Taken: break;
+            case DateEntry::KeyAction::PassOn: return false;
+            case DateEntry::KeyAction::Refused: userInteraction().beep(); return true;
+            case DateEntry::KeyAction::Taken: break;
         }
         if (!pending()) {
             loadBinding(*b);

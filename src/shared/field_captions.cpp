@@ -82,10 +82,13 @@ void captionRow(QLabel* label, const QList<QWidget*>& widgets) {
     for (QWidget* w : widgets) {
         if (auto* inner = qobject_cast<QLabel*>(w)) {
             if (inner->text().trimmed().endsWith(QLatin1Char(':'))) return;
-            if (hasWords(inner->text())) caption = captionText(label->text()) + QLatin1Char(' ') + inner->text().trimmed();
+            if (hasWords(inner->text()))
+                caption = captionText(label->text()) + QLatin1Char(' ') + inner->text().trimmed();
         } else if (isField(w)) {
-            if (first) setCaption(label, w);
-            else setCaption(nullptr, w, caption);
+            if (first)
+                setCaption(label, w);
+            else
+                setCaption(nullptr, w, caption);
             first = false;
         } else if (auto* button = qobject_cast<QAbstractButton*>(w); button && !first) {
             nameButton(button, caption);

@@ -28,10 +28,10 @@ std::optional<db::Date> digitsDate(std::string_view digits, db::Date today) {
     const int month = number(digits.substr(0, 2));
     const int day = number(digits.substr(2, 2));
     switch (digits.size()) {
-    case 4: return db::Date::tryYmd(today.year(), month, day);
-    case 6: return db::Date::tryYmd(db::Date::expandYear(number(digits.substr(4))), month, day);
-    case 8: return db::Date::tryYmd(number(digits.substr(4)), month, day);
-    default: return std::nullopt;
+        case 4: return db::Date::tryYmd(today.year(), month, day);
+        case 6: return db::Date::tryYmd(db::Date::expandYear(number(digits.substr(4))), month, day);
+        case 8: return db::Date::tryYmd(number(digits.substr(4)), month, day);
+        default: return std::nullopt;
     }
 }
 
@@ -52,7 +52,8 @@ std::optional<db::Date> readFilterDate(std::string_view typed, db::Date today) {
     if (text.empty()) return db::Date();
     if (text == "/") return today;
     if (allDigits(text)) return digitsDate(text, today);
-    if (std::count(text.begin(), text.end(), '/') == 1 || (text.ends_with('/') && std::count(text.begin(), text.end(), '/') == 2))
+    if (std::count(text.begin(), text.end(), '/') == 1 ||
+        (text.ends_with('/') && std::count(text.begin(), text.end(), '/') == 2))
         if (auto date = monthDayDate(text, today)) return date;
     const std::optional<db::Date> date = db::Date::fromDisplay(text);
     if (!date || date->isEmpty()) return std::nullopt;

@@ -49,7 +49,8 @@ void FilterDialog::finish(QLineEdit* first, bool blueHints) {
     captionFields(this);
 }
 
-FilterResult runFilterDialog(QDialog& dialog, const FilterResult& previous, const std::function<FilterResult()>& build) {
+FilterResult runFilterDialog(QDialog& dialog, const FilterResult& previous,
+                             const std::function<FilterResult()>& build) {
     if (dialog.exec() != QDialog::Accepted) {
         FilterResult kept = previous;
         kept.expression = kFilterCancelled;

@@ -17,8 +17,8 @@ namespace vv::shared {
 inline constexpr const char* kFilterCancelled = "Cancel";
 
 struct FilterResult {
-    std::string expression;            // xBase, "" for no filter, kFilterCancelled
-    QString filterText;                // for the user: what the filter selects
+    std::string expression;              // xBase, "" for no filter, kFilterCancelled
+    QString filterText;                  // for the user: what the filter selects
     std::array<QString, 4> headerLines;  // the report's heading lines
 };
 

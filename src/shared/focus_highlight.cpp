@@ -20,7 +20,8 @@ void FocusHighlight::attach(QWidget* editor) {
 
 void FocusHighlight::paint(QWidget* editor, bool on) {
     QPalette palette = editor->palette();
-    const QColor colour = on ? highlightColour() : QApplication::palette(editor).color(QPalette::Active, QPalette::Base);
+    const QColor colour =
+        on ? highlightColour() : QApplication::palette(editor).color(QPalette::Active, QPalette::Base);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, QPalette::Base, colour);
     editor->setPalette(palette);
@@ -33,8 +34,7 @@ bool FocusHighlight::isHighlighted(const QWidget* editor) {
 bool FocusHighlight::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) return false;
     // Another window coming to the front is not the user leaving the control.
-    if (event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
+    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason)
         return false;
     // By where the focus is now, not by the event: a check run on leaving
     // may already have put the focus back.

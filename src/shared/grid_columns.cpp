@@ -16,17 +16,17 @@ constexpr int kCellPadding = 8;
 int displayChars(const db::FieldDef& field) {
     using T = db::FieldType;
     switch (field.type) {
-    case T::Date: return 8;  // MM/DD/yy
-    case T::DateTime: return 17;
-    case T::Logical: return 1;
-    case T::Integer: return 11;
-    case T::Double:
-    case T::Currency: return 20;
-    case T::Memo:
-    case T::General:
-    case T::Picture:
-    case T::Blob: return 10;
-    default: return std::max<int>(1, field.width);
+        case T::Date: return 8;  // MM/DD/yy
+        case T::DateTime: return 17;
+        case T::Logical: return 1;
+        case T::Integer: return 11;
+        case T::Double:
+        case T::Currency: return 20;
+        case T::Memo:
+        case T::General:
+        case T::Picture:
+        case T::Blob: return 10;
+        default: return std::max<int>(1, field.width);
     }
 }
 

@@ -20,7 +20,8 @@ enum class LabelTarget { Cancel, Preview, Printer, Pdf };
 
 // "1 address label", "2 labels".
 QString labelsCounted(std::size_t count, const QString& kind = {}) {
-    return QStringLiteral("%1 %2%3").arg(count).arg(kind, count == 1 ? QStringLiteral("label") : QStringLiteral("labels"));
+    return QStringLiteral("%1 %2%3").arg(count).arg(kind,
+                                                    count == 1 ? QStringLiteral("label") : QStringLiteral("labels"));
 }
 
 LabelTarget askTarget(QWidget* parent, std::size_t count) {
@@ -54,26 +55,26 @@ void printListLabels(QWidget* parent, const db::Table& shown, const QString& sug
     sheet.paper = storedLabelPaper(settings().ProgramFolder) == LabelPaper::A4 ? QPageSize::A4 : QPageSize::Letter;
 
     switch (askTarget(parent, labels.size())) {
-    case LabelTarget::Cancel: return;
-    case LabelTarget::Preview: previewLabels(labels, sheet, parent); return;
-    case LabelTarget::Printer: {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(QStringLiteral("Labels"));
-        QPrintDialog dialog(&printer, parent);
-        if (dialog.exec() != QDialog::Accepted) return;
-        paintLabels(labels, sheet, &printer);
-        return;
-    }
-    case LabelTarget::Pdf: {
-        const QString file = userInteraction().pickSaveFile(parent, QStringLiteral("Print Labels"),
-                                                            QDir::home().filePath(suggestedPdf),
-                                                            QStringLiteral("PDF files (*.pdf)"));
-        if (file.isEmpty()) return;
-        renderLabelsToPdf(labels, sheet, file);
-        userInteraction().information(parent,
-                                      QStringLiteral("Saved %1 to %2").arg(labelsCounted(labels.size()), file));
-        return;
-    }
+        case LabelTarget::Cancel: return;
+        case LabelTarget::Preview: previewLabels(labels, sheet, parent); return;
+        case LabelTarget::Printer: {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setDocName(QStringLiteral("Labels"));
+            QPrintDialog dialog(&printer, parent);
+            if (dialog.exec() != QDialog::Accepted) return;
+            paintLabels(labels, sheet, &printer);
+            return;
+        }
+        case LabelTarget::Pdf: {
+            const QString file = userInteraction().pickSaveFile(parent, QStringLiteral("Print Labels"),
+                                                                QDir::home().filePath(suggestedPdf),
+                                                                QStringLiteral("PDF files (*.pdf)"));
+            if (file.isEmpty()) return;
+            renderLabelsToPdf(labels, sheet, file);
+            userInteraction().information(parent,
+                                          QStringLiteral("Saved %1 to %2").arg(labelsCounted(labels.size()), file));
+            return;
+        }
     }
 }
 

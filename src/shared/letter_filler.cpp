@@ -24,13 +24,9 @@ namespace vv::shared {
 
 namespace {
 
-[[noreturn]] void fail(const QString& message) {
-    throw LetterError(message.toStdString());
-}
+[[noreturn]] void fail(const QString& message) { throw LetterError(message.toStdString()); }
 
-QString shown(const QString& path) {
-    return QDir::toNativeSeparators(path);
-}
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 QByteArray readAll(const QString& path) {
     QFile file(path);
@@ -41,8 +37,7 @@ QByteArray readAll(const QString& path) {
 
 void writeAll(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-        !file.flush())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
         fail(QStringLiteral("The filled letter %1 cannot be written: %2").arg(shown(path), file.errorString()));
 }
 
@@ -80,8 +75,7 @@ QByteArray filledRtf(const QByteArray& bytes, const LetterMarkers& markers) {
 
 // The XML parts of a package that hold the letter's text.
 bool isTextPart(const QString& name, LetterXmlDialect dialect) {
-    if (dialect == LetterXmlDialect::OpenDocument)
-        return name == u"content.xml" || name == u"styles.xml";
+    if (dialect == LetterXmlDialect::OpenDocument) return name == u"content.xml" || name == u"styles.xml";
     static const QRegularExpression kWordParts(
         QStringLiteral("^word/(document|header\\d*|footer\\d*|footnotes|endnotes)\\.xml$"));
     return kWordParts.match(name).hasMatch();
@@ -91,9 +85,7 @@ struct ZipCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
 
-QString zipMessage(zip_t* z) {
-    return QString::fromUtf8(zip_strerror(z));
-}
+QString zipMessage(zip_t* z) { return QString::fromUtf8(zip_strerror(z)); }
 
 // Rewrites the text parts of the package at `path` (a fresh copy) in place.
 void fillPackage(const QString& path, const QString& templatePath, LetterXmlDialect dialect,
@@ -119,7 +111,8 @@ void fillPackage(const QString& path, const QString& templatePath, LetterXmlDial
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-            fail(QStringLiteral("The letter document %1 is damaged: %2").arg(shown(templatePath), zipMessage(archive.get())));
+            fail(QStringLiteral("The letter document %1 is damaged: %2")
+                     .arg(shown(templatePath), zipMessage(archive.get())));
         QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
         zip_file_t* part = zip_fopen_index(archive.get(), zip_uint64_t(i), 0);
         const zip_int64_t got = part ? zip_fread(part, bytes.data(), stat.size) : -1;
@@ -128,8 +121,7 @@ void fillPackage(const QString& path, const QString& templatePath, LetterXmlDial
             fail(QStringLiteral("The letter document %1 is damaged: %2 cannot be read").arg(shown(templatePath), name));
 
         bool changed = false;
-        const QByteArray filled =
-            replaceMarkersInXml(QString::fromUtf8(bytes), dialect, markers, &changed).toUtf8();
+        const QByteArray filled = replaceMarkersInXml(QString::fromUtf8(bytes), dialect, markers, &changed).toUtf8();
         if (!changed) continue;
         // libzip frees the buffer with free() once the archive is written.
         void* buffer = std::malloc(std::size_t(filled.size()));
@@ -138,11 +130,13 @@ void fillPackage(const QString& path, const QString& templatePath, LetterXmlDial
         zip_source_t* source = zip_source_buffer(archive.get(), buffer, zip_uint64_t(filled.size()), 1);
         if (!source) {
             std::free(buffer);
-            fail(QStringLiteral("The filled letter %1 cannot be written: %2").arg(shown(path), zipMessage(archive.get())));
+            fail(QStringLiteral("The filled letter %1 cannot be written: %2")
+                     .arg(shown(path), zipMessage(archive.get())));
         }
         if (zip_file_replace(archive.get(), zip_uint64_t(i), source, ZIP_FL_ENC_UTF_8) != 0) {
             zip_source_free(source);
-            fail(QStringLiteral("The filled letter %1 cannot be written: %2").arg(shown(path), zipMessage(archive.get())));
+            fail(QStringLiteral("The filled letter %1 cannot be written: %2")
+                     .arg(shown(path), zipMessage(archive.get())));
         }
     }
     if (!foundText)
@@ -175,7 +169,8 @@ QString convertDocToDocx(const QString& templatePath, const QString& folder) {
                             QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("docx"),
                             QStringLiteral("--outdir"), folder, templatePath});
     const bool finished = process.waitForFinished(120000);
-    const QString converted = QDir(folder).filePath(QFileInfo(templatePath).completeBaseName() + QStringLiteral(".docx"));
+    const QString converted =
+        QDir(folder).filePath(QFileInfo(templatePath).completeBaseName() + QStringLiteral(".docx"));
     if (!finished || process.exitCode() != 0 || !QFileInfo::exists(converted)) {
         if (!finished) process.kill();
         fail(QStringLiteral("LibreOffice could not convert the letter %1 to .docx.").arg(shown(templatePath)));
@@ -186,8 +181,8 @@ QString convertDocToDocx(const QString& templatePath, const QString& folder) {
 }  // namespace
 
 QString letterWorkFolder() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                           QStringLiteral("/Vek Voro/Letters");
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Vek Voro/Letters");
     QDir().mkpath(folder);
     removeOldLetterCopies(folder, QDateTime::currentDateTime().addDays(-kKeptLetterDays));
     return folder;

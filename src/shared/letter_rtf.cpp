@@ -9,14 +9,12 @@ namespace vv::shared {
 
 namespace {
 
-bool isAsciiLetter(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
+bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 // Control words that end a line or cell: a marker never spans them.
 bool endsStretch(QStringView word) {
-    static const char16_t* const kBreaks[] = {u"par", u"line", u"tab", u"cell", u"row", u"sect", u"page",
-                                              u"column", u"nestcell", u"nestrow", u"lbr", u"softline"};
+    static const char16_t* const kBreaks[] = {u"par",  u"line",   u"tab",      u"cell",    u"row", u"sect",
+                                              u"page", u"column", u"nestcell", u"nestrow", u"lbr", u"softline"};
     for (const char16_t* b : kBreaks)
         if (word == QStringView(b)) return true;
     return false;
@@ -25,10 +23,10 @@ bool endsStretch(QStringView word) {
 // Groups whose text is not part of the letter's body: tables of fonts,
 // colours and styles, document information, pictures, and every "\*" group.
 bool isHiddenDestination(QStringView word) {
-    static const char16_t* const kHidden[] = {u"fonttbl", u"colortbl", u"stylesheet", u"info", u"pict",
-                                              u"listtable", u"listoverridetable", u"rsidtbl", u"revtbl",
-                                              u"filetbl", u"object", u"themedata", u"colorschememapping",
-                                              u"latentstyles", u"datastore", u"xmlnstbl", u"generator"};
+    static const char16_t* const kHidden[] = {
+        u"fonttbl",   u"colortbl", u"stylesheet", u"info",   u"pict",      u"listtable",          u"listoverridetable",
+        u"rsidtbl",   u"revtbl",   u"filetbl",    u"object", u"themedata", u"colorschememapping", u"latentstyles",
+        u"datastore", u"xmlnstbl", u"generator"};
     for (const char16_t* h : kHidden)
         if (word == QStringView(h)) return true;
     return false;
@@ -38,7 +36,7 @@ struct ControlWord {
     QStringView word;
     int parameter = 0;
     bool hasParameter = false;
-    qsizetype end = 0;        // one past the word, its parameter and a delimiting space
+    qsizetype end = 0;  // one past the word, its parameter and a delimiting space
     bool spaceDelimited = false;
 };
 
@@ -155,8 +153,10 @@ private:
             const QChar c = rtf_[pos];
             if (c == u'{' || c == u'}') break;
             if (c == u'\\') {
-                if (pos + 1 < rtf_.size() && rtf_[pos + 1] == u'\'') pos += 4;
-                else break;
+                if (pos + 1 < rtf_.size() && rtf_[pos + 1] == u'\'')
+                    pos += 4;
+                else
+                    break;
             } else {
                 ++pos;
             }

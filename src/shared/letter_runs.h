@@ -18,7 +18,7 @@ namespace vv::shared {
 struct LetterRun {
     qsizetype start = 0;  // the run's source text is [start, end)
     qsizetype end = 0;
-    QString text;         // decoded
+    QString text;  // decoded
     bool changed = false;
     // Format-specific: the XML tag holding the run ([tagStart, tagEnd)), or
     // whether RTF needs a space before new text to end a control word.

@@ -47,9 +47,7 @@ QString letterDate(const QDate& date) {
            QString::number(date.day()) + QStringLiteral(", ") + QString::number(date.year());
 }
 
-QString letterHeading(const QDate& date) {
-    return letterDate(date) + kLineEnd + kLineEnd + kLineEnd;
-}
+QString letterHeading(const QDate& date) { return letterDate(date) + kLineEnd + kLineEnd + kLineEnd; }
 
 QString addressBlock(const LetterValues& v) {
     const QString sal = plain(v.cSal);

@@ -22,11 +22,16 @@ QString decodeEntities(QStringView raw) {
             break;
         }
         const QStringView name = raw.mid(i + 1, semi - i - 1);
-        if (name == u"lt") out += u'<';
-        else if (name == u"gt") out += u'>';
-        else if (name == u"amp") out += u'&';
-        else if (name == u"quot") out += u'"';
-        else if (name == u"apos") out += u'\'';
+        if (name == u"lt")
+            out += u'<';
+        else if (name == u"gt")
+            out += u'>';
+        else if (name == u"amp")
+            out += u'&';
+        else if (name == u"quot")
+            out += u'"';
+        else if (name == u"apos")
+            out += u'\'';
         else if (name.startsWith(u'#')) {
             bool ok = false;
             const uint code = name.startsWith(u"#x") || name.startsWith(u"#X") ? name.mid(2).toUInt(&ok, 16)
@@ -49,10 +54,14 @@ QString escapeText(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
-        if (c == u'&') out += QStringLiteral("&amp;");
-        else if (c == u'<') out += QStringLiteral("&lt;");
-        else if (c == u'>') out += QStringLiteral("&gt;");
-        else out += c;
+        if (c == u'&')
+            out += QStringLiteral("&amp;");
+        else if (c == u'<')
+            out += QStringLiteral("&lt;");
+        else if (c == u'>')
+            out += QStringLiteral("&gt;");
+        else
+            out += c;
     }
     return out;
 }
@@ -165,8 +174,7 @@ std::vector<std::vector<LetterRun>> collectStretches(const QString& xml, LetterX
 
 }  // namespace
 
-QString replaceMarkersInXml(const QString& xml, LetterXmlDialect dialect, const LetterMarkers& markers,
-                            bool* changed) {
+QString replaceMarkersInXml(const QString& xml, LetterXmlDialect dialect, const LetterMarkers& markers, bool* changed) {
     std::vector<std::vector<LetterRun>> stretches = collectStretches(xml, dialect);
     bool any = false;
     for (auto& nodes : stretches) any = replaceMarkersAcrossRuns(nodes, markers) || any;

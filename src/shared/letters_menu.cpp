@@ -19,7 +19,8 @@ LettersMenu::LettersMenu(QWidget* window, QToolBar* bar, std::function<void(cons
     button->setMenu(menu_);
     bar->addWidget(button);
     QObject::connect(menu_, &QMenu::triggered, window, [window, open = std::move(open)](QAction* action) {
-        runGuarded(window, [&] { open(action->text()); }, window->windowTitle());
+        runGuarded(
+            window, [&] { open(action->text()); }, window->windowTitle());
     });
 }
 

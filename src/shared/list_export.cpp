@@ -13,9 +13,9 @@
 namespace vv::shared {
 
 void saveListAs(QWidget* parent, const RecordGrid& grid, const QString& suggestedName) {
-    const QString file = userInteraction().pickSaveFile(parent, QStringLiteral("Save List As"),
-                                                        QDir::home().filePath(suggestedName),
-                                                        QStringLiteral("CSV files (*.csv)"));
+    const QString file =
+        userInteraction().pickSaveFile(parent, QStringLiteral("Save List As"), QDir::home().filePath(suggestedName),
+                                       QStringLiteral("CSV files (*.csv)"));
     if (file.isEmpty()) return;
     // A second table object walks the list, so the window's own stays on its record.
     auto copy = openListCopy(grid.table());

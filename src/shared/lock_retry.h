@@ -16,8 +16,8 @@ inline constexpr const char* kLockRetryQuestion = "Cannot lock record...try agai
 
 class LockRetry {
 public:
-    using Step = std::function<void()>;                   // append or edit, then the initial values
-    using Undo = std::function<void()>;                   // leaves the table browsing again
+    using Step = std::function<void()>;                      // append or edit, then the initial values
+    using Undo = std::function<void()>;                      // leaves the table browsing again
     using AskRetry = std::function<bool(const db::Error&)>;  // true: try the whole step again
 
     // Runs `step` until it goes through (true) or `askRetry` says no (false).

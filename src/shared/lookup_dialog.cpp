@@ -176,10 +176,13 @@ std::string TLookup::value() {
 std::string RunLookup(const LookupRequest& request, QWidget* parent) {
     std::string result;
     if (!parent) parent = QApplication::activeWindow();
-    runGuarded(parent, [&] {
-        TLookup dialog(settings().DataFolder, request, parent);
-        if (dialog.exec() == QDialog::Accepted) result = dialog.value();
-    }, QStringLiteral("Lookup"));
+    runGuarded(
+        parent,
+        [&] {
+            TLookup dialog(settings().DataFolder, request, parent);
+            if (dialog.exec() == QDialog::Accepted) result = dialog.value();
+        },
+        QStringLiteral("Lookup"));
     return result;
 }
 

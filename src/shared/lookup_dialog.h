@@ -32,8 +32,8 @@ public:
     std::string value();
 
     LookupSession& session() { return *session_; }
-    QTableView* grid() const { return grid_; }         // DBGrid1
-    QLineEdit* searchBox() const { return search_; }   // GLSearchEdit1
+    QTableView* grid() const { return grid_; }        // DBGrid1
+    QLineEdit* searchBox() const { return search_; }  // GLSearchEdit1
     TableModel* model() const { return model_; }
 
 protected:

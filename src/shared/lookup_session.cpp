@@ -12,7 +12,8 @@ namespace {
 
 std::string upper(std::string_view text) {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return out;
 }
 
@@ -51,9 +52,8 @@ std::string LookupSession::search(std::string typed) {
         table_->first();
         return typed;
     }
-    std::string kept = longestMatchingPrefix(std::move(typed), [this](std::string_view prefix) {
-        return table_->locate(searchField(), prefix);
-    });
+    std::string kept = longestMatchingPrefix(
+        std::move(typed), [this](std::string_view prefix) { return table_->locate(searchField(), prefix); });
     if (kept.empty()) table_->first();
     return kept;
 }

@@ -15,11 +15,11 @@ namespace vv::shared {
 
 // The arguments of a lookup, in the order the callers give them.
 struct LookupRequest {
-    std::string tableName;    // file name in the data folder, usually without extension: "account"
-    std::string indexName;    // the tag that orders the grid; empty: record order
-    std::string returnField;  // the field whose text is returned, or "recno" for the record number
-    std::string filter;       // xBase filter; empty: none
-    std::string caption;      // the heading: "Account Lookup"
+    std::string tableName;              // file name in the data folder, usually without extension: "account"
+    std::string indexName;              // the tag that orders the grid; empty: record order
+    std::string returnField;            // the field whose text is returned, or "recno" for the record number
+    std::string filter;                 // xBase filter; empty: none
+    std::string caption;                // the heading: "Account Lookup"
     std::vector<std::string> fields;    // one grid column each, left to right; "" is a blank column
     std::vector<std::string> captions;  // the column titles, by position; at least as many as fields
 };

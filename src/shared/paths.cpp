@@ -21,7 +21,7 @@ bool hasDriveLetter(std::string_view text) {
 std::string driveOf(std::string_view folder) {
     if (hasDriveLetter(folder)) return std::string(folder.substr(0, 2));
     if (folder.size() > 2 && folder[0] == '\\' && folder[1] == '\\') {
-        std::size_t end = folder.find_first_of("\\/", 2);                          // after the server
+        std::size_t end = folder.find_first_of("\\/", 2);                               // after the server
         if (end != std::string_view::npos) end = folder.find_first_of("\\/", end + 1);  // after the share
         return std::string(folder.substr(0, end));
     }
@@ -36,8 +36,10 @@ std::string underHome(std::string_view rest) {
     std::string tail(rest);
     for (char& c : tail)
         if (c == '\\') c = '/';
-    if (tail.front() != '/') out += '/';
-    else if (out == "/") out.clear();
+    if (tail.front() != '/')
+        out += '/';
+    else if (out == "/")
+        out.clear();
     return out + tail;
 }
 #endif

@@ -125,8 +125,6 @@ void RecordGrid::columnTitleClicked(int column) {
     showMark();
 }
 
-void RecordGrid::showMark() {
-    horizontalHeader()->setSortIndicator(sortMark_.markedColumn(), Qt::DescendingOrder);
-}
+void RecordGrid::showMark() { horizontalHeader()->setSortIndicator(sortMark_.markedColumn(), Qt::DescendingOrder); }
 
 }  // namespace vv::shared

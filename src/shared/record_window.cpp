@@ -152,7 +152,8 @@ void RecordWindow::showEvent(QShowEvent* event) {
     if (shown_) return;
     shown_ = true;
     captionFields(this);  // the details page is built by now
-    const bool opened = runGuarded(this, [this] { openTables(); }, windowTitle());
+    const bool opened = runGuarded(
+        this, [this] { openTables(); }, windowTitle());
     enableControls(false);
     if (grid_) fitGrid();
     if (!opened && !main_) {
@@ -168,16 +169,18 @@ void RecordWindow::showEvent(QShowEvent* event) {
 // or the screen), and moved back in where it would stick out.
 void RecordWindow::fitGrid() {
     grid_->fitColumnsToRows();
-    int columns = grid_->verticalHeader()->width() + 2 * grid_->frameWidth() +
-                  grid_->verticalScrollBar()->sizeHint().width();
+    int columns =
+        grid_->verticalHeader()->width() + 2 * grid_->frameWidth() + grid_->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < grid_->model()->columnCount(); ++c)
         if (!grid_->isColumnHidden(c)) columns += grid_->columnWidth(c);
     const int chrome = width() - grid_->viewport()->width() - grid_->verticalHeader()->width() -
                        2 * grid_->frameWidth() - grid_->verticalScrollBar()->sizeHint().width();
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
     QRect room;
-    if (frame != this && frame->parentWidget()) room = frame->parentWidget()->rect();
-    else if (const QScreen* s = screen()) room = s->availableGeometry();
+    if (frame != this && frame->parentWidget())
+        room = frame->parentWidget()->rect();
+    else if (const QScreen* s = screen())
+        room = s->availableGeometry();
     if (room.isEmpty()) return;
     const int frameExtra = frame->width() - width();
     const int wanted = std::min(std::max(0, chrome) + columns + frameExtra, room.width());
@@ -288,13 +291,20 @@ ContactRow RecordWindow::addContactRow(QWidget* parent, ContactPick pick, std::v
     CodeFieldSetup setup;
     setup.field = byFirst ? "C_FIRST" : "C_LAST";
     setup.upperCase = false;
-    setup.lookup = {"contacts", "file_code", "recno", "", "Contact Lookup", {"file_code", "c_first", "c_last"},
+    setup.lookup = {"contacts",
+                    "file_code",
+                    "recno",
+                    "",
+                    "Contact Lookup",
+                    {"file_code", "c_first", "c_last"},
                     {"File Code", "First Name", "Last Name"}};
     contact.pick = addCodeField(std::move(setup), nullptr, parent);
     // The pick returns a contact's record number, not a name.
     disconnect(contact.pick->button(), nullptr, contact.pick, nullptr);
-    connect(contact.pick->button(), &QToolButton::clicked, this,
-            [this] { runGuarded(this, [this] { contactClicked(); }, windowTitle()); });
+    connect(contact.pick->button(), &QToolButton::clicked, this, [this] {
+        runGuarded(
+            this, [this] { contactClicked(); }, windowTitle());
+    });
     contactPick_ = contact.pick;
     contactFields_ = std::move(copiedFields);
     contact.other = addTextField(byFirst ? "C_LAST" : "C_FIRST", parent);
@@ -402,47 +412,53 @@ void RecordWindow::startEntry(EntryAction action) {
     if (!main_ || entryMode_) return;
     // Edit and Copy need a record the user sees; an empty list has none.
     if (action != EntryAction::Add && currentRecno() == 0) return;
-    runGuarded(this, [&] {
-        pages_->setTabEnabled(0, false);
-        pages_->setCurrentIndex(1);
-        entryAction_ = action;
-        prepareEntry(action);
-        if (action == EntryAction::Copy) rememberCopiedFields();
-        entryMode_ = true;
+    runGuarded(
+        this,
+        [&] {
+            pages_->setTabEnabled(0, false);
+            pages_->setCurrentIndex(1);
+            entryAction_ = action;
+            prepareEntry(action);
+            if (action == EntryAction::Copy) rememberCopiedFields();
+            entryMode_ = true;
 
-        db::Table& table = *main_;
-        LockRetry::run(
-            [&] {
-                if (action == EntryAction::Edit)
-                    table.edit();
-                else
-                    table.append();
-                writeInitialValues(action);
-            },
-            [&] { table.cancel(); },
-            [&](const db::Error&) { return services_.ask().askRetry(this, lockRetryQuestion(action)); });
+            db::Table& table = *main_;
+            LockRetry::run(
+                [&] {
+                    if (action == EntryAction::Edit)
+                        table.edit();
+                    else
+                        table.append();
+                    writeInitialValues(action);
+                },
+                [&] { table.cancel(); },
+                [&](const db::Error&) { return services_.ask().askRetry(this, lockRetryQuestion(action)); });
 
-        mainBar_->hide();
-        if (layout_.entryBar) entryBar_->show();
-        enableControls(true);
-        fields_->load();
-        if (action != EntryAction::Copy)
-            if (QWidget* first = firstEntryField()) first->setFocus(Qt::OtherFocusReason);
-    }, windowTitle());
+            mainBar_->hide();
+            if (layout_.entryBar) entryBar_->show();
+            enableControls(true);
+            fields_->load();
+            if (action != EntryAction::Copy)
+                if (QWidget* first = firstEntryField()) first->setFocus(Qt::OtherFocusReason);
+        },
+        windowTitle());
 }
 
 void RecordWindow::saveEntry() {
     if (!main_ || !entryMode_) return;
-    runGuarded(this, [&] {
-        if (!CodeField::checkFocused(this)) return;
-        if (QWidget* date = fields_->invalidDateEditor()) return fields_->refuseDate(date);
-        fields_->commit();
-        if (!okToSave()) return;
-        writeStamps(entryKind());
-        main_->post();
-        storeDependents(entryKind());
-        leaveEntryMode();
-    }, windowTitle());
+    runGuarded(
+        this,
+        [&] {
+            if (!CodeField::checkFocused(this)) return;
+            if (QWidget* date = fields_->invalidDateEditor()) return fields_->refuseDate(date);
+            fields_->commit();
+            if (!okToSave()) return;
+            writeStamps(entryKind());
+            main_->post();
+            storeDependents(entryKind());
+            leaveEntryMode();
+        },
+        windowTitle());
 }
 
 void RecordWindow::cancelEntry() {
@@ -450,12 +466,15 @@ void RecordWindow::cancelEntry() {
     clearDescriptionLabels();
     mainBar_->show();
     entryBar_->hide();
-    const bool cancelled = runGuarded(this, [&] { main_->cancel(); }, windowTitle());
+    const bool cancelled = runGuarded(
+        this, [&] { main_->cancel(); }, windowTitle());
     enableControls(false);
     keepFocusInWindow();
     pages_->setTabEnabled(0, true);
     entryMode_ = false;
-    if (cancelled) runGuarded(this, [&] { grid_->reload(); }, windowTitle());
+    if (cancelled)
+        runGuarded(
+            this, [&] { grid_->reload(); }, windowTitle());
     fields_->load();
 }
 
@@ -480,10 +499,13 @@ void RecordWindow::leaveEntryMode() {
 void RecordWindow::deleteCurrent(const QString& question, const QString& caption) {
     if (!main_ || entryMode_ || currentRecno() == 0) return;
     if (!services_.ask().askYesNo(this, caption, question)) return;
-    runGuarded(this, [&] {
-        main_->deleteRecord();
-        grid_->reload();
-    }, windowTitle());
+    runGuarded(
+        this,
+        [&] {
+            main_->deleteRecord();
+            grid_->reload();
+        },
+        windowTitle());
 }
 
 void RecordWindow::applyFilter(const FilterResult& result) {
@@ -492,15 +514,18 @@ void RecordWindow::applyFilter(const FilterResult& result) {
     if (action == FilterAction::Keep) return;
     filter_ = result;
     filterText_->setText(result.filterText);
-    runGuarded(this, [&] {
-        if (action == FilterAction::Clear) {
-            if (!main_->filter().empty()) main_->clearFilter();
-        } else {
-            const HourglassCursor hourglass;
-            main_->setFilter(result.expression);
-        }
-        grid_->reload();
-    }, windowTitle());
+    runGuarded(
+        this,
+        [&] {
+            if (action == FilterAction::Clear) {
+                if (!main_->filter().empty()) main_->clearFilter();
+            } else {
+                const HourglassCursor hourglass;
+                main_->setFilter(result.expression);
+            }
+            grid_->reload();
+        },
+        windowTitle());
 }
 
 void RecordWindow::showDetails() { pages_->setCurrentIndex(1); }

@@ -52,7 +52,6 @@ namespace vv::shared {
 class Report;
 }
 
-
 namespace vv::shared {
 
 class DateField;
@@ -67,8 +66,8 @@ enum class ContactPick { ByFirstName, ByLastName };
 struct ContactRow {
     QWidget* row = nullptr;
     QComboBox* salutation = nullptr;
-    CodeField* pick = nullptr;    // the name with the pick button
-    QLineEdit* other = nullptr;   // the other name
+    CodeField* pick = nullptr;   // the name with the pick button
+    QLineEdit* other = nullptr;  // the other name
 };
 
 // What sets one window's frame apart.
@@ -206,15 +205,15 @@ protected:
     virtual void writeInitialValues(EntryAction) {}  // after Append or Edit, inside the retry loop
     // Asked while the record stays locked by another user ("...try again?").
     virtual QString lockRetryQuestion(EntryAction) const;
-    virtual QWidget* firstEntryField() const;        // focused by Add and Edit: the first code field
-    virtual void enableControls(bool enabled);       // EnableControls: the bound controls
+    virtual QWidget* firstEntryField() const;   // focused by Add and Edit: the first code field
+    virtual void enableControls(bool enabled);  // EnableControls: the bound controls
     virtual std::vector<RequiredCheck> requiredChecks() { return {}; }
     // The usual condition: `field` of the main record is empty (RequiredFields::fieldEmpty).
     RequiredCheck requiredField(const std::string& field, QWidget* focus) const;
-    virtual bool okToSave();                         // OkToSave over requiredChecks()
-    virtual void writeStamps(EntryKind) {}           // before Post
-    virtual void storeDependents(EntryKind) {}       // after Post
-    virtual void onCurrentRecordChanged() {}         // the grid moved to another record
+    virtual bool okToSave();                    // OkToSave over requiredChecks()
+    virtual void writeStamps(EntryKind) {}      // before Post
+    virtual void storeDependents(EntryKind) {}  // after Post
+    virtual void onCurrentRecordChanged() {}    // the grid moved to another record
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -33,16 +33,15 @@ ReportItem reportField(const QString& field, double left, double top, ReportFont
     return item;
 }
 
-ReportItem reportMemo(const QString& field, double left, double top, double width, double minHeight,
-                      ReportFont font) {
+ReportItem reportMemo(const QString& field, double left, double top, double width, double minHeight, ReportFont font) {
     ReportItem item = reportField(field, left, top, std::move(font), width);
     item.height = minHeight;
     item.wrap = true;
     return item;
 }
 
-ReportItem reportSum(const QString& field, double left, double top, ReportFont font, double width,
-                     Qt::Alignment align, std::function<QString(double)> format) {
+ReportItem reportSum(const QString& field, double left, double top, ReportFont font, double width, Qt::Alignment align,
+                     std::function<QString(double)> format) {
     ReportItem item = reportField(field, left, top, std::move(font), width, align);
     item.kind = ReportItem::Kind::Sum;
     item.format = std::move(format);

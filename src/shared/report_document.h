@@ -83,8 +83,8 @@ struct ReportItem {
     double height = 0;  // memo: its least height; otherwise unused
     ReportFont font;
     Qt::Alignment align = Qt::AlignLeft;  // AlignLeft, AlignRight or AlignHCenter within `width`
-    bool wrap = false;             // memo: many lines broken at words; grows the band downwards
-    bool shiftWithGrowth = false;  // moves down by as much as the band's memos grew
+    bool wrap = false;                    // memo: many lines broken at words; grows the band downwards
+    bool shiftWithGrowth = false;         // moves down by as much as the band's memos grew
     bool visible = true;
     double lineWeight = 0.75;
 };
@@ -134,8 +134,7 @@ ReportItem reportText(const QString& text, double left, double top, ReportFont f
 ReportItem reportField(const QString& field, double left, double top, ReportFont font, double width = 0,
                        Qt::Alignment align = Qt::AlignLeft);
 // A many-line text of `field`, `width` wide, at least `minHeight` high.
-ReportItem reportMemo(const QString& field, double left, double top, double width, double minHeight,
-                      ReportFont font);
+ReportItem reportMemo(const QString& field, double left, double top, double width, double minHeight, ReportFont font);
 ReportItem reportSum(const QString& field, double left, double top, ReportFont font, double width = 0,
                      Qt::Alignment align = Qt::AlignLeft, std::function<QString(double)> format = {});
 ReportItem reportLine(double left, double top, double width, double weight = 0.75, bool shiftWithGrowth = false);

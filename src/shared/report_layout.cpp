@@ -45,8 +45,11 @@ double numberOf(const QString& text) {
 class Layouter {
 public:
     Layouter(const Report& report, QPaintDevice* device, QSizeF body)
-        : report_(report), device_(device), body_(body),
-          mmPerPxX_(kMmPerInch / device->logicalDpiX()), mmPerPxY_(kMmPerInch / device->logicalDpiY()) {}
+        : report_(report),
+          device_(device),
+          body_(body),
+          mmPerPxX_(kMmPerInch / device->logicalDpiX()),
+          mmPerPxY_(kMmPerInch / device->logicalDpiY()) {}
 
     ReportPages run() {
         header_ = layBand(report_.pageHeader, nullptr, nullptr);
@@ -127,16 +130,13 @@ private:
 
     QString valueOf(const ReportItem& item, const ReportRow* row, const QHash<QString, double>* sums) const {
         switch (item.kind) {
-        case ReportItem::Kind::Text:
-            return item.text;
-        case ReportItem::Kind::Field:
-            return row ? trimmedRight(row->value(item.field)) : QString();
-        case ReportItem::Kind::Sum: {
-            const double total = sums ? sums->value(item.field) : 0.0;
-            return item.format ? item.format(total) : formatReportNumber(total, u"0.##");
-        }
-        case ReportItem::Kind::Line:
-            break;
+            case ReportItem::Kind::Text: return item.text;
+            case ReportItem::Kind::Field: return row ? trimmedRight(row->value(item.field)) : QString();
+            case ReportItem::Kind::Sum: {
+                const double total = sums ? sums->value(item.field) : 0.0;
+                return item.format ? item.format(total) : formatReportNumber(total, u"0.##");
+            }
+            case ReportItem::Kind::Line: break;
         }
         return {};
     }

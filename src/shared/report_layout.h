@@ -21,12 +21,12 @@ namespace vv::shared {
 struct ReportOp {
     enum class Kind { Text, Line };
     Kind kind = Kind::Text;
-    QString text;      // may still hold "{page}" and "{pages}"
+    QString text;  // may still hold "{page}" and "{pages}"
     QFont font;
     double x = 0;
-    double y = 0;      // top of the text's line
-    double width = 0;  // Text: 0 for its natural width; Line: its length
-    double height = 0; // Text: the line's height; Line: 0
+    double y = 0;       // top of the text's line
+    double width = 0;   // Text: 0 for its natural width; Line: its length
+    double height = 0;  // Text: the line's height; Line: 0
     Qt::Alignment align = Qt::AlignLeft;
     double weight = 0;  // Line: points
 };

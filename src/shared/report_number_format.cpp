@@ -8,7 +8,7 @@ namespace vv::shared {
 namespace {
 
 struct Picture {
-    int minWhole = 0;     // '0's before the point
+    int minWhole = 0;  // '0's before the point
     bool thousands = false;
     int minDecimals = 0;  // '0's after the point
     int maxDecimals = 0;  // '0's and '#'s after the point
@@ -54,8 +54,10 @@ QString roundedDigits(double magnitude, int decimals) {
     if (keep < mantissa.size() && mantissa[keep] >= u'5') {
         qsizetype i = kept.size() - 1;
         for (; i >= 0 && kept[i] == u'9'; --i) kept[i] = u'0';
-        if (i >= 0) kept[i] = QChar(kept[i].unicode() + 1);
-        else kept.prepend(u'1');
+        if (i >= 0)
+            kept[i] = QChar(kept[i].unicode() + 1);
+        else
+            kept.prepend(u'1');
     }
     if (kept.isEmpty()) kept = QStringLiteral("0");
     return kept;

@@ -36,19 +36,18 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::Show:
-        case QEvent::Resize:
-            // After the view has fitted the page to its new size.
-            QTimer::singleShot(0, this, [this] { toTop(); });
-            break;
-        case QEvent::Wheel:
-        case QEvent::MouseButtonPress:
-        case QEvent::KeyPress:
-            view_->removeEventFilter(this);
-            view_->viewport()->removeEventFilter(this);
-            break;
-        default:
-            break;
+            case QEvent::Show:
+            case QEvent::Resize:
+                // After the view has fitted the page to its new size.
+                QTimer::singleShot(0, this, [this] { toTop(); });
+                break;
+            case QEvent::Wheel:
+            case QEvent::MouseButtonPress:
+            case QEvent::KeyPress:
+                view_->removeEventFilter(this);
+                view_->viewport()->removeEventFilter(this);
+                break;
+            default: break;
         }
         return false;
     }
@@ -68,10 +67,13 @@ QPrintPreviewDialog* makeReportPreview(QPrinter* printer, const ReportPainter& p
         if (auto* pages = view->findChild<QGraphicsView*>()) {
             auto* top = new TopOfFirstPage(pages);
             // The pages are laid out once the dialog is shown: start at the top of page 1.
-            QObject::connect(view, &QPrintPreviewWidget::previewChanged, top, [view, top] {
-                view->setCurrentPage(1);
-                top->toTop();
-            }, Qt::SingleShotConnection);
+            QObject::connect(
+                view, &QPrintPreviewWidget::previewChanged, top,
+                [view, top] {
+                    view->setCurrentPage(1);
+                    top->toTop();
+                },
+                Qt::SingleShotConnection);
         }
     }
     return dialog;

@@ -32,8 +32,10 @@ QString withPageNumbers(QString text, int page, int pages) {
 class PagePainter {
 public:
     PagePainter(QPainter& painter, QPaintDevice* device)
-        : painter_(painter), pxPerMmX_(device->logicalDpiX() / kMmPerInch),
-          pxPerMmY_(device->logicalDpiY() / kMmPerInch), pxPerPoint_(device->logicalDpiY() / kPointsPerInch) {}
+        : painter_(painter),
+          pxPerMmX_(device->logicalDpiX() / kMmPerInch),
+          pxPerMmY_(device->logicalDpiY() / kMmPerInch),
+          pxPerPoint_(device->logicalDpiY() / kPointsPerInch) {}
 
     void draw(const ReportOp& op, int page, int pages) {
         if (op.kind == ReportOp::Kind::Line) {
@@ -72,7 +74,8 @@ private:
 }  // namespace
 
 void applyReportPage(const Report& report, QPagedPaintDevice* device) {
-    if (device->setPageLayout(QPageLayout(report.pageSize, report.orientation, report.margins, QPageLayout::Millimeter)))
+    if (device->setPageLayout(
+            QPageLayout(report.pageSize, report.orientation, report.margins, QPageLayout::Millimeter)))
         return;
     // A printer that cannot print that close to the edge keeps its own
     // least margins but still gets the paper.
@@ -104,7 +107,8 @@ void paintReport(const Report& report, QPagedPaintDevice* device) {
 void writePdfFile(const QString& file, const QString& title, const std::function<void(QPdfWriter&)>& paint) {
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("Cannot write the file " + file.toStdString() + ": " + out.errorString().toStdString());
+        throw std::runtime_error("Cannot write the file " + file.toStdString() + ": " +
+                                 out.errorString().toStdString());
     {
         QPdfWriter writer(&out);
         writer.setTitle(title);
@@ -113,7 +117,8 @@ void writePdfFile(const QString& file, const QString& title, const std::function
     }
     out.close();
     if (out.error() != QFileDevice::NoError)
-        throw std::runtime_error("Cannot write the file " + file.toStdString() + ": " + out.errorString().toStdString());
+        throw std::runtime_error("Cannot write the file " + file.toStdString() + ": " +
+                                 out.errorString().toStdString());
 }
 
 void renderReportToPdf(const Report& report, const QString& file) {

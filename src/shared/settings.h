@@ -34,22 +34,23 @@ private:
 };
 
 struct Settings {
-    std::string DataFolder;      // every data table; SYSPATH PROG_PATH, else ProgramFolder
-    std::string ProgramFolder;   // the program file's folder, trailing separator; holds SYSPATH.DBF
-    std::string ReportFolder;    // print-to-file target of report layouts; SYSPATH REP_PATH
-    std::string ContractFolder;  // SYSPATH CONT_PATH, else defaultContractFolder(DataFolder)
-    std::string LettersFolder;   // letter documents; SYSPATH MISC, else defaultLettersFolder()
-    std::string ProductTitle;    // "VEK LITE", or "OMVI LITE" with the marker file
-    std::string BackupDrive;     // SYSTEM BACKUPTO, "A" when empty
-    std::string ConnectionType;  // ConnectionTypeName of SYSTEM.DBF
-    std::string EngineVersion;   // the table engine's version text
-    std::string SalesId;         // the current user's salesperson id: always "XXX"
+    std::string DataFolder;             // every data table; SYSPATH PROG_PATH, else ProgramFolder
+    std::string ProgramFolder;          // the program file's folder, trailing separator; holds SYSPATH.DBF
+    std::string ReportFolder;           // print-to-file target of report layouts; SYSPATH REP_PATH
+    std::string ContractFolder;         // SYSPATH CONT_PATH, else defaultContractFolder(DataFolder)
+    std::string LettersFolder;          // letter documents; SYSPATH MISC, else defaultLettersFolder()
+    std::string ProductTitle;           // "VEK LITE", or "OMVI LITE" with the marker file
+    std::string BackupDrive;            // SYSTEM BACKUPTO, "A" when empty
+    std::string ConnectionType;         // ConnectionTypeName of SYSTEM.DBF
+    std::string EngineVersion;          // the table engine's version text
+    std::string SalesId;                // the current user's salesperson id: always "XXX"
     UserFieldCaptions UserFieldLabels;  // SYSTEM USER_FLD1 ... USER_FLD5
-    std::string KeepFields;      // SYSTEM KEEP_FLDS: "Y" carries fields into the next tracking record
-    std::string LocCode;         // LOCINFO LOCCODE
-    std::string CurrentLocCode;  // stamped into new tracking records: LocCode at start, then as Configure Program sets it
-    std::string LocName;         // LOCINFO LOCNAM, printed in report headings
-    std::string RestName;        // LOCINFO RESTNAME when the table has that field, else empty
+    std::string KeepFields;             // SYSTEM KEEP_FLDS: "Y" carries fields into the next tracking record
+    std::string LocCode;                // LOCINFO LOCCODE
+    std::string
+        CurrentLocCode;    // stamped into new tracking records: LocCode at start, then as Configure Program sets it
+    std::string LocName;   // LOCINFO LOCNAM, printed in report headings
+    std::string RestName;  // LOCINFO RESTNAME when the table has that field, else empty
     std::string LocAddr;
     std::string LocCity;
     std::string LocState;

@@ -129,7 +129,8 @@ TableModel::Row TableModel::readRow() {
     for (int index : fieldIndexes_) {
         QString text = index < 0 ? QString() : QString::fromStdString(table.getText(index));
         // A grid row is one line: the notes of a memo run on.
-        if (text.contains(QLatin1Char('\n'))) text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (text.contains(QLatin1Char('\n')))
+            text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
         row.texts.push_back(std::move(text));
     }
     if (styler_) row.style = styler_(table);
@@ -258,11 +259,11 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
     const Row* r = const_cast<TableModel*>(this)->row(index.row());
     if (!r) return {};
     switch (role) {
-    case Qt::DisplayRole: return r->texts.at(static_cast<std::size_t>(index.column()));
-    case Qt::ForegroundRole: return r->style.text.isValid() ? QVariant(r->style.text) : QVariant();
-    case Qt::ToolTipRole:
-    case Qt::AccessibleDescriptionRole: return r->style.note.isEmpty() ? QVariant() : QVariant(r->style.note);
-    default: return r->style.background.isValid() ? QVariant(r->style.background) : QVariant();
+        case Qt::DisplayRole: return r->texts.at(static_cast<std::size_t>(index.column()));
+        case Qt::ForegroundRole: return r->style.text.isValid() ? QVariant(r->style.text) : QVariant();
+        case Qt::ToolTipRole:
+        case Qt::AccessibleDescriptionRole: return r->style.note.isEmpty() ? QVariant() : QVariant(r->style.note);
+        default: return r->style.background.isValid() ? QVariant(r->style.background) : QVariant();
     }
 }
 

@@ -113,7 +113,7 @@ private:
     int rows_ = 0;
     bool identity_ = false;  // row n is record n + 1
     std::unordered_map<int, Page> pages_;
-    std::map<int, uint32_t> anchors_;             // row -> record
+    std::map<int, uint32_t> anchors_;               // row -> record
     std::unordered_map<uint32_t, int> anchorRows_;  // record -> row
     uint64_t useClock_ = 0;
 };

@@ -104,7 +104,7 @@ QString UserInteraction::pickFolder(QWidget* parent, const QString& caption, con
 }
 
 QString UserInteraction::pickSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
-                                     const QString& filter) {
+                                      const QString& filter) {
     return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
 }
 

@@ -21,8 +21,9 @@ WindowServices WindowServices::standard() {
 
 void openDocument(const WindowServices& services, const QString& path) {
     if (!services.openDocument(QUrl::fromLocalFile(path)))
-        throw LetterError(
-            QStringLiteral("No program could be started to open %1.").arg(QDir::toNativeSeparators(path)).toStdString());
+        throw LetterError(QStringLiteral("No program could be started to open %1.")
+                              .arg(QDir::toNativeSeparators(path))
+                              .toStdString());
 }
 
 }  // namespace vv::shared

@@ -64,7 +64,8 @@ void DoneAndNext::run() {
     const bool opened = window_.services().openCall(handOver, &window_, [self, loop](bool stored) {
         if (!self) return;
         QTimer::singleShot(0, self, [self, loop, stored] {
-            shared::runGuarded(&self->window_, [&] { self->finish(loop, stored); }, self->window_.windowTitle());
+            shared::runGuarded(
+                &self->window_, [&] { self->finish(loop, stored); }, self->window_.windowTitle());
         });
     });
     if (!opened) finish(loop, false);

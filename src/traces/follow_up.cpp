@@ -82,14 +82,18 @@ OfficeDays OfficeDays::fromText(const std::string& text, std::vector<std::string
     days.closedWeekdays.clear();
     const auto semicolon = text.find(';');
     for (const std::string& word : listedWords(text.substr(0, semicolon))) {
-        if (const int weekday = weekdayNamed(word)) days.closedWeekdays.insert(weekday);
-        else if (problems) problems->push_back("\"" + word + "\" is not a weekday (Sun or Sunday, Mon or Monday...)");
+        if (const int weekday = weekdayNamed(word))
+            days.closedWeekdays.insert(weekday);
+        else if (problems)
+            problems->push_back("\"" + word + "\" is not a weekday (Sun or Sunday, Mon or Monday...)");
     }
     if (semicolon == std::string::npos) return days;
     for (const std::string& word : listedWords(text.substr(semicolon + 1))) {
         const auto date = db::Date::fromDisplay(word);
-        if (date && !date->isEmpty()) days.closedDates.insert(date->julian());
-        else if (problems) problems->push_back("\"" + word + "\" is not a date (MM/DD/yy)");
+        if (date && !date->isEmpty())
+            days.closedDates.insert(date->julian());
+        else if (problems)
+            problems->push_back("\"" + word + "\" is not a date (MM/DD/yy)");
     }
     return days;
 }
@@ -97,18 +101,18 @@ OfficeDays OfficeDays::fromText(const std::string& text, std::vector<std::string
 std::optional<db::Date> followUpDate(FollowUp choice, db::Date today, const OfficeDays& days) {
     db::Date date;
     switch (choice) {
-    case FollowUp::None: return std::nullopt;
-    case FollowUp::Tomorrow: date = today.addDays(1); break;
-    case FollowUp::InThreeDays: date = today.addDays(3); break;
-    case FollowUp::InAWeek: date = today.addDays(7); break;
-    case FollowUp::InAMonth: {
-        const int month = today.month() % 12 + 1;
-        const int year = today.year() + (today.month() == 12 ? 1 : 0);
-        const db::Date last = lastDayOfMonth(year, month);
-        date = today.day() > last.day() ? last : db::Date::fromYmd(year, month, today.day());
-        break;
-    }
-    case FollowUp::NextOfficeDay: return days.nextAfter(today);
+        case FollowUp::None: return std::nullopt;
+        case FollowUp::Tomorrow: date = today.addDays(1); break;
+        case FollowUp::InThreeDays: date = today.addDays(3); break;
+        case FollowUp::InAWeek: date = today.addDays(7); break;
+        case FollowUp::InAMonth: {
+            const int month = today.month() % 12 + 1;
+            const int year = today.year() + (today.month() == 12 ? 1 : 0);
+            const db::Date last = lastDayOfMonth(year, month);
+            date = today.day() > last.day() ? last : db::Date::fromYmd(year, month, today.day());
+            break;
+        }
+        case FollowUp::NextOfficeDay: return days.nextAfter(today);
     }
     // A follow-up is office work: one that would fall on a closed day waits for the next office day.
     return days.isOfficeDay(date) ? date : days.nextAfter(date);

@@ -22,10 +22,14 @@ NextOfficeDayCommand::NextOfficeDayCommand(TTraces& window, QToolBar& bar) : QOb
     button->setToolTip(QStringLiteral("Move to Next Office Day"));
     button->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(button);
-    connect(menu->addAction(QStringLiteral("&Selected Traces")), &QAction::triggered, this,
-            [this] { shared::runGuarded(&window_, [this] { moveSelected(); }, window_.windowTitle()); });
-    connect(menu->addAction(QStringLiteral("All &Overdue Traces of the List")), &QAction::triggered, this,
-            [this] { shared::runGuarded(&window_, [this] { moveOverdue(); }, window_.windowTitle()); });
+    connect(menu->addAction(QStringLiteral("&Selected Traces")), &QAction::triggered, this, [this] {
+        shared::runGuarded(
+            &window_, [this] { moveSelected(); }, window_.windowTitle());
+    });
+    connect(menu->addAction(QStringLiteral("All &Overdue Traces of the List")), &QAction::triggered, this, [this] {
+        shared::runGuarded(
+            &window_, [this] { moveOverdue(); }, window_.windowTitle());
+    });
     button->setMenu(menu);
     bar.addWidget(button);
 }

@@ -9,8 +9,8 @@ namespace vv::traces {
 
 const std::vector<std::string>& nextTraceFields() {
     static const std::vector<std::string> fields{
-        "FILE_CODE", "EVENT_NO", "ACCT_NAME", "ADDR1",   "ADDR2",   "CITY",    "STATE",   "ZIP",
-        "U_CODE1",   "U_CODE2",  "U_CODE3",   "U_CODE4", "U_CODE5", "C_SAL",   "C_FIRST", "C_LAST",
+        "FILE_CODE", "EVENT_NO", "ACCT_NAME", "ADDR1",   "ADDR2",    "CITY",       "STATE",      "ZIP",
+        "U_CODE1",   "U_CODE2",  "U_CODE3",   "U_CODE4", "U_CODE5",  "C_SAL",      "C_FIRST",    "C_LAST",
         "C_PHONE",   "C_EXT",    "C_FAX",     "EMAIL",   "SALES_ID", "TRACE_CODE", "TRACE_DESC", "LOCCODE"};
     return fields;
 }

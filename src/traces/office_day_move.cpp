@@ -40,7 +40,8 @@ QString movedMessage(const MoveResult& result, db::Date target) {
     if (result.held == 1)
         text += QStringLiteral(" 1 trace is being edited by another user and was left as it was.");
     else if (result.held > 1)
-        text += QStringLiteral(" %1 traces are being edited by other users and were left as they were.").arg(result.held);
+        text +=
+            QStringLiteral(" %1 traces are being edited by other users and were left as they were.").arg(result.held);
     return text;
 }
 

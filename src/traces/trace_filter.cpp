@@ -66,8 +66,8 @@ shared::FilterResult buildTraceFilter(const TraceFilterEntries& e) {
     std::array<QString, 4> headings = allTracesHeadings();
     Builder b;
 
-    const QString traceDates = addRange(b, "trace_date", e.begin, e.end, QStringLiteral("Dates"),
-                                        QStringLiteral("Dates:"));
+    const QString traceDates =
+        addRange(b, "trace_date", e.begin, e.end, QStringLiteral("Dates"), QStringLiteral("Dates:"));
     if (!traceDates.isEmpty()) headings[1] = traceDates;
     if (filled(e.fileCode)) {
         // Padded to the field's width, so it selects that account only.
@@ -89,8 +89,8 @@ shared::FilterResult buildTraceFilter(const TraceFilterEntries& e) {
         b.add("Trace_code = " + literal(e.traceCode), QStringLiteral("Trace Code = ") + e.traceCode);
         headings[2] = QStringLiteral("Trace Types: ") + e.traceCode;
     }
-    const QString completed = addRange(b, "comp_date", e.completedBegin, e.completedEnd,
-                                       QStringLiteral("Completed"), QStringLiteral("Completed:"));
+    const QString completed = addRange(b, "comp_date", e.completedBegin, e.completedEnd, QStringLiteral("Completed"),
+                                       QStringLiteral("Completed:"));
     if (!completed.isEmpty()) headings[1] = completed;
     if (filled(e.status)) b.add("Status = " + literal(e.status), QStringLiteral("Status = ") + e.status);
 

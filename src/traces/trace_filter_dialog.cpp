@@ -11,7 +11,12 @@ TTraceFilter::TTraceFilter(const QString& caption, db::Date today, QWidget* pare
     : FilterDialog(QString::fromLatin1(kTraceFilterCaption), caption, parent), today_(today) {
     fileCode_ = shared::upperCaseEntry(this, 10);
     addLookupRow(QStringLiteral("File Code:"), fileCode_,
-                 {"account", "acct_name", "file_code", "", "Account Lookup", {"file_code", "acct_name", "sales_id"},
+                 {"account",
+                  "acct_name",
+                  "file_code",
+                  "",
+                  "Account Lookup",
+                  {"file_code", "acct_name", "sales_id"},
                   {"File Code", "Account Name", "Sales Id"}});
     eventNo_ = shared::upperCaseEntry(this, 40);
     addRow(QStringLiteral("Event No:"), eventNo_);
@@ -20,11 +25,21 @@ TTraceFilter::TTraceFilter(const QString& caption, db::Date today, QWidget* pare
     addRow(QStringLiteral("Trace Date:"), shared::dateRangeEntry(begin_, end_, this));
     salesId_ = shared::upperCaseEntry(this);
     addLookupRow(QStringLiteral("Salesperson:"), salesId_,
-                 {"mastper", "", "sales_id", "", "Salesperson Lookup", {"sales_id", "sfirst", "slast"},
+                 {"mastper",
+                  "",
+                  "sales_id",
+                  "",
+                  "Salesperson Lookup",
+                  {"sales_id", "sfirst", "slast"},
                   {"Sales Id", "First Name", "Last Name"}});
     traceCode_ = shared::upperCaseEntry(this);
     addLookupRow(QStringLiteral("Trace Code:"), traceCode_,
-                 {"traccode", "", "tr_code", "", "Trace Code Lookup", {"tr_code", "tr_desc"},
+                 {"traccode",
+                  "",
+                  "tr_code",
+                  "",
+                  "Trace Code Lookup",
+                  {"tr_code", "tr_desc"},
                   {"Trace Code", "Trace Description"}});
     addRow(QStringLiteral("Completed On:"), shared::dateRangeEntry(completedBegin_, completedEnd_, this));
     status_ = shared::upperCaseEntry(this, 40);
@@ -33,7 +48,9 @@ TTraceFilter::TTraceFilter(const QString& caption, db::Date today, QWidget* pare
 }
 
 TraceFilterEntries TTraceFilter::entries() const {
-    auto date = [&](const QLineEdit* box) { return shared::readFilterDate(box->text().toStdString(), today_).value_or(db::Date()); };
+    auto date = [&](const QLineEdit* box) {
+        return shared::readFilterDate(box->text().toStdString(), today_).value_or(db::Date());
+    };
     TraceFilterEntries e;
     e.fileCode = fileCode_->text();
     e.eventNo = eventNo_->text();

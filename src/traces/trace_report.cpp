@@ -27,8 +27,8 @@ const char* const kRowFields[] = {"FILE_CODE", "ACCT_NAME", "TRACE_DATE", "TRACE
 shared::ReportBand header(const TraceReportSetup& s) {
     shared::ReportBand band;
     band.height = 38.9;
-    const QString printed = QString::fromStdString(
-        db::Date::fromYmd(s.printed.year(), s.printed.month(), s.printed.day()).display());
+    const QString printed =
+        QString::fromStdString(db::Date::fromYmd(s.printed.year(), s.printed.month(), s.printed.day()).display());
     band.items = {
         reportText(QStringLiteral("Today's Date:"), 0.3, 1.6, kSmall),
         reportText(printed, 20.0, 1.6, kSmall),
@@ -41,10 +41,13 @@ shared::ReportBand header(const TraceReportSetup& s) {
     for (std::size_t i = 0; i < 4; ++i)
         band.items.push_back(reportText(s.headings[i], 0.0, headingTops[i], kHeading, kWidth, Qt::AlignHCenter));
     band.items.push_back(reportText(QStringLiteral("File Code"), 0.3, 30.2, kColumnTitle));
-    const std::pair<const char*, double> titles[] = {
-        {"Arrival Date", 0.3},       {"Account Name / Event Name / Notes", 24.6}, {"Trace/Arrival Date", 82.8},
-        {"Contact Name ", 123.8},    {"Phone#", 161.4},                           {"Ext.", 182.8},
-        {"ID", 194.2}};
+    const std::pair<const char*, double> titles[] = {{"Arrival Date", 0.3},
+                                                     {"Account Name / Event Name / Notes", 24.6},
+                                                     {"Trace/Arrival Date", 82.8},
+                                                     {"Contact Name ", 123.8},
+                                                     {"Phone#", 161.4},
+                                                     {"Ext.", 182.8},
+                                                     {"ID", 194.2}};
     for (const auto& [title, left] : titles)
         band.items.push_back(reportText(QString::fromLatin1(title), left, 34.7, kColumnTitle));
     return band;
@@ -57,9 +60,15 @@ shared::ReportBand detail() {
         return reportField(QString::fromLatin1(name), left, 1.9, kSmallBold, width);
     };
     band.items = {
-        field("FILE_CODE", 0.3, 24.0),   field("ACCT_NAME", 24.6, 58.0), field("TRACE_DATE", 83.3, 16.0),
-        field("TRACE_CODE", 99.7, 23.5), field("C_FIRST", 123.8, 13.5),  field("C_LAST", 137.6, 23.0),
-        field("C_PHONE", 160.9, 21.5),   field("C_EXT", 182.8, 11.0),    field("SALES_ID", 193.9, 9.3),
+        field("FILE_CODE", 0.3, 24.0),
+        field("ACCT_NAME", 24.6, 58.0),
+        field("TRACE_DATE", 83.3, 16.0),
+        field("TRACE_CODE", 99.7, 23.5),
+        field("C_FIRST", 123.8, 13.5),
+        field("C_LAST", 137.6, 23.0),
+        field("C_PHONE", 160.9, 21.5),
+        field("C_EXT", 182.8, 11.0),
+        field("SALES_ID", 193.9, 9.3),
         reportMemo(QStringLiteral("MEMO"), 82.8, 6.9, 108.5, 4.0, kSmall),
         reportLine(0.0, 20.3, kWidth, 0.75, true),
     };

@@ -66,9 +66,9 @@ void writeTraceStamps(db::Table& trace, const TraceStamps& stamps) {
 }
 
 const std::vector<std::string>& traceContactFields() {
-    static const std::vector<std::string> fields{"C_SAL",   "C_FIRST", "C_LAST", "ACCT_NAME", "ADDR1",
-                                                 "ADDR2",   "CITY",    "STATE",  "ZIP",       "C_PHONE",
-                                                 "C_EXT",   "C_FAX",   "EMAIL",  "SALES_ID"};
+    static const std::vector<std::string> fields{"C_SAL", "C_FIRST", "C_LAST", "ACCT_NAME", "ADDR1",
+                                                 "ADDR2", "CITY",    "STATE",  "ZIP",       "C_PHONE",
+                                                 "C_EXT", "C_FAX",   "EMAIL",  "SALES_ID"};
     return fields;
 }
 
@@ -117,8 +117,8 @@ CompleteAction completeAction(const std::string& currentStatus) {
     return CompleteAction::None;
 }
 
-shared::AddCallPrefill closeTraces(db::Table& traces, const std::vector<db::Table::Bookmark>& bookmarks,
-                                  db::Date today, const std::string& user) {
+shared::AddCallPrefill closeTraces(db::Table& traces, const std::vector<db::Table::Bookmark>& bookmarks, db::Date today,
+                                   const std::string& user) {
     shared::AddCallPrefill last;
     for (db::Table::Bookmark mark : bookmarks) {
         if (!traces.bookmarkValid(mark)) continue;

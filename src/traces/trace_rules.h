@@ -92,7 +92,7 @@ CompleteAction completeAction(const std::string& currentStatus);
 // of the last trace closed (file code padded to 10; empty when none was).
 // Re-opening empties the completion stamps.
 shared::AddCallPrefill closeTraces(db::Table& traces, const std::vector<db::Table::Bookmark>& bookmarks, db::Date today,
-                         const std::string& user);
+                                   const std::string& user);
 void reopenTraces(db::Table& traces, const std::vector<db::Table::Bookmark>& bookmarks, db::Date today);
 
 }  // namespace vv::traces

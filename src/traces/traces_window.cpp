@@ -48,7 +48,8 @@ shared::CodeCheck::LookUp traceExitCheck(std::function<shared::CodeLookup()> rul
 }  // namespace
 
 TTraces::TTraces(shared::WindowServices services, QWidget* parent)
-    : RecordWindow({QStringLiteral("Browse Traces"), QStringLiteral("Trace Details"), true}, std::move(services), parent) {
+    : RecordWindow({QStringLiteral("Browse Traces"), QStringLiteral("Trace Details"), true}, std::move(services),
+                   parent) {
     setWindowTitle(QStringLiteral("Traces/Appointments"));
     setObjectName(QStringLiteral("Traces"));
     mainBar()->setWindowTitle(QStringLiteral("Traces"));
@@ -94,7 +95,12 @@ void TTraces::buildDetails() {
     {
         shared::CodeFieldSetup s;
         s.field = "FILE_CODE";
-        s.lookup = {"account", "acct_name", "file_code", "", "Account Lookup", {"file_code", "acct_name", "sales_id"},
+        s.lookup = {"account",
+                    "acct_name",
+                    "file_code",
+                    "",
+                    "Account Lookup",
+                    {"file_code", "acct_name", "sales_id"},
                     {"File Code", "Account Name", "Sales Id"}};
         s.texts = {QStringLiteral("Account Not Found!"), QStringLiteral("Invalid File Code")};
         s.lookUp = traceExitCheck([this] { return rules_->fileCode(*mainTable()); }, accountName_);
@@ -126,15 +132,20 @@ void TTraces::buildDetails() {
         shared::CodeFieldSetup s;
         s.field = "SALES_ID";
         s.upperCase = false;
-        s.lookup = {"mastper", "", "sales_id", "", "Salesperson Lookup", {"sales_id", "sfirst", "slast"},
+        s.lookup = {"mastper",
+                    "",
+                    "sales_id",
+                    "",
+                    "Salesperson Lookup",
+                    {"sales_id", "sfirst", "slast"},
                     {"Sales Id", "First Name", "Last Name"}};
         s.texts = {QStringLiteral("Unknown Salesperson!"), QStringLiteral("Invalid Sales ID")};
         s.lookUp = traceExitCheck([this] { return rules_->salesId(*mainTable()); }, salespersonName_);
         salesId_ = addCodeField(std::move(s), salespersonName_, page);
         disconnect(salesId_->button(), nullptr, salesId_, nullptr);
         connect(salesId_->button(), &QToolButton::clicked, this, [this] {
-            shared::runGuarded(this, [this] { salespersonPicked(shared::RunLookup(salesId_->setup().lookup, this)); },
-                               windowTitle());
+            shared::runGuarded(
+                this, [this] { salespersonPicked(shared::RunLookup(salesId_->setup().lookup, this)); }, windowTitle());
         });
     }
     rows.addLine(QStringLiteral("Sales Rep:"), salesId_, salespersonName_);
@@ -143,7 +154,12 @@ void TTraces::buildDetails() {
     {
         shared::CodeFieldSetup s;
         s.field = "TRACE_CODE";
-        s.lookup = {"traccode", "", "tr_code", "", "Trace Code Lookup", {"tr_code", "tr_desc"},
+        s.lookup = {"traccode",
+                    "",
+                    "tr_code",
+                    "",
+                    "Trace Code Lookup",
+                    {"tr_code", "tr_desc"},
                     {"Trace Code", "Trace Description"}};
         s.texts = {QString(), QStringLiteral("Invalid Trace Code")};
         s.lookUp = [this](const std::string&) -> std::optional<QString> {
@@ -268,10 +284,15 @@ void TTraces::writeStamps(shared::EntryKind kind) {
 void TTraces::closeEvent(QCloseEvent* event) {
     // An edited trace is kept as it stands; a new one is dropped.
     if (db::Table* trace = mainTable()) {
-        shared::runGuarded(this, [trace] {
-            if (trace->state() == db::Table::State::Edit) trace->post();
-            else if (trace->state() == db::Table::State::Insert) trace->cancel();
-        }, windowTitle());
+        shared::runGuarded(
+            this,
+            [trace] {
+                if (trace->state() == db::Table::State::Edit)
+                    trace->post();
+                else if (trace->state() == db::Table::State::Insert)
+                    trace->cancel();
+            },
+            windowTitle());
     }
     RecordWindow::closeEvent(event);
 }
@@ -295,21 +316,21 @@ void TTraces::complete() {
     shared::UserInteraction& ask = services().ask();
     const std::vector<uint32_t> selected = grid()->selectedRecnos();
     switch (completeAction(traces->getText("STATUS"))) {
-    case CompleteAction::Close: {
-        if (!ask.askQuestion(this, QStringLiteral("Close Traces"), QStringLiteral("Close Traces?"))) return;
-        shared::AddCallPrefill last;
-        keepingPlace([&] { last = closeTraces(*traces, {selected.begin(), selected.end()}, today(),
-                                              shared::settings().SalesId); });
-        if (ask.askQuestion(this, QStringLiteral("Add New Sales Call"), QStringLiteral("Add New Sales Call?")))
-            services().openCall(last, this, [](bool) {});
-        break;
-    }
-    case CompleteAction::Reopen:
-        if (!ask.askQuestion(this, QStringLiteral("Re-Open Traces"), QStringLiteral("Re-Open Traces?"))) return;
-        keepingPlace([&] { reopenTraces(*traces, {selected.begin(), selected.end()}, today()); });
-        break;
-    case CompleteAction::None:
-        break;
+        case CompleteAction::Close: {
+            if (!ask.askQuestion(this, QStringLiteral("Close Traces"), QStringLiteral("Close Traces?"))) return;
+            shared::AddCallPrefill last;
+            keepingPlace([&] {
+                last = closeTraces(*traces, {selected.begin(), selected.end()}, today(), shared::settings().SalesId);
+            });
+            if (ask.askQuestion(this, QStringLiteral("Add New Sales Call"), QStringLiteral("Add New Sales Call?")))
+                services().openCall(last, this, [](bool) {});
+            break;
+        }
+        case CompleteAction::Reopen:
+            if (!ask.askQuestion(this, QStringLiteral("Re-Open Traces"), QStringLiteral("Re-Open Traces?"))) return;
+            keepingPlace([&] { reopenTraces(*traces, {selected.begin(), selected.end()}, today()); });
+            break;
+        case CompleteAction::None: break;
     }
 }
 
@@ -352,11 +373,14 @@ TTraces* OpenTraces(QMdiArea& area, const std::string& value, const std::string&
     auto* window = new TTraces(std::move(services));
     shared::showMdiChild(area, window, true);
     if (db::Table* traces = window->mainTable()) {
-        shared::runGuarded(window, [&] {
-            traces->setFilter(openTracesFilter());
-            traces->first();
-            window->grid()->reload();
-        }, window->windowTitle());
+        shared::runGuarded(
+            window,
+            [&] {
+                traces->setFilter(openTracesFilter());
+                traces->first();
+                window->grid()->reload();
+            },
+            window->windowTitle());
     }
     window->filterTextLabel()->setText(openTracesFilterText(QString::fromStdString(value)));
     return window;

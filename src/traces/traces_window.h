@@ -103,7 +103,6 @@ private:
 // OpenTraces: a new traces window in `area` on every open trace, in trace
 // date order, the filter label naming the salesperson `value` (the menu
 // passes an empty one and the mode "SALES_ID").
-TTraces* OpenTraces(QMdiArea& area, const std::string& value, const std::string& mode,
-                    shared::WindowServices services);
+TTraces* OpenTraces(QMdiArea& area, const std::string& value, const std::string& mode, shared::WindowServices services);
 
 }  // namespace vv::traces

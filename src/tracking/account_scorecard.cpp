@@ -121,7 +121,8 @@ Scorecard buildScorecard(const std::string& dataFolder, const ScorecardSettings&
             const bool thisYear = day >= thisFrom && day <= thisTo;
             if (!thisYear && !(day >= lastFrom && day <= lastTo)) continue;
             const Production made{std::llround(number(tracking->rawField(rooms))), number(tracking->rawField(revenue))};
-            for (const std::size_t i : found->second) add(thisYear ? card.rows[i].thisYear : card.rows[i].lastYear, made);
+            for (const std::size_t i : found->second)
+                add(thisYear ? card.rows[i].thisYear : card.rows[i].lastYear, made);
         }
     }
     {
@@ -173,10 +174,10 @@ bool rowSelected(const ScorecardRow& row, const ScorecardSelection& selection) {
         upper(row.accountName).find(upper(selection.nameContains)) == std::string::npos)
         return false;
     switch (selection.flag) {
-    case ScorecardFlag::Any: return true;
-    case ScorecardFlag::BelowPace: return row.belowPace;
-    case ScorecardFlag::NoContact: return row.noContact;
-    case ScorecardFlag::NoTrace: return row.noTrace;
+        case ScorecardFlag::Any: return true;
+        case ScorecardFlag::BelowPace: return row.belowPace;
+        case ScorecardFlag::NoContact: return row.noContact;
+        case ScorecardFlag::NoTrace: return row.noTrace;
     }
     return true;
 }
@@ -197,9 +198,9 @@ Scorecard selectRows(const Scorecard& all, const ScorecardSelection& selection) 
         out.totals.callsThisYear += row.callsThisYear;
     }
     if (out.totals.lastYear.roomNights > 0)
-        out.totals.changePercent = 100.0 *
-                                   static_cast<double>(out.totals.thisYear.roomNights - out.totals.lastYear.roomNights) /
-                                   static_cast<double>(out.totals.lastYear.roomNights);
+        out.totals.changePercent =
+            100.0 * static_cast<double>(out.totals.thisYear.roomNights - out.totals.lastYear.roomNights) /
+            static_cast<double>(out.totals.lastYear.roomNights);
     return out;
 }
 

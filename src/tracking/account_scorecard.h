@@ -26,9 +26,9 @@ struct Production {
 };
 
 struct ScorecardSettings {
-    db::Date asOf;                     // empty: today
-    double belowPacePercent = 10;      // "below pace" when this year is down by more than this
-    int noContactDays = 90;            // "no contact" after this many days without a call
+    db::Date asOf;                 // empty: today
+    double belowPacePercent = 10;  // "below pace" when this year is down by more than this
+    int noContactDays = 90;        // "no contact" after this many days without a call
 };
 
 struct ScorecardRow {
@@ -41,8 +41,8 @@ struct ScorecardRow {
     Production lastYear;  // the same days one year earlier
     // Room nights this year against last year in percent; none when last year had none.
     std::optional<double> changePercent;
-    db::Date lastCall;        // the latest call up to the as-of date; empty when none
-    db::Date nextOpenTrace;   // the earliest open trace; empty when none
+    db::Date lastCall;       // the latest call up to the as-of date; empty when none
+    db::Date nextOpenTrace;  // the earliest open trace; empty when none
     int callsThisYear = 0;
     // What ACCOUNT itself says (YTD_ROOMS, YTD_RMREV), which the full
     // edition and the tracking window keep; storedDiffers when it no longer

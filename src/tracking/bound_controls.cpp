@@ -14,9 +14,7 @@ namespace vv::tracking {
 
 namespace {
 
-bool pending(const db::Table* table) {
-    return table && table->isOpen() && table->state() != db::Table::State::Browse;
-}
+bool pending(const db::Table* table) { return table && table->isOpen() && table->state() != db::Table::State::Browse; }
 
 std::string fieldText(const db::Table* table, const std::string& field) {
     if (!table || !table->isOpen()) return {};

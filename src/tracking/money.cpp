@@ -52,8 +52,8 @@ std::optional<Decimal> splitDecimal(std::string_view text) {
 bool roundsUp(std::string_view fraction, std::size_t keep) { return fraction.size() > keep && fraction[keep] >= '5'; }
 
 [[noreturn]] void notANumber(const db::Table& table, std::string_view field, const std::string& text) {
-    throw db::Error(db::ErrorKind::InvalidArgument, "\"" + text + "\" is not a number (field " + std::string(field) +
-                                                        " of " + table.name() + ")");
+    throw db::Error(db::ErrorKind::InvalidArgument,
+                    "\"" + text + "\" is not a number (field " + std::string(field) + " of " + table.name() + ")");
 }
 
 }  // namespace
@@ -114,10 +114,10 @@ int64_t readWhole(const db::Table& table, std::string_view field) {
     return *value;
 }
 
-void writeMoney(db::Table& table, std::string_view field, Money value) {
-    table.setText(field, value.toString(2));
-}
+void writeMoney(db::Table& table, std::string_view field, Money value) { table.setText(field, value.toString(2)); }
 
-void writeWhole(db::Table& table, std::string_view field, int64_t value) { table.setText(field, std::to_string(value)); }
+void writeWhole(db::Table& table, std::string_view field, int64_t value) {
+    table.setText(field, std::to_string(value));
+}
 
 }  // namespace vv::tracking

@@ -41,7 +41,8 @@ NumberPicture::Check NumberPicture::check(std::string_view typed) const {
     const int places = digits - (negative ? 1 : 0);
     if (static_cast<int>(whole.size()) > places || static_cast<int>(fraction.size()) > decimals)
         return refused("\"" + std::string(typed) + "\" does not fit: " + limits());
-    if (whole.empty() && fraction.empty() && (negative || point != std::string_view::npos)) return {Reading::Partial, {}};
+    if (whole.empty() && fraction.empty() && (negative || point != std::string_view::npos))
+        return {Reading::Partial, {}};
     return {};
 }
 

@@ -15,8 +15,8 @@ struct Printed {
     double width;
 };
 constexpr Printed kPrinted[] = {
-    {"Account", 55}, {"Sales", 11},      {"Segment", 13},   {"Rooms YTD", 17}, {"Revenue YTD", 23},
-    {"ADR YTD", 16}, {"Rooms LY", 16},   {"Revenue LY", 23}, {"Change %", 15}, {"Last Call", 16},
+    {"Account", 55},    {"Sales", 11},     {"Segment", 13},    {"Rooms YTD", 17}, {"Revenue YTD", 23},
+    {"ADR YTD", 16},    {"Rooms LY", 16},  {"Revenue LY", 23}, {"Change %", 15},  {"Last Call", 16},
     {"Next Trace", 17}, {"Calls YTD", 14}, {"Flags", 30},
 };
 
@@ -58,7 +58,8 @@ shared::Report scorecardReport(const Scorecard& card, const QString& hotelName, 
     for (const Printed& p : kPrinted) {
         const QString caption = QString::fromLatin1(p.caption);
         const Qt::Alignment align = column(p.caption).number ? Qt::AlignRight : Qt::AlignLeft;
-        r.pageHeader.items.push_back(shared::reportText(caption, left, 20, ReportFont{8, true, true}, p.width - 1, align));
+        r.pageHeader.items.push_back(
+            shared::reportText(caption, left, 20, ReportFont{8, true, true}, p.width - 1, align));
         r.detail.items.push_back(shared::reportField(caption, left, 0.5, ReportFont{8}, p.width - 1, align));
         r.summary.items.push_back(shared::reportField(caption, left, 2, ReportFont{8, true}, p.width - 1, align));
         left += p.width;

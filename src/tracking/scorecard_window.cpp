@@ -47,25 +47,26 @@ public:
         const ScorecardColumn& c = scorecardColumns().at(std::size_t(index.column()));
         const ScorecardRow& r = row(index.row());
         switch (role) {
-        case Qt::DisplayRole: return QString::fromStdString(scorecardText(c, r, DateStyle::Screen));
-        case Qt::TextAlignmentRole: return QVariant(c.number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-        case Qt::UserRole:
-            if (c.value) return c.value(r);
-            if (c.caption == "Last Call") return r.lastCall.julian();
-            if (c.caption == "Next Trace") return r.nextOpenTrace.isEmpty() ? INT32_MAX : r.nextOpenTrace.julian();
-            return QString::fromStdString(scorecardText(c, r, DateStyle::Screen)).toUpper();
-        case Qt::ToolTipRole:
-        case Qt::AccessibleDescriptionRole:
-            if (c.caption.starts_with("Stored") && r.storedDiffers)
-                return QStringLiteral("ACCOUNT's own year-to-date totals differ from the tracking records");
-            if (c.caption == "Flags" && !flagText(r).empty()) return QString::fromStdString(flagText(r));
-            // The red of a falling figure, in words too.
-            if (c.caption == "Change %" && r.belowPace) return QStringLiteral("below pace");
-            return {};
-        case Qt::ForegroundRole:
-            if (c.caption.starts_with("Stored") && r.storedDiffers) return QColor(Qt::darkRed);
-            if (c.caption == "Change %" && r.belowPace) return QColor(Qt::red);
-            return {};
+            case Qt::DisplayRole: return QString::fromStdString(scorecardText(c, r, DateStyle::Screen));
+            case Qt::TextAlignmentRole:
+                return QVariant(c.number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+            case Qt::UserRole:
+                if (c.value) return c.value(r);
+                if (c.caption == "Last Call") return r.lastCall.julian();
+                if (c.caption == "Next Trace") return r.nextOpenTrace.isEmpty() ? INT32_MAX : r.nextOpenTrace.julian();
+                return QString::fromStdString(scorecardText(c, r, DateStyle::Screen)).toUpper();
+            case Qt::ToolTipRole:
+            case Qt::AccessibleDescriptionRole:
+                if (c.caption.starts_with("Stored") && r.storedDiffers)
+                    return QStringLiteral("ACCOUNT's own year-to-date totals differ from the tracking records");
+                if (c.caption == "Flags" && !flagText(r).empty()) return QString::fromStdString(flagText(r));
+                // The red of a falling figure, in words too.
+                if (c.caption == "Change %" && r.belowPace) return QStringLiteral("below pace");
+                return {};
+            case Qt::ForegroundRole:
+                if (c.caption.starts_with("Stored") && r.storedDiffers) return QColor(Qt::darkRed);
+                if (c.caption == "Change %" && r.belowPace) return QColor(Qt::red);
+                return {};
         }
         return {};
     }
@@ -73,7 +74,8 @@ public:
         if (orientation != Qt::Horizontal) return {};
         const ScorecardColumn& c = scorecardColumns().at(std::size_t(section));
         if (role == Qt::DisplayRole) return QString::fromStdString(c.caption);
-        if (role == Qt::TextAlignmentRole) return QVariant(c.number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        if (role == Qt::TextAlignmentRole)
+            return QVariant(c.number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
         return {};
     }
 
@@ -118,7 +120,8 @@ TAccountProduction::TAccountProduction(std::string dataFolder, std::function<voi
         QAction* a = tools->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, [this, slot, text] {
-            shared::runGuarded(this, [&] { (this->*slot)(); }, QString(text).remove(QLatin1Char('&')));
+            shared::runGuarded(
+                this, [&] { (this->*slot)(); }, QString(text).remove(QLatin1Char('&')));
         });
     };
     addTool("RefreshButton", QStringLiteral("&Refresh"), &TAccountProduction::refresh);
@@ -184,7 +187,10 @@ TAccountProduction::TAccountProduction(std::string dataFolder, std::function<voi
     for (QComboBox* box : {flag_, salesId_, segment_})
         connect(box, &QComboBox::currentIndexChanged, this, [this] { applySelection(); });
     connect(name_, &QLineEdit::textChanged, this, [this] { applySelection(); });
-    connect(asOf_, &QDateEdit::dateChanged, this, [this] { shared::runGuarded(this, [&] { refresh(); }, QStringLiteral("Refresh")); });
+    connect(asOf_, &QDateEdit::dateChanged, this, [this] {
+        shared::runGuarded(
+            this, [&] { refresh(); }, QStringLiteral("Refresh"));
+    });
     refresh();
     resize(1180, 560);
 }
@@ -228,12 +234,14 @@ void TAccountProduction::applySelection() {
     model_->setRows(shown_.rows);
     grid_->resizeColumnsToContents();
     const ScorecardRow& t = shown_.totals;
-    totals_->setText(QStringLiteral("%1 accounts.  Room nights %2 (last year %3%4).  Revenue %5 (last year %6).  Calls this year %7.")
-                         .arg(shown_.rows.size())
-                         .arg(number(t.thisYear.roomNights), number(t.lastYear.roomNights),
-                              t.changePercent ? QStringLiteral(", %1 %").arg(*t.changePercent, 0, 'f', 1) : QString(),
-                              money(t.thisYear.revenue), money(t.lastYear.revenue))
-                         .arg(t.callsThisYear));
+    totals_->setText(
+        QStringLiteral(
+            "%1 accounts.  Room nights %2 (last year %3%4).  Revenue %5 (last year %6).  Calls this year %7.")
+            .arg(shown_.rows.size())
+            .arg(number(t.thisYear.roomNights), number(t.lastYear.roomNights),
+                 t.changePercent ? QStringLiteral(", %1 %").arg(*t.changePercent, 0, 'f', 1) : QString(),
+                 money(t.thisYear.revenue), money(t.lastYear.revenue))
+            .arg(t.callsThisYear));
 }
 
 void TAccountProduction::openCurrentCalls() {
@@ -247,9 +255,9 @@ void TAccountProduction::printClicked() {
 }
 
 void TAccountProduction::saveListClicked() {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save List As"),
-                                                      QStringLiteral("Account Production.csv"),
-                                                      QStringLiteral("CSV files (*.csv)"));
+    const QString file =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save List As"), QStringLiteral("Account Production.csv"),
+                                     QStringLiteral("CSV files (*.csv)"));
     if (!file.isEmpty()) saveList(file.toStdString());
 }
 
@@ -266,7 +274,8 @@ void TAccountProduction::saveList(const std::string& path) {
         for (int r = 0; r < sorted_->rowCount(); ++r) {
             cells.clear();
             const ScorecardRow& row = model_->row(sorted_->mapToSource(sorted_->index(r, 0)).row());
-            for (int c : columns) cells.push_back(scorecardText(scorecardColumns().at(std::size_t(c)), row, DateStyle::Iso));
+            for (int c : columns)
+                cells.push_back(scorecardText(scorecardColumns().at(std::size_t(c)), row, DateStyle::Iso));
             data::writeCsvRow(out, cells);
         }
         return true;

@@ -18,8 +18,7 @@ const char* const kAccountValues[] = {"PARENT_ID", "U_CODE1", "U_CODE2", "U_CODE
 
 }  // namespace
 
-TrackingEntry::TrackingEntry(TrackingTables tables, TrackingClock clock)
-    : tables_(tables), clock_(std::move(clock)) {}
+TrackingEntry::TrackingEntry(TrackingTables tables, TrackingClock clock) : tables_(tables), clock_(std::move(clock)) {}
 
 void TrackingEntry::writeZeros() {
     sales().setText("RATE_TIER", "0");
@@ -49,9 +48,7 @@ void TrackingEntry::fillBlanks() {
     if (hasExtendedStay() && blank(sales().getText(kExtendedStay))) sales().setText(kExtendedStay, "N");
 }
 
-bool TrackingEntry::findAccount(const std::string& corpNo) {
-    return !blank(corpNo) && tables_.accounts->seek(corpNo);
-}
+bool TrackingEntry::findAccount(const std::string& corpNo) { return !blank(corpNo) && tables_.accounts->seek(corpNo); }
 
 CorpNoCheck TrackingEntry::checkCorpNo(shared::EntryKind kind) {
     CorpNoCheck result;

@@ -40,7 +40,6 @@ struct TrackingClock {
     data::RecordKeySources keys = data::systemRecordKeySources();
 };
 
-
 struct CorpNoCheck {
     enum class Outcome { Empty, Found, NotFound };
     Outcome outcome = Outcome::Empty;
@@ -50,9 +49,9 @@ struct CorpNoCheck {
 struct SegmentCheck {
     enum class Outcome {
         Empty,
-        NotFound,        // SEGMENT was emptied
-        Found,           // no account to compare with
-        MatchesAccount,  // the account's own segment
+        NotFound,            // SEGMENT was emptied
+        Found,               // no account to compare with
+        MatchesAccount,      // the account's own segment
         DiffersFromAccount,  // accepted; `accountSegment` is the warning
     };
     Outcome outcome = Outcome::Empty;

@@ -20,7 +20,8 @@ TrackingFilterTexts buildTrackingFilter(const TrackingFilterEntries& entries, co
     const std::string to = "dtos(date) <= '" + e.dtos() + "'";
     if (!b.isEmpty() && !e.isEmpty()) {
         out.expression = from + " .and. " + to;
-        out.description = QStringLiteral("Dates Between ") + describeDate(b) + QStringLiteral(" and ") + describeDate(e);
+        out.description =
+            QStringLiteral("Dates Between ") + describeDate(b) + QStringLiteral(" and ") + describeDate(e);
     } else if (!b.isEmpty()) {
         out.expression = from;
         out.description = QStringLiteral("Dates Later Than ") + describeDate(b);

@@ -35,9 +35,13 @@ shared::DateEntry::Parsed parsedDate(const QLineEdit* edit) {
     return shared::DateEntry::parse(edit->displayText().toStdString());
 }
 
-const shared::LookupRequest kAccountLookup{
-    "account", "acct_name", "corp_no", "", "Account Lookup",
-    {"corp_no", "acct_name", "sales_id"}, {"Corporate #", "Account Name", "Sales Id"}};
+const shared::LookupRequest kAccountLookup{"account",
+                                           "acct_name",
+                                           "corp_no",
+                                           "",
+                                           "Account Lookup",
+                                           {"corp_no", "acct_name", "sales_id"},
+                                           {"Corporate #", "Account Name", "Sales Id"}};
 
 }  // namespace
 

@@ -79,9 +79,8 @@ shared::Report trackingReport(const std::string& folder, const std::string& inde
 
     r.detail.height = kLine;
     r.detail.items = {
-        field("DATE", kDate),       field("CORP_NO", kCorpNo), field("ROOMS", kRooms),
-        field("RATE", kRate),       field("RMREV", kRevenue),  field("SEGMENT", kSegment),
-        field("POST_METH", kPostMethod),
+        field("DATE", kDate),     field("CORP_NO", kCorpNo),  field("ROOMS", kRooms),          field("RATE", kRate),
+        field("RMREV", kRevenue), field("SEGMENT", kSegment), field("POST_METH", kPostMethod),
     };
 
     r.summary.height = 10;
@@ -90,8 +89,7 @@ shared::Report trackingReport(const std::string& folder, const std::string& inde
         reportText(QStringLiteral("Totals"), kDate.left, 3, ReportFont{9, true}),
         reportSum(QStringLiteral("ROOMS"), kRooms.left, 3, ReportFont{9, true}, kRooms.width, kRooms.align,
                   [](double total) { return shared::formatReportNumber(total, u"0"); }),
-        reportSum(QStringLiteral("RMREV_CENTS"), kRevenue.left, 3, ReportFont{9, true}, kRevenue.width,
-                  kRevenue.align,
+        reportSum(QStringLiteral("RMREV_CENTS"), kRevenue.left, 3, ReportFont{9, true}, kRevenue.width, kRevenue.align,
                   [](double cents) { return shared::formatReportNumber(cents / 100.0, u"#,0"); }),
     };
 

@@ -49,12 +49,11 @@ struct ListColumn {
     bool hidden = false;
 };
 const ListColumn kColumns[] = {
-    {"LOCCODE", "Hotel"},         {"DATE", "Date"},           {"DEP_DATE", "", true},
-    {"SEGMENT", "Segment"},       {"CORP_NO", "Corp No"},     {"ROOMS", "Rooms"},
-    {"RATE", "Rate"},             {"RMREV", "Rm Rev"},        {"BOOKER_NO", "Booker NO"},
-    {"BONUS_PTS", "", true},      {"BON_CODE", "", true},     {"TOTAL_PTS", "", true},
-    {"SALES_ID", "Sales Id"},     {"USER", "", true},         {"EVENT_NO", "Event #"},
-    {"CONTROL_NO", "", true},     {"POST_METH", "Post Method"}, {"RATE_CODE", "Rate Code"},
+    {"LOCCODE", "Hotel"},         {"DATE", "Date"},           {"DEP_DATE", "", true},  {"SEGMENT", "Segment"},
+    {"CORP_NO", "Corp No"},       {"ROOMS", "Rooms"},         {"RATE", "Rate"},        {"RMREV", "Rm Rev"},
+    {"BOOKER_NO", "Booker NO"},   {"BONUS_PTS", "", true},    {"BON_CODE", "", true},  {"TOTAL_PTS", "", true},
+    {"SALES_ID", "Sales Id"},     {"USER", "", true},         {"EVENT_NO", "Event #"}, {"CONTROL_NO", "", true},
+    {"POST_METH", "Post Method"}, {"RATE_CODE", "Rate Code"},
 };
 
 int columnOf(const char* field) {
@@ -123,8 +122,13 @@ void TTracking::buildDetails() {
     accountLabel_->setStyleSheet(QStringLiteral("color: blue;"));
     shared::CodeFieldSetup corp;
     corp.field = "CORP_NO";
-    corp.lookup = {"account", "acct_name", "corp_no", "", "Account Lookup",
-                   {"corp_no", "acct_name", "segment"}, {"Corporate #", "Account Name", "Segment"}};
+    corp.lookup = {"account",
+                   "acct_name",
+                   "corp_no",
+                   "",
+                   "Account Lookup",
+                   {"corp_no", "acct_name", "segment"},
+                   {"Corporate #", "Account Name", "Segment"}};
     corpNo_ = addCodeField(corp, accountLabel_, page);
 
     segmentWarning_ = addDescriptionLabel(page);
@@ -133,8 +137,13 @@ void TTracking::buildDetails() {
     segmentWarning_->setAccessibleDescription(segmentWarning_->toolTip());
     shared::CodeFieldSetup segment;
     segment.field = "SEGMENT";
-    segment.lookup = {"mastseg", "segment", "segment", "", "Segment Lookup",
-                      {"segment", "segname", ""}, {"Segment", "Segment Description", ""}};
+    segment.lookup = {"mastseg",
+                      "segment",
+                      "segment",
+                      "",
+                      "Segment Lookup",
+                      {"segment", "segname", ""},
+                      {"Segment", "Segment Description", ""}};
     segment_ = addCodeField(segment, nullptr, page);
 
     rooms_ = new NumberEdit("ROOMS", kRoomsPicture, false, page);
@@ -142,16 +151,21 @@ void TTracking::buildDetails() {
 
     shared::CodeFieldSetup sales;
     sales.field = "SALES_ID";
-    sales.lookup = {"mastper", "sales_id", "sales_id", "", "Salesperson Lookup",
-                    {"sales_id", "sfirst", "slast"}, {"Sales Id", "First Name", "Last Name"}};
+    sales.lookup = {"mastper",
+                    "sales_id",
+                    "sales_id",
+                    "",
+                    "Salesperson Lookup",
+                    {"sales_id", "sfirst", "slast"},
+                    {"Sales Id", "First Name", "Last Name"}};
     salesId_ = addCodeField(sales, nullptr, page);
 
     rateTier_ = new TierSpin("RATE_TIER", page);
 
     shared::CodeFieldSetup rateCode;
     rateCode.field = "RATE_CODE";
-    rateCode.lookup = {"ratecode", "code", "code", "", "Rate Code Lookup",
-                       {"code", "desc", ""}, {"Code", "Code Description", ""}};
+    rateCode.lookup = {
+        "ratecode", "code", "code", "", "Rate Code Lookup", {"code", "desc", ""}, {"Code", "Code Description", ""}};
     rateCode.texts = {QString(), QStringLiteral("Invalid Rate Code")};
     rateCode.lookUp = [this](const std::string& code) -> std::optional<QString> {
         if (entry_ && !entry_->rateCodeKnown(code)) return std::nullopt;
@@ -259,8 +273,8 @@ void TTracking::enableControls(bool enabled) {
 std::vector<shared::RequiredCheck> TTracking::requiredChecks() {
     std::vector<shared::RequiredCheck> checks;
     for (const std::string& field : TrackingEntry::requiredFields()) {
-        QWidget* focus = field == "DATE"      ? date_->edit()
-                         : field == "SEGMENT" ? segment_->edit()
+        QWidget* focus = field == "DATE"       ? date_->edit()
+                         : field == "SEGMENT"  ? segment_->edit()
                          : field == "SALES_ID" ? salesId_->edit()
                                                : corpNo_->edit();
         checks.push_back(requiredField(field, focus));
@@ -270,7 +284,8 @@ std::vector<shared::RequiredCheck> TTracking::requiredChecks() {
 
 QString TTracking::lockRetryQuestion(EntryAction action) const {
     // Edit in this window words the lock question its own way.
-    return action == EntryAction::Edit ? QString::fromLatin1(kEditRetryQuestion) : RecordWindow::lockRetryQuestion(action);
+    return action == EntryAction::Edit ? QString::fromLatin1(kEditRetryQuestion)
+                                       : RecordWindow::lockRetryQuestion(action);
 }
 
 void TTracking::writeStamps(shared::EntryKind kind) {
@@ -299,8 +314,10 @@ bool TTracking::eventFilter(QObject* watched, QEvent* event) {
         const bool left = edit && shared::userLeftField(edit, *static_cast<QFocusEvent*>(event));
         db::Table* sales = mainTable();
         if (left && entry_ && sales && sales->state() != db::Table::State::Browse) {
-            if (edit == corpNo_->edit()) corpNoLeft();
-            else segmentLeft(edit);
+            if (edit == corpNo_->edit())
+                corpNoLeft();
+            else
+                segmentLeft(edit);
         }
     }
     return RecordWindow::eventFilter(watched, event);
@@ -309,41 +326,45 @@ bool TTracking::eventFilter(QObject* watched, QEvent* event) {
 void TTracking::corpNoLeft() {
     shared::FocusHighlight::paint(corpNo_->edit(), false);
     CorpNoCheck check;
-    if (!shared::runGuarded(this, [&] { check = entry_->checkCorpNo(entryKind()); }, windowTitle())) return;
+    if (!shared::runGuarded(
+            this, [&] { check = entry_->checkCorpNo(entryKind()); }, windowTitle()))
+        return;
     switch (check.outcome) {
-    case CorpNoCheck::Outcome::Empty: break;
-    case CorpNoCheck::Outcome::Found:
-        accountLabel_->setText(QString::fromStdString(check.accountName));
-        fields().load();
-        break;
-    case CorpNoCheck::Outcome::NotFound:
-        services().ask().beep();
-        fields().load();
-        accountLabel_->setText(QStringLiteral("Account Not Found!"));
-        corpNo_->edit()->setFocus(Qt::OtherFocusReason);
-        tellLater(QStringLiteral("Please Use A Valid Corp Number!"));
-        break;
+        case CorpNoCheck::Outcome::Empty: break;
+        case CorpNoCheck::Outcome::Found:
+            accountLabel_->setText(QString::fromStdString(check.accountName));
+            fields().load();
+            break;
+        case CorpNoCheck::Outcome::NotFound:
+            services().ask().beep();
+            fields().load();
+            accountLabel_->setText(QStringLiteral("Account Not Found!"));
+            corpNo_->edit()->setFocus(Qt::OtherFocusReason);
+            tellLater(QStringLiteral("Please Use A Valid Corp Number!"));
+            break;
     }
 }
 
 void TTracking::segmentLeft(QWidget* from) {
     shared::FocusHighlight::paint(from, false);
     SegmentCheck check;
-    if (!shared::runGuarded(this, [&] { check = entry_->checkSegment(); }, windowTitle())) return;
+    if (!shared::runGuarded(
+            this, [&] { check = entry_->checkSegment(); }, windowTitle()))
+        return;
     switch (check.outcome) {
-    case SegmentCheck::Outcome::Empty:
-    case SegmentCheck::Outcome::Found: break;
-    case SegmentCheck::Outcome::MatchesAccount: segmentWarning_->clear(); break;
-    case SegmentCheck::Outcome::DiffersFromAccount:
-        services().ask().beep();
-        segmentWarning_->setText(QString::fromStdString(check.accountSegment));
-        break;
-    case SegmentCheck::Outcome::NotFound:
-        services().ask().beep();
-        fields().load(segment_->edit());
-        segment_->edit()->setFocus(Qt::OtherFocusReason);
-        tellLater(QStringLiteral("Please Use A Valid Segment!"));
-        break;
+        case SegmentCheck::Outcome::Empty:
+        case SegmentCheck::Outcome::Found: break;
+        case SegmentCheck::Outcome::MatchesAccount: segmentWarning_->clear(); break;
+        case SegmentCheck::Outcome::DiffersFromAccount:
+            services().ask().beep();
+            segmentWarning_->setText(QString::fromStdString(check.accountSegment));
+            break;
+        case SegmentCheck::Outcome::NotFound:
+            services().ask().beep();
+            fields().load(segment_->edit());
+            segment_->edit()->setFocus(Qt::OtherFocusReason);
+            tellLater(QStringLiteral("Please Use A Valid Segment!"));
+            break;
     }
 }
 
@@ -388,14 +409,17 @@ void TTracking::deleteClicked() {
     db::Table* sales = mainTable();
     if (!sales || !entry_ || inEntryMode() || currentRecno() == 0) return;
     if (!services().ask().askYesNo(this, QStringLiteral("Delete Tracking Transaction"),
-                                    QStringLiteral("Delete This Tranasaction?")))
+                                   QStringLiteral("Delete This Tranasaction?")))
         return;
-    shared::runGuarded(this, [&] {
-        if (entry_->correctAccountForDelete() == AccountCorrection::NotFound)
-            shared::showError(this, std::runtime_error("Account Not Found"));
-        sales->deleteRecord();
-        grid()->reload();
-    }, windowTitle());
+    shared::runGuarded(
+        this,
+        [&] {
+            if (entry_->correctAccountForDelete() == AccountCorrection::NotFound)
+                shared::showError(this, std::runtime_error("Account Not Found"));
+            sales->deleteRecord();
+            grid()->reload();
+        },
+        windowTitle());
     fields().load();
     loadOwnControls();
 }
@@ -415,10 +439,13 @@ void TTracking::printClicked() {
     if (action == shared::FilterAction::Keep) return;
     applyFilter(result);
     if (action == shared::FilterAction::Apply && sales->filter() != result.expression) return;  // refused
-    shared::runGuarded(this, [&] {
-        const shared::Report report = trackingReport(sales->folder(), sales->indexName(), sales->filter());
-        showReport(report);
-    }, windowTitle());
+    shared::runGuarded(
+        this,
+        [&] {
+            const shared::Report report = trackingReport(sales->folder(), sales->indexName(), sales->filter());
+            showReport(report);
+        },
+        windowTitle());
 }
 
 void TTracking::previousClicked() {

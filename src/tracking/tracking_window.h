@@ -67,7 +67,7 @@ public:
     NumberEdit* rateEdit() const { return rate_; }
     TierSpin* rateTierSpin() const { return rateTier_; }
     FlagCheck* extendedStayCheck() const { return extStay_; }
-    QLabel* accountLabel() const { return accountLabel_; }         // blue: the account's name
+    QLabel* accountLabel() const { return accountLabel_; }           // blue: the account's name
     QLabel* segmentWarningLabel() const { return segmentWarning_; }  // red: the account's own segment
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }

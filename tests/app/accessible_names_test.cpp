@@ -99,9 +99,17 @@ TEST_F(AccessibleNames, ButtonsWithoutWordsAreNamedAfterTheirField) {
         const char* name;
     };
     const std::vector<Expected> cases{
-        {0, "Look up File Code"},  {0, "Calendar for Date Of Call"}, {0, "Previous record"}, {0, "Next record"},
-        {0, "Look up Last Name"},       {0, "Posted On"},                 {0, "Notes"},           {1, "Browse Traces"},
-        {4, "Call Dates Through"}, {4, "Look up Salesperson"},       {12, "Browse for Data Directory"},
+        {0, "Look up File Code"},
+        {0, "Calendar for Date Of Call"},
+        {0, "Previous record"},
+        {0, "Next record"},
+        {0, "Look up Last Name"},
+        {0, "Posted On"},
+        {0, "Notes"},
+        {1, "Browse Traces"},
+        {4, "Call Dates Through"},
+        {4, "Look up Salesperson"},
+        {12, "Browse for Data Directory"},
     };
     std::size_t open_ = everyWindow().size();
     QWidget* window = nullptr;
@@ -116,8 +124,8 @@ TEST_F(AccessibleNames, ButtonsWithoutWordsAreNamedAfterTheirField) {
         for (QWidget* w : window->findChildren<QWidget*>())
             if (!w->accessibleName().isEmpty()) names << w->accessibleName();
         EXPECT_TRUE(names.contains(QString::fromLatin1(e.name)))
-            << everyWindow()[e.window].name << " has no \"" << e.name << "\" among: "
-            << names.join(QStringLiteral(", ")).toStdString();
+            << everyWindow()[e.window].name << " has no \"" << e.name
+            << "\" among: " << names.join(QStringLiteral(", ")).toStdString();
     }
 }
 

@@ -86,9 +86,7 @@ protected:
         auto* model = window_->grid()->model();
         return model->data(model->index(row, columnOf(field)), role);
     }
-    void selectRow(int row) {
-        window_->grid()->setCurrentIndex(window_->grid()->model()->index(row, 0));
-    }
+    void selectRow(int row) { window_->grid()->setCurrentIndex(window_->grid()->model()->index(row, 0)); }
 
     // Runs the filter dialog: `act` fills it in before OK is clicked.
     void filter(const std::function<void(QbeFilterDialog*)>& act) {
@@ -206,7 +204,8 @@ TEST_F(BrowseFileTest, CellsAndTheMemoAreEditedInPlace) {
     // The editor hands its text over once control is back in the event loop.
     EXPECT_TRUE(QTest::qWaitFor([&] { return column("ACCOUNT.DBF", "ACCT_NAME")[2] == "Harbour View Inn"; }, 2000));
     // The grid reads the rows again once the editor has gone.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return cell(2, "ACCT_NAME").toString() == QStringLiteral("Harbour View Inn"); }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return cell(2, "ACCT_NAME").toString() == QStringLiteral("Harbour View Inn"); }, 2000));
 
     auto* memo = child<QPlainTextEdit>("DBMemo1");
     memo->setFocus();
@@ -239,10 +238,12 @@ TEST_F(BrowseFileTest, TheFilterDialogNarrowsTheRowsEvenForTextWithQuotes) {
 
     // The conditions stay for the next Filter; Clear asks first and empties them.
     filter([](QbeFilterDialog* d) {
-        EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("Value_ACCT_NAME"))->text(), QStringLiteral("'hara \"inn\" [n"));
+        EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("Value_ACCT_NAME"))->text(),
+                  QStringLiteral("'hara \"inn\" [n"));
         QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("ClearButton")), Qt::LeftButton);
     });
-    EXPECT_EQ(prompts_->asked, QStringList{QStringLiteral("Current filter conditions will be cleared!\nDo you wish to continue?")});
+    EXPECT_EQ(prompts_->asked,
+              QStringList{QStringLiteral("Current filter conditions will be cleared!\nDo you wish to continue?")});
     EXPECT_EQ(rows(), all);
     EXPECT_TRUE(window_->table()->filter().empty());
 
@@ -262,7 +263,8 @@ TEST_F(BrowseFileTest, FiltersAreSavedLoadedEditedByHandAndDeleted) {
         QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("SaveButton")), Qt::LeftButton);
         QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("ClearButton")), Qt::LeftButton);
         // Load: the saved one comes back, then is edited by hand to a wrong and a right text.
-        prompts_->texts = {QStringLiteral("SALE_CODE = "), QStringLiteral("!(SALE_CODE == '") + first + QStringLiteral("')")};
+        prompts_->texts = {QStringLiteral("SALE_CODE = "),
+                           QStringLiteral("!(SALE_CODE == '") + first + QStringLiteral("')")};
         QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("LoadButton")), Qt::LeftButton);
         EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("Value_SALE_CODE"))->text(), first);
         QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("LoadButton")), Qt::LeftButton);

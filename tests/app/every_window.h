@@ -77,8 +77,14 @@ inline const std::vector<ProgramWindow>& everyWindow() {
     using A = QMdiArea;
     using F = std::string;
     static const std::vector<ProgramWindow> windows{
-        {"sales-calls", [](M&, A& a, const F&) -> QWidget* { return calls::OpenSalesCalls(a, "", shared::WindowServices::standard()); }},
-        {"traces", [](M&, A& a, const F&) -> QWidget* { return traces::OpenTraces(a, "", "SALES_ID", shared::WindowServices::standard()); }},
+        {"sales-calls",
+         [](M&, A& a, const F&) -> QWidget* {
+             return calls::OpenSalesCalls(a, "", shared::WindowServices::standard());
+         }},
+        {"traces",
+         [](M&, A& a, const F&) -> QWidget* {
+             return traces::OpenTraces(a, "", "SALES_ID", shared::WindowServices::standard());
+         }},
         {"tracking",
          [](M&, A& a, const F&) -> QWidget* {
              tracking::OpenTracking(a, shared::WindowServices::standard());
@@ -88,13 +94,19 @@ inline const std::vector<ProgramWindow>& everyWindow() {
         {"call-filter", [](M& m, A&, const F&) { return shownDialog(new calls::TCallFilter(db::Date::today(), &m)); }},
         {"trace-filter",
          [](M& m, A&, const F&) {
-             return shownDialog(new traces::TTraceFilter(QString::fromLatin1(traces::kTraceFilterCaption), db::Date::today(), &m));
+             return shownDialog(
+                 new traces::TTraceFilter(QString::fromLatin1(traces::kTraceFilterCaption), db::Date::today(), &m));
          }},
         {"tracking-filter", [](M& m, A&, const F&) { return shownDialog(new tracking::TTrackingFilter(&m)); }},
         {"lookup",
          [](M& m, A&, const F& folder) {
-             const shared::LookupRequest request{"account", "acct_name", "file_code", "", "Account Lookup",
-                                                 {"file_code", "acct_name"}, {"File Code", "Account Name"}};
+             const shared::LookupRequest request{"account",
+                                                 "acct_name",
+                                                 "file_code",
+                                                 "",
+                                                 "Account Lookup",
+                                                 {"file_code", "acct_name"},
+                                                 {"File Code", "Account Name"}};
              return shownDialog(new shared::TLookup(folder, request, &m));
          }},
         {"browse-file",
@@ -115,9 +127,7 @@ inline const std::vector<ProgramWindow>& everyWindow() {
         {"configure-program",
          [](M&, A& a, const F&) { return shownChild(a, new app::TProgramConfig(shared::settings())); }},
         {"locate-data",
-         [](M& m, A&, const F& folder) {
-             return shownDialog(new app::TLocateData(shared::settings(), folder, &m));
-         }},
+         [](M& m, A&, const F& folder) { return shownDialog(new app::TLocateData(shared::settings(), folder, &m)); }},
         {"export", [](M&, A& a, const F&) -> QWidget* { return exchange::openExportCalls(a); }},
         {"import",
          [](M& m, A&, const F&) {

@@ -195,8 +195,9 @@ TEST_F(LocateDataDialogTest, ShowsItsTextsAndRefusesAWrongFolderBeforeTakingTheR
     EXPECT_EQ(child<QLabel>(dialog, "Label1")->text(), QStringLiteral("Locate Data"));
     EXPECT_EQ(child<QLabel>(dialog, "Label25")->text(), QStringLiteral("Data Directory:"));
     EXPECT_EQ(child<QLabel>(dialog, "Label2")->text(), QStringLiteral("The program could not locate it's data files."));
-    EXPECT_EQ(child<QLabel>(dialog, "Label3")->text(),
-              QStringLiteral("Please enter the correct path or click the folder button above to locate the correct path."));
+    EXPECT_EQ(
+        child<QLabel>(dialog, "Label3")->text(),
+        QStringLiteral("Please enter the correct path or click the folder button above to locate the correct path."));
     EXPECT_TRUE(child<QPushButton>(dialog, "BitBtn2")->isDefault());
     EXPECT_EQ(child<QPushButton>(dialog, "BitBtn3")->text(), QStringLiteral("&Cancel"));
 
@@ -244,7 +245,8 @@ TEST_F(LocateDataDialogTest, ATableThatCannotBeWrittenIsReportedAndTheDialogStay
     child<QLineEdit>(dialog, "Edit1")->setText(QString::fromStdString(noSystem));
     QTest::mouseClick(child<QPushButton>(dialog, "BitBtn2"), Qt::LeftButton);
     ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_TRUE(errors_[0].text.contains(QStringLiteral("SYSTEM"), Qt::CaseInsensitive)) << errors_[0].text.toStdString();
+    EXPECT_TRUE(errors_[0].text.contains(QStringLiteral("SYSTEM"), Qt::CaseInsensitive))
+        << errors_[0].text.toStdString();
     EXPECT_TRUE(dialog.isVisible());
 }
 

@@ -147,12 +147,18 @@ TEST_F(MainWindowTest, EachCommandOpensANewWindowEveryTime) {
     window->mdiArea()->closeAllSubWindows();
     QCoreApplication::processEvents();
     const std::vector<std::pair<const char*, QString>> commands = {
-        {"AddEdit2", "Daily Tracking"},       {"AddEditCalls1", "Sales Calls"},
-        {"AddEdit1", "Traces"},               {"About1", "About"},
-        {"IndexFiles1", "Index Files"},       {"ConfigureProgram1", "ProgramConfig"},
-        {"ExportCalls1", "Export Calls/Traces"}, {"EncryptTables1", "Encrypt Tables"},
-        {"DecryptTables1", "Decrypt Tables"}, {"ImportLookupFiles1", "Import Lookup Files"},
-        {"BrowseFile1", "Browse File"},       {"UpdateKeys1", "Update Keys"},
+        {"AddEdit2", "Daily Tracking"},
+        {"AddEditCalls1", "Sales Calls"},
+        {"AddEdit1", "Traces"},
+        {"About1", "About"},
+        {"IndexFiles1", "Index Files"},
+        {"ConfigureProgram1", "ProgramConfig"},
+        {"ExportCalls1", "Export Calls/Traces"},
+        {"EncryptTables1", "Encrypt Tables"},
+        {"DecryptTables1", "Decrypt Tables"},
+        {"ImportLookupFiles1", "Import Lookup Files"},
+        {"BrowseFile1", "Browse File"},
+        {"UpdateKeys1", "Update Keys"},
     };
     for (const auto& [name, title] : commands) {
         action(*window, name)->trigger();
@@ -162,7 +168,8 @@ TEST_F(MainWindowTest, EachCommandOpensANewWindowEveryTime) {
     // The second Configure Program window finds the location record held by
     // the first, which is still editing it.
     ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_TRUE(errors_[0].details.contains(QStringLiteral("LOCINFO.DBF is locked"))) << errors_[0].details.toStdString();
+    EXPECT_TRUE(errors_[0].details.contains(QStringLiteral("LOCINFO.DBF is locked")))
+        << errors_[0].details.toStdString();
 }
 
 TEST_F(MainWindowTest, PluggedInWindowsAreOpenedWithTheMenusArguments) {
@@ -185,8 +192,8 @@ TEST_F(MainWindowTest, PluggedInWindowsAreOpenedWithTheMenusArguments) {
     auto window = start();
     for (const char* name : {"AddEditCalls1", "AddEditCalls1", "AddEdit1", "ImportLookupFiles1", "AddEdit2"})
         action(*window, name)->trigger();
-    const std::vector<std::string> expected = {"calls File_Code = ''", "calls File_Code = ''",
-                                               "traces '' SALES_ID", "import Restore Files", "tracking"};
+    const std::vector<std::string> expected = {"calls File_Code = ''", "calls File_Code = ''", "traces '' SALES_ID",
+                                               "import Restore Files", "tracking"};
     EXPECT_EQ(calls, expected);
     // The failing opener ended in the error box and the program goes on.
     ASSERT_EQ(errors_.size(), 1u);

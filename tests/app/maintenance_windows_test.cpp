@@ -77,9 +77,10 @@ protected:
 };
 
 TEST_F(MaintenanceWindowsTest, EachOpenerShowsANewWindowCentredOnTheMainWindow) {
-    const std::vector<std::pair<OpenWindowFn*, QString>> windows = {{&openers_.indexFiles, QStringLiteral("Index Files")},
-                                                                    {&openers_.updateKeys, QStringLiteral("Update Keys")},
-                                                                    {&openers_.browseFile, QStringLiteral("Browse Data File")}};
+    const std::vector<std::pair<OpenWindowFn*, QString>> windows = {
+        {&openers_.indexFiles, QStringLiteral("Index Files")},
+        {&openers_.updateKeys, QStringLiteral("Update Keys")},
+        {&openers_.browseFile, QStringLiteral("Browse Data File")}};
     for (const auto& [open, title] : windows) {
         (*open)(context());
         (*open)(context());
@@ -140,9 +141,11 @@ TEST_F(MaintenanceWindowsTest, IndexFilesStopsAtATableInUseAndCanBeRunAgain) {
     QTest::mouseClick(child<QPushButton>(w, "BitBtn1"), Qt::LeftButton);
 
     ASSERT_EQ(recorded_.errors.size(), 1u);
-    EXPECT_TRUE(recorded_.errors[0].contains(QStringLiteral("SALECALL"), Qt::CaseInsensitive)) << recorded_.errors[0].toStdString();
+    EXPECT_TRUE(recorded_.errors[0].contains(QStringLiteral("SALECALL"), Qt::CaseInsensitive))
+        << recorded_.errors[0].toStdString();
     // Stopped at the third table: the message of the last table done stays.
-    EXPECT_EQ(recorder.painted, (QStringList{QStringLiteral("Indexing Accounts..."), QStringLiteral("Indexing Contacts...")}));
+    EXPECT_EQ(recorder.painted,
+              (QStringList{QStringLiteral("Indexing Accounts..."), QStringLiteral("Indexing Contacts...")}));
     EXPECT_EQ(progress->text(), QStringLiteral("Indexing Contacts..."));
     EXPECT_TRUE(child<QPushButton>(w, "BitBtn1")->isEnabled());
     EXPECT_EQ(child<QPushButton>(w, "BitBtn2")->text(), QStringLiteral("&Cancel"));
@@ -169,8 +172,8 @@ TEST_F(MaintenanceWindowsTest, UpdateKeysFillsOnlyTheMissingKeys) {
     QTest::mouseClick(child<QPushButton>(w, "BitBtn1"), Qt::LeftButton);
 
     EXPECT_TRUE(recorded_.errors.empty());
-    EXPECT_EQ(recorder.painted, (QStringList{QStringLiteral("Updating Sales Calls..."), QStringLiteral("Updating Traces..."),
-                                             QStringLiteral("All Finished...")}));
+    EXPECT_EQ(recorder.painted, (QStringList{QStringLiteral("Updating Sales Calls..."),
+                                             QStringLiteral("Updating Traces..."), QStringLiteral("All Finished...")}));
     EXPECT_FALSE(child<QPushButton>(w, "BitBtn1")->isEnabled());
     EXPECT_TRUE(child<QPushButton>(w, "BitBtn2")->isEnabled());
     EXPECT_EQ(child<QPushButton>(w, "BitBtn2")->text(), QStringLiteral("&Close"));
@@ -210,16 +213,16 @@ TEST_F(MaintenanceWindowsTest, UpdateKeysReportsATableItCannotOpen) {
 TEST_F(MaintenanceWindowsTest, EncryptAndDecryptTellEachTableAndConvertIt) {
     const std::vector<std::string> names = column("ACCOUNT.DBF", "ACCT_NAME");
     openers_.encryptTables(context());
-    EXPECT_EQ(recorded_.ui->informations,
-              (std::vector<QString>{QStringLiteral("Encrypted Account Table"), QStringLiteral("Encrypted Contacts Table")}));
+    EXPECT_EQ(recorded_.ui->informations, (std::vector<QString>{QStringLiteral("Encrypted Account Table"),
+                                                                QStringLiteral("Encrypted Contacts Table")}));
     EXPECT_TRUE(encrypted("ACCOUNT.DBF"));
     EXPECT_TRUE(encrypted("CONTACTS.DBF"));
     EXPECT_EQ(column("ACCOUNT.DBF", "ACCT_NAME"), names);
 
     recorded_.ui->informations.clear();
     openers_.decryptTables(context());
-    EXPECT_EQ(recorded_.ui->informations,
-              (std::vector<QString>{QStringLiteral("Decrypted Account Table"), QStringLiteral("Decrypted Contacts Table")}));
+    EXPECT_EQ(recorded_.ui->informations, (std::vector<QString>{QStringLiteral("Decrypted Account Table"),
+                                                                QStringLiteral("Decrypted Contacts Table")}));
     EXPECT_FALSE(encrypted("ACCOUNT.DBF"));
     EXPECT_FALSE(encrypted("CONTACTS.DBF"));
     EXPECT_EQ(column("ACCOUNT.DBF", "ACCT_NAME"), names);

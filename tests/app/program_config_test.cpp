@@ -42,8 +42,13 @@ protected:
     static void makeDataFolder(const std::string& folder, const char* code, const char* name) {
         test::makeTable(folder, "SYSTEM.DBF", {{"BACKUPTO", "A"}, {"USER_FLD1", std::string("Field of ") + code}});
         test::makeTable(folder, "LOCINFO.DBF",
-                        {{"LOCCODE", code}, {"LOCNAM", name}, {"LOCADDR", "1 Main St"}, {"LOCCITY", "Portland"},
-                         {"LOCSTATE", "ME"}, {"LOCZIP", "04101"}, {"TIER2_RMS", "120"}});
+                        {{"LOCCODE", code},
+                         {"LOCNAM", name},
+                         {"LOCADDR", "1 Main St"},
+                         {"LOCCITY", "Portland"},
+                         {"LOCSTATE", "ME"},
+                         {"LOCZIP", "04101"},
+                         {"TIER2_RMS", "120"}});
     }
 
     std::string stored(const std::string& folder, const char* file, const char* field) {
@@ -151,7 +156,8 @@ TEST_F(ProgramConfigTest, FailedSaveCanBeRepeatedAfterTheFolderIsPutRight) {
 // The window as the user meets it, in an MDI area.
 TEST_F(ProgramConfigTest, WindowEditsInUpperCaseWhereNeededAndClosesOnOk) {
     std::vector<shared::ErrorReport> errors;
-    const auto previous = shared::setErrorPresenter([&](QWidget*, const shared::ErrorReport& r) { errors.push_back(r); });
+    const auto previous =
+        shared::setErrorPresenter([&](QWidget*, const shared::ErrorReport& r) { errors.push_back(r); });
     QMdiArea area;
     area.resize(800, 600);
     area.show();

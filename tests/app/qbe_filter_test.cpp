@@ -17,8 +17,8 @@ namespace {
 
 db::FieldList testFields() {
     using T = db::FieldType;
-    return {{"NAME", T::Character, 20, 0},   {"AMOUNT", T::Numeric, 10, 2}, {"BORN", T::Date, 8, 0},
-            {"ACTIVE", T::Logical, 1, 0},    {"NOTES", T::Memo, 4, 0},      {"VISITS", T::Integer, 4, 0}};
+    return {{"NAME", T::Character, 20, 0}, {"AMOUNT", T::Numeric, 10, 2}, {"BORN", T::Date, 8, 0},
+            {"ACTIVE", T::Logical, 1, 0},  {"NOTES", T::Memo, 4, 0},      {"VISITS", T::Integer, 4, 0}};
 }
 
 // A small table whose names hold every kind of quote.
@@ -59,9 +59,8 @@ protected:
 };
 
 TEST_F(QbeFilterTest, LiteralsHoldAnyTextWhateverQuotesItContains) {
-    const std::vector<std::string> texts = {"",       "Smith",       "O'Brien",       "say \"hi\"",
-                                            "it's \"x\"", "a'b\"c]d",  "']\"",          "[[", "]]'\"'\"]",
-                                            "Café"};
+    const std::vector<std::string> texts = {"",         "Smith", "O'Brien", "say \"hi\"", "it's \"x\"",
+                                            "a'b\"c]d", "']\"",  "[[",      "]]'\"'\"]",  "Café"};
     for (const std::string& text : texts) {
         const std::string literal = xbaseLiteral(text);
         const db::Expression e = db::Expression::compile(literal, table_->fields(), table_->codePage());
@@ -104,7 +103,9 @@ TEST_F(QbeFilterTest, EachOperatorSelectsTheRecordsItNames) {
         {{{"ACTIVE", O::NotEquals, ".t."}}, false, {"smithers", "O'Brien"}},
         {{{"NAME", O::StartsWith, "SMI"}, {"ACTIVE", O::Equals, "F"}}, false, {"smithers"}},
         // Rows without a value make no condition.
-        {{{"NAME", O::Equals, ""}, {"AMOUNT", O::Greater, "  "}}, false, {"Smith", "smithers", "O'Brien", "Jones \"JJ\" [x]"}},
+        {{{"NAME", O::Equals, ""}, {"AMOUNT", O::Greater, "  "}},
+         false,
+         {"Smith", "smithers", "O'Brien", "Jones \"JJ\" [x]"}},
     };
     for (const Case& c : cases) {
         QbeOptions options;
@@ -119,14 +120,13 @@ TEST_F(QbeFilterTest, ParenthesesWrapEachConditionAndGiveTheSameRecords) {
                                                   {"ACTIVE", QbeOperator::Equals, "T"}};
     QbeOptions options;
     options.leadingParenthesis = true;
-    EXPECT_EQ(buildQbeExpression(conditions, testFields(), options),
-              "(UPPER(NAME) = UPPER('smi')) .AND. (ACTIVE)");
+    EXPECT_EQ(buildQbeExpression(conditions, testFields(), options), "(UPPER(NAME) = UPPER('smi')) .AND. (ACTIVE)");
     EXPECT_EQ(matching(conditions, options), std::vector<std::string>{"Smith"});
 }
 
 TEST_F(QbeFilterTest, ValuesAFieldCannotTakeAreRefusedNamingTheField) {
     using O = QbeOperator;
-    const std::vector<QbeCondition> bad = {{"AMOUNT", O::Equals, "12abc"}, {"VISITS", O::Less, "many"},
+    const std::vector<QbeCondition> bad = {{"AMOUNT", O::Equals, "12abc"},  {"VISITS", O::Less, "many"},
                                            {"BORN", O::Equals, "02/30/24"}, {"ACTIVE", O::Equals, "maybe"},
                                            {"ACTIVE", O::Greater, "T"},     {"NOTES", O::Contains, "x"}};
     for (const QbeCondition& c : bad) {
@@ -153,8 +153,11 @@ TEST(QbeFilterFile, SavedFiltersComeBackAsTheyWere) {
     const std::string path = dir.file("filters.qbe");
     EXPECT_TRUE(readQbeFilterFile(path).empty());  // no file yet
     std::vector<SavedQbeFilter> filters(2);
-    filters[0] = {"ACCOUNT", "Big \\ accounts\twith tab", {true, false},
-                  {{"ACCT_NAME", QbeOperator::StartsWith, "A\\B\tC"}, {"CORP_NO", QbeOperator::IsNull, ""}}, ""};
+    filters[0] = {"ACCOUNT",
+                  "Big \\ accounts\twith tab",
+                  {true, false},
+                  {{"ACCT_NAME", QbeOperator::StartsWith, "A\\B\tC"}, {"CORP_NO", QbeOperator::IsNull, ""}},
+                  ""};
     filters[1] = {"SALES", "by hand", {false, true}, {}, "ROOMS > 3 .AND.\nRATE < 100"};
     writeQbeFilterFile(path, filters);
     EXPECT_EQ(readQbeFilterFile(path), filters);

@@ -39,8 +39,8 @@ void expectNothingCut(QWidget* window, const std::string& where) {
     for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
         if (!edit->isVisibleTo(window) || edit->placeholderText().isEmpty()) continue;
         const int needed = edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 12;
-        EXPECT_GE(edit->width(), needed) << where << ": entry too narrow for \"" << edit->placeholderText().toStdString()
-                                         << "\"";
+        EXPECT_GE(edit->width(), needed) << where << ": entry too narrow for \""
+                                         << edit->placeholderText().toStdString() << "\"";
     }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         if (!button->isVisibleTo(window) || button->text().isEmpty()) continue;
@@ -48,8 +48,7 @@ void expectNothingCut(QWidget* window, const std::string& where) {
             !qobject_cast<QPushButton*>(button))
             continue;
         EXPECT_GE(button->width(), button->minimumSizeHint().width())
-            << where << ": " << button->metaObject()->className() << " cut: \"" << button->text().toStdString()
-            << "\"";
+            << where << ": " << button->metaObject()->className() << " cut: \"" << button->text().toStdString() << "\"";
     }
 }
 

@@ -96,12 +96,12 @@ TEST_F(CallEntryRulesTest, ExitChecksByFieldFormAndState) {
         std::optional<QString> label;
     };
     const Case cases[] = {
-        {"file code, new call", CallForm::Window, State::Insert,
-         [](auto& r, auto& c) { return r.fileCode(c, "ACME"); }, true, QStringLiteral("Acme Travel")},
+        {"file code, new call", CallForm::Window, State::Insert, [](auto& r, auto& c) { return r.fileCode(c, "ACME"); },
+         true, QStringLiteral("Acme Travel")},
         {"file code, editing", CallForm::Window, State::Edit, [](auto& r, auto& c) { return r.fileCode(c, "ACME"); },
          true, std::nullopt},
-        {"unknown file code", CallForm::Window, State::Insert,
-         [](auto& r, auto& c) { return r.fileCode(c, "NOPE"); }, false, std::nullopt},
+        {"unknown file code", CallForm::Window, State::Insert, [](auto& r, auto& c) { return r.fileCode(c, "NOPE"); },
+         false, std::nullopt},
         {"sales rep, new call", CallForm::Window, State::Insert, [](auto& r, auto& c) { return r.salesId(c, "ABC"); },
          true, QStringLiteral("Ann Baker")},
         {"sales rep, editing", CallForm::Window, State::Edit, [](auto& r, auto& c) { return r.salesId(c, "XYZ"); },
@@ -118,8 +118,8 @@ TEST_F(CallEntryRulesTest, ExitChecksByFieldFormAndState) {
          true, std::nullopt},
         {"unknown call type", CallForm::Window, State::Edit, [](auto& r, auto& c) { return r.callType(c, "ZZ"); },
          false, std::nullopt},
-        {"trace code, new call", CallForm::Window, State::Insert,
-         [](auto& r, auto& c) { return r.traceCode(c, "FU"); }, true, QStringLiteral("Follow up")},
+        {"trace code, new call", CallForm::Window, State::Insert, [](auto& r, auto& c) { return r.traceCode(c, "FU"); },
+         true, QStringLiteral("Follow up")},
         {"unknown trace code", CallForm::QuickCall, State::Insert,
          [](auto& r, auto& c) { return r.traceCode(c, "ZZ"); }, false, std::nullopt},
     };

@@ -49,13 +49,12 @@ TEST(CallFilterTest, NothingFilledInMeansAllCallsAndTheInitialHeadings) {
 // "All Calls", any other filter shows itself.
 TEST(CallFilterTest, TheOpeningFilterTextNamesAllCallsOnlyForAFilterThatKeepsThemAll) {
     const std::vector<std::pair<std::string, const char*>> cases{
-        {"File_Code = ''", "All Calls"},
-        {"", "All Calls"},
-        {"file_code=\"\"", "All Calls"},
-        {"File_Code = 'ACME      '", "File_Code = 'ACME      '"},
+        {"File_Code = ''", "All Calls"},    {"", "All Calls"},
+        {"file_code=\"\"", "All Calls"},    {"File_Code = 'ACME      '", "File_Code = 'ACME      '"},
         {"Sales_Id = ''", "Sales_Id = ''"},
     };
-    for (const auto& [filter, text] : cases) EXPECT_EQ(openCallsFilterText(filter), QString::fromLatin1(text)) << filter;
+    for (const auto& [filter, text] : cases)
+        EXPECT_EQ(openCallsFilterText(filter), QString::fromLatin1(text)) << filter;
 }
 
 // Each criterion alone (its "first" form) and after a date (its "later" form).
@@ -108,8 +107,7 @@ TEST(CallFilterTest, BothDatesAndTheHeadingsTheyNarrow) {
     e.end = db::Date::fromYmd(2024, 12, 31);
     e.fileCode = QStringLiteral("ACME");
     const shared::FilterResult r = buildCallFilter(e, captions());
-    EXPECT_EQ(r.expression,
-              "dtos(date) >= '20240101' .and. dtos(date) <= '20241231' .and. file_code = 'ACME      '");
+    EXPECT_EQ(r.expression, "dtos(date) >= '20240101' .and. dtos(date) <= '20241231' .and. file_code = 'ACME      '");
     EXPECT_EQ(r.filterText, QStringLiteral("Dates Between 01/01/24 and 12/31/24 and File Code = ACME"));
     EXPECT_EQ(r.headerLines[0], QStringLiteral("File: ACME"));
     EXPECT_EQ(r.headerLines[1], QStringLiteral("Dates: Between 01/01/24 and 12/31/24"));

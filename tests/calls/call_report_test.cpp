@@ -54,9 +54,9 @@ TEST_F(CallReportTest, HeaderAndCallsNewestFirstWithTheirCallTypes) {
     const QStringList pages = render(setup);
     ASSERT_EQ(pages.size(), 1);
     const QString& page = pages[0];
-    for (const char* text : {"Today's Date:", "07/15/24", "Hotel Vek", "Sales Call Report", "File: All Files",
-                             "Dates: All Dates", "Call Types: All Call Types", "Salesperson: All Salespersons",
-                             "File/Evt #", "Traced Code/Date", "Page:"})
+    for (const char* text :
+         {"Today's Date:", "07/15/24", "Hotel Vek", "Sales Call Report", "File: All Files", "Dates: All Dates",
+          "Call Types: All Call Types", "Salesperson: All Salespersons", "File/Evt #", "Traced Code/Date", "Page:"})
         EXPECT_TRUE(page.contains(QString::fromLatin1(text))) << text;
     const qsizetype acme = page.indexOf(QStringLiteral("Acme Travel"));
     const qsizetype bolt = page.indexOf(QStringLiteral("Bolt & Sons"));

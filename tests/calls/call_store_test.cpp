@@ -29,12 +29,26 @@ protected:
     // A new call of Jane Doe at Acme with the given trace code and CC salesperson.
     void newCall(const std::string& traceCode, const std::string& salesId2) {
         calls_->append();
-        const std::map<std::string, std::string> values{
-            {"FILE_CODE", "ACME"}, {"ACCT_NAME", "Acme Travel"}, {"DATE", "07/15/24"}, {"EVENT_NO", "12"},
-            {"C_SAL", "Ms."}, {"C_FIRST", "Jane"}, {"C_LAST", "Doe"}, {"ADDR1", "PO Box 7"}, {"CITY", "Reno"},
-            {"STATE", "NV"}, {"ZIP", "89502"}, {"C_PHONE", "555-0101"}, {"EMAIL", "jane@acme.example"},
-            {"SALES_ID", "ABC"}, {"SALES_ID2", salesId2}, {"CALL_TYPE", "TEL"}, {"TRACE", "08/01/24"},
-            {"TRACE_CODE", traceCode}, {"U_CODE2", "U2"}, {"MEMO", "Asked for rates"}};
+        const std::map<std::string, std::string> values{{"FILE_CODE", "ACME"},
+                                                        {"ACCT_NAME", "Acme Travel"},
+                                                        {"DATE", "07/15/24"},
+                                                        {"EVENT_NO", "12"},
+                                                        {"C_SAL", "Ms."},
+                                                        {"C_FIRST", "Jane"},
+                                                        {"C_LAST", "Doe"},
+                                                        {"ADDR1", "PO Box 7"},
+                                                        {"CITY", "Reno"},
+                                                        {"STATE", "NV"},
+                                                        {"ZIP", "89502"},
+                                                        {"C_PHONE", "555-0101"},
+                                                        {"EMAIL", "jane@acme.example"},
+                                                        {"SALES_ID", "ABC"},
+                                                        {"SALES_ID2", salesId2},
+                                                        {"CALL_TYPE", "TEL"},
+                                                        {"TRACE", "08/01/24"},
+                                                        {"TRACE_CODE", traceCode},
+                                                        {"U_CODE2", "U2"},
+                                                        {"MEMO", "Asked for rates"}};
         for (const auto& [field, value] : values) calls_->setText(field, value);
     }
 
@@ -76,12 +90,29 @@ TEST_F(CallStoreTest, ANewCallWithACcSalespersonWritesItsStampsAndTwoTraces) {
     const auto traces = storedTraces();
     ASSERT_EQ(traces.size(), 2u);
     const std::map<std::string, std::string> expected{
-        {"FILE_CODE", "ACME"}, {"EVENT_NO", "    12"}, {"ACCT_NAME", "Acme Travel"}, {"ADDR1", "PO Box 7"},
-        {"CITY", "Reno"}, {"STATE", "NV"}, {"ZIP", "89502"}, {"C_SAL", "Ms."}, {"C_FIRST", "Jane"},
-        {"C_LAST", "Doe"}, {"C_PHONE", "555-0101"}, {"EMAIL", "jane@acme.example"}, {"SALES_ID", "ABC"},
-        {"TRACE_CODE", "FU"}, {"TRACE_DATE", "08/01/24"}, {"STATUS", "O"}, {"U_CODE2", "U2"},
-        {"MEMO", "Sales Call Notes On - 07/15/24 - For- Acme Travel - Asked for rates"}, {"ADDED", "07/15/24"},
-        {"MODIFIED", "07/15/24"}, {"ADD_METH", "A"}, {"KEY", kKey}, {"TRACE_DESC", "SC-Follow up"}};
+        {"FILE_CODE", "ACME"},
+        {"EVENT_NO", "    12"},
+        {"ACCT_NAME", "Acme Travel"},
+        {"ADDR1", "PO Box 7"},
+        {"CITY", "Reno"},
+        {"STATE", "NV"},
+        {"ZIP", "89502"},
+        {"C_SAL", "Ms."},
+        {"C_FIRST", "Jane"},
+        {"C_LAST", "Doe"},
+        {"C_PHONE", "555-0101"},
+        {"EMAIL", "jane@acme.example"},
+        {"SALES_ID", "ABC"},
+        {"TRACE_CODE", "FU"},
+        {"TRACE_DATE", "08/01/24"},
+        {"STATUS", "O"},
+        {"U_CODE2", "U2"},
+        {"MEMO", "Sales Call Notes On - 07/15/24 - For- Acme Travel - Asked for rates"},
+        {"ADDED", "07/15/24"},
+        {"MODIFIED", "07/15/24"},
+        {"ADD_METH", "A"},
+        {"KEY", kKey},
+        {"TRACE_DESC", "SC-Follow up"}};
     for (const auto& [field, value] : expected) EXPECT_EQ(traces[0].at(field), value) << field;
     std::map<std::string, std::string> second = traces[0];
     second["SALES_ID"] = "XYZ";

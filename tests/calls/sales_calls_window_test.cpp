@@ -127,8 +127,12 @@ TEST_F(SalesCallsWindowTest, AddTakesTheAccountAndStoresTheCallWithATraceForEach
     EXPECT_EQ(w->accountName()->text(), QStringLiteral("Acme Travel"));
     EXPECT_EQ(w->mainTable()->getText("SALES_ID"), "ABC");
 
-    fill(w, {{"C_LAST", "Doe"}, {"CALL_TYPE", "TEL"}, {"TRACE", "08/01/24"}, {"TRACE_CODE", "FU"},
-             {"SALES_ID2", "XYZ"}, {"MEMO", "Rates sent"}});
+    fill(w, {{"C_LAST", "Doe"},
+             {"CALL_TYPE", "TEL"},
+             {"TRACE", "08/01/24"},
+             {"TRACE_CODE", "FU"},
+             {"SALES_ID2", "XYZ"},
+             {"MEMO", "Rates sent"}});
     w->okAction()->trigger();
     EXPECT_FALSE(w->inEntryMode()) << (recorded_.errors.empty() ? QString() : recorded_.errors[0]).toStdString();
     EXPECT_TRUE(recorded_.ui->informations.empty());
@@ -150,8 +154,12 @@ TEST_F(SalesCallsWindowTest, AddTakesTheAccountAndStoresTheCallWithATraceForEach
 TEST_F(SalesCallsWindowTest, OkRefusesATraceDateWithoutItsCode) {
     TSalesCalls* w = open();
     w->addCall();
-    fill(w, {{"FILE_CODE", "ACME"}, {"ACCT_NAME", "Acme"}, {"C_LAST", "Doe"}, {"SALES_ID", "ABC"},
-             {"CALL_TYPE", "TEL"}, {"TRACE", "08/01/24"}});
+    fill(w, {{"FILE_CODE", "ACME"},
+             {"ACCT_NAME", "Acme"},
+             {"C_LAST", "Doe"},
+             {"SALES_ID", "ABC"},
+             {"CALL_TYPE", "TEL"},
+             {"TRACE", "08/01/24"}});
     w->okAction()->trigger();
     EXPECT_TRUE(w->inEntryMode());
     ASSERT_EQ(recorded_.ui->informations.size(), 1u);

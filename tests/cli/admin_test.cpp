@@ -27,8 +27,10 @@ class AdminTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Table::create(dir.str(), "CALLS.DBF",
-                      {{"CODE", FieldType::Character, 8, 0, 0, 0}, {"DATE", FieldType::Date, 8, 0, 0, 0},
-                       {"RATE", FieldType::Numeric, 7, 2, 0, 0}, {"OK", FieldType::Logical, 1, 0, 0, 0},
+                      {{"CODE", FieldType::Character, 8, 0, 0, 0},
+                       {"DATE", FieldType::Date, 8, 0, 0, 0},
+                       {"RATE", FieldType::Numeric, 7, 2, 0, 0},
+                       {"OK", FieldType::Logical, 1, 0, 0, 0},
                        {"NOTES", FieldType::Memo, 10, 0, 0, 0}});
         auto t = Table::open(dir.str(), "CALLS.DBF");
         const char* codes[] = {"ACME", "CAFÉ", "DELTA"};
@@ -77,13 +79,17 @@ TEST_F(AdminTest, CountPrintsOnlyTheNumber) {
 TEST_F(AdminTest, InfoDescribesTheTable) {
     const AdminRun r = admin("info " + q(dir.str()) + " CALLS");
     EXPECT_EQ(r.status, 0);
-    for (const char* expected : {"0xF5", "1252", "Records:     3", "Encrypted:   no", "RATE       N   7  2",
-                                 "NOTES      M  10  0"})
+    for (const char* expected :
+         {"0xF5", "1252", "Records:     3", "Encrypted:   no", "RATE       N   7  2", "NOTES      M  10  0"})
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
 }
 
 TEST_F(AdminTest, FailuresSayWhatAndExitNonZero) {
-    struct Case { std::string args; int status; const char* message; };
+    struct Case {
+        std::string args;
+        int status;
+        const char* message;
+    };
     const Case cases[] = {
         {"dump " + q(dir.str()) + " NOPE", 1, "NOPE.DBF was not found"},
         {"count " + q(dir.str()) + " CALLS --filter " + q("code = "), 1, "position"},
@@ -136,8 +142,8 @@ TEST(AdminDataFolder, DumpInATagsOrderAndSeek) {
                   {{"CODE", FieldType::Character, 6, 0, 0, 0}, {"DATE", FieldType::Date, 8, 0, 0, 0}});
     {
         auto t = Table::open(dir.str(), "CALLS.DBF", {.exclusive = true});
-        for (const auto& [code, day] : std::vector<std::pair<const char*, int>>{
-                 {"ACME", 3}, {"BETA", 1}, {"ACME", 1}, {"ACMEX", 2}}) {
+        for (const auto& [code, day] :
+             std::vector<std::pair<const char*, int>>{{"ACME", 3}, {"BETA", 1}, {"ACME", 1}, {"ACMEX", 2}}) {
             t->append();
             t->setText("CODE", code);
             t->setDate("DATE", Date::fromYmd(2026, 1, day));
@@ -149,12 +155,13 @@ TEST(AdminDataFolder, DumpInATagsOrderAndSeek) {
     struct Case {
         std::string args, out;
     };
-    for (const Case& c : std::vector<Case>{
-             {"--tag DATEDESC", "RECNO,CODE,DATE\n1,ACME,2026-01-03\n4,ACMEX,2026-01-02\n3,ACME,2026-01-01\n"
-                                "2,BETA,2026-01-01\n"},
-             {"--tag code --seek ACME", "RECNO,CODE,DATE\n3,ACME,2026-01-01\n1,ACME,2026-01-03\n"},
-             {"--tag CODE --seek ACME,20260103", "RECNO,CODE,DATE\n1,ACME,2026-01-03\n"},
-             {"--tag CODE --seek NONE", "RECNO,CODE,DATE\n"}}) {
+    for (const Case& c :
+         std::vector<Case>{{"--tag DATEDESC",
+                            "RECNO,CODE,DATE\n1,ACME,2026-01-03\n4,ACMEX,2026-01-02\n3,ACME,2026-01-01\n"
+                            "2,BETA,2026-01-01\n"},
+                           {"--tag code --seek ACME", "RECNO,CODE,DATE\n3,ACME,2026-01-01\n1,ACME,2026-01-03\n"},
+                           {"--tag CODE --seek ACME,20260103", "RECNO,CODE,DATE\n1,ACME,2026-01-03\n"},
+                           {"--tag CODE --seek NONE", "RECNO,CODE,DATE\n"}}) {
         SCOPED_TRACE(c.args);
         const AdminRun r = admin("dump " + d + " CALLS " + c.args);
         EXPECT_EQ(r.status, 0);

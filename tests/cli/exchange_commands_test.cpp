@@ -77,7 +77,8 @@ TEST(AdminExchange, DryRunUndoLocalWorkAndTheJournal) {
     std::filesystem::copy_file(data + "/SALECALL.DBF", dir.file("SALECALL.DBF"));
     std::filesystem::copy_file(data + "/SALECALL.FPT", dir.file("SALECALL.FPT"));
     const std::string calls = dir.file("calls.zip");
-    ASSERT_EQ(run("cd '" + dir.str() + "' && /usr/bin/zip -q -P qmv472815 calls.zip SALECALL.DBF SALECALL.FPT").status, 0);
+    ASSERT_EQ(run("cd '" + dir.str() + "' && /usr/bin/zip -q -P qmv472815 calls.zip SALECALL.DBF SALECALL.FPT").status,
+              0);
     const Outcome asked = admin("import '" + data + "' '" + calls + "'");
     EXPECT_EQ(asked.status, 1);
     EXPECT_NE(asked.out.find("SALECALL.DBF: "), std::string::npos) << asked.out;

@@ -29,8 +29,10 @@ protected:
         ASSERT_EQ(made.status, 0) << made.out;
         auto loc = Table::open(dir_.str(), "LOCINFO.DBF");
         loc->first();
-        if (loc->eof()) loc->append();
-        else loc->edit();
+        if (loc->eof())
+            loc->append();
+        else
+            loc->edit();
         loc->setText("LOCNAM", "Hotel Vek Voro");
         loc->post();
         auto calls = Table::open(dir_.str(), "SALECALL.DBF");

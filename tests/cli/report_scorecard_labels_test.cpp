@@ -17,9 +17,7 @@ using vv::test::admin;
 using vv::test::CommandRun;
 std::string q(const std::string& s) { return vv::test::shellQuote(s); }
 
-std::string pdfText(const std::string& file) {
-    return vv::test::runCommand("pdftotext -layout " + q(file) + " -").out;
-}
+std::string pdfText(const std::string& file) { return vv::test::runCommand("pdftotext -layout " + q(file) + " -").out; }
 
 // Two accounts, their tracking on 03/01/28 and a year before, and calls of
 // three contacts (one of them twice), all indexed.
@@ -36,8 +34,9 @@ protected:
                 t->post();
             }
         };
-        put("ACCOUNT.DBF", {{{"FILE_CODE", "ACME"}, {"CORP_NO", "C1"}, {"ACCT_NAME", "Acme Travel"}, {"SEGMENT", "CORP"}},
-                            {{"FILE_CODE", "BOLT"}, {"CORP_NO", "C2"}, {"ACCT_NAME", "Bolt & Sons"}, {"SEGMENT", "GOVT"}}});
+        put("ACCOUNT.DBF",
+            {{{"FILE_CODE", "ACME"}, {"CORP_NO", "C1"}, {"ACCT_NAME", "Acme Travel"}, {"SEGMENT", "CORP"}},
+             {{"FILE_CODE", "BOLT"}, {"CORP_NO", "C2"}, {"ACCT_NAME", "Bolt & Sons"}, {"SEGMENT", "GOVT"}}});
         put("SALES.DBF", {{{"DATE", "03/01/28"}, {"CORP_NO", "C1"}, {"ROOMS", "12"}, {"RMREV", "1200"}},
                           {{"DATE", "03/01/27"}, {"CORP_NO", "C1"}, {"ROOMS", "20"}, {"RMREV", "2000"}},
                           {{"DATE", "03/01/28"}, {"CORP_NO", "C2"}, {"ROOMS", "5"}, {"RMREV", "600"}}});
@@ -50,8 +49,13 @@ protected:
         auto calls = vv::db::Table::open(data_, "SALECALL.DBF");
         for (const auto& c : call) {
             calls->append();
-            for (const auto& [field, value] : {std::pair{"FILE_CODE", c[0]}, {"C_FIRST", c[1]}, {"C_LAST", c[2]},
-                                               {"ACCT_NAME", c[3]}, {"ADDR1", c[4]}, {"CITY", c[5]}, {"STATE", c[6]}})
+            for (const auto& [field, value] : {std::pair{"FILE_CODE", c[0]},
+                                               {"C_FIRST", c[1]},
+                                               {"C_LAST", c[2]},
+                                               {"ACCT_NAME", c[3]},
+                                               {"ADDR1", c[4]},
+                                               {"CITY", c[5]},
+                                               {"STATE", c[6]}})
                 calls->setText(field, value);
             calls->setText("DATE", "02/01/28");
             calls->setText("C_SAL", "Ms.");
@@ -69,13 +73,16 @@ TEST_F(ScorecardAndLabels, TheScorecardGoesToCsvAndPdfWithItsFigures) {
     ASSERT_EQ(admin("report scorecard " + q(data_) + " --as-of 03/01/28 --csv " + q(csv)).status, 0);
     std::stringstream text;
     text << std::ifstream(csv).rdbuf();
-    EXPECT_NE(text.str().find("Acme Travel,ACME,,CORP,12,1200.00,100.00,20,2000.00,100.00,-40.0,2028-02-01,,3,0,0.00,\"below pace, no trace\"\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.str().find(
+            "Acme Travel,ACME,,CORP,12,1200.00,100.00,20,2000.00,100.00,-40.0,2028-02-01,,3,0,0.00,\"below pace, no trace\"\r\n"),
+        std::string::npos)
         << text.str();
     EXPECT_NE(text.str().find("Bolt & Sons,BOLT,,GOVT,5,600.00,120.00,0,"), std::string::npos) << text.str();
 
-    ASSERT_EQ(admin("report scorecard " + q(data_) + " --as-of 03/01/28 --filter \"SEGMENT = 'GOVT'\" --pdf " +
-                    q(pdf)).status, 0);
+    ASSERT_EQ(admin("report scorecard " + q(data_) + " --as-of 03/01/28 --filter \"SEGMENT = 'GOVT'\" --pdf " + q(pdf))
+                  .status,
+              0);
     const std::string printed = pdfText(pdf);
     EXPECT_NE(printed.find("Bolt & Sons"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("Acme Travel"), std::string::npos) << printed;
@@ -120,8 +127,8 @@ TEST_F(ScorecardAndLabels, DatesAreTakenInIsoAndAsShownAndRefusalsNameTheForms) 
                   std::string::npos)
             << run.out;
     }
-    const CommandRun calls = admin("report calls " + q(data_) + " --from 2028-02-01 --to 2028-02-01 --pdf " +
-                                   q(dir_.file("calls.pdf")));
+    const CommandRun calls =
+        admin("report calls " + q(data_) + " --from 2028-02-01 --to 2028-02-01 --pdf " + q(dir_.file("calls.pdf")));
     EXPECT_EQ(calls.status, 0) << calls.out;
     EXPECT_NE(pdfText(dir_.file("calls.pdf")).find("02/01/28"), std::string::npos) << "the heading names the date";
 }
@@ -136,7 +143,8 @@ TEST_F(ScorecardAndLabels, LabelsGiveEachContactOneLabel) {
         EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;
     EXPECT_EQ(printed.find("Ann Baker"), printed.rfind("Ann Baker"));  // once
 
-    ASSERT_EQ(admin("labels " + q(data_) + " calls --filter \"FILE_CODE = 'BOLT'\" --paper a4 --pdf " + q(pdf)).status, 0);
+    ASSERT_EQ(admin("labels " + q(data_) + " calls --filter \"FILE_CODE = 'BOLT'\" --paper a4 --pdf " + q(pdf)).status,
+              0);
     EXPECT_EQ(pdfText(pdf).find("Ann Baker"), std::string::npos);
     EXPECT_EQ(admin("labels " + q(data_) + " accounts --pdf " + q(pdf)).status, 2);
 }

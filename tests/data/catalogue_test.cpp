@@ -30,13 +30,11 @@ std::string tagList(const TableDef& t) {
 
 TEST(Catalogue, FieldCountsOfEveryTable) {
     const std::pair<const char*, std::size_t> kCounts[] = {
-        {"ACCOUNT.DBF", 222}, {"CONTACTS.DBF", 75}, {"SALECALL.DBF", 44}, {"TRACES.DBF", 39},
-        {"SALES.DBF", 41},    {"GROUPS.DBF", 159},  {"SALECODE.DBF", 6},  {"TRACCODE.DBF", 2},
-        {"MASTPER.DBF", 6},   {"MASTSEG.DBF", 3},   {"RATECODE.DBF", 2},  {"TITLES.DBF", 1},
-        {"DEPTS.DBF", 1},     {"UFILE1.DBF", 2},    {"UFILE5.DBF", 2},    {"HOTELS2.DBF", 2},
-        {"LETTERS.DBF", 1},   {"SYSPATH.DBF", 8},   {"SYSTEM.DBF", 8},    {"LOCINFO.DBF", 11},
-        {"BKUPDATE.DBF", 1},  {"LITEEXP.DBF", 2},   {"EXPCALLS.DBF", 39}, {"EXPTRACE.DBF", 36},
-        {"EXPSALES.DBF", 37},
+        {"ACCOUNT.DBF", 222}, {"CONTACTS.DBF", 75}, {"SALECALL.DBF", 44}, {"TRACES.DBF", 39},   {"SALES.DBF", 41},
+        {"GROUPS.DBF", 159},  {"SALECODE.DBF", 6},  {"TRACCODE.DBF", 2},  {"MASTPER.DBF", 6},   {"MASTSEG.DBF", 3},
+        {"RATECODE.DBF", 2},  {"TITLES.DBF", 1},    {"DEPTS.DBF", 1},     {"UFILE1.DBF", 2},    {"UFILE5.DBF", 2},
+        {"HOTELS2.DBF", 2},   {"LETTERS.DBF", 1},   {"SYSPATH.DBF", 8},   {"SYSTEM.DBF", 8},    {"LOCINFO.DBF", 11},
+        {"BKUPDATE.DBF", 1},  {"LITEEXP.DBF", 2},   {"EXPCALLS.DBF", 39}, {"EXPTRACE.DBF", 36}, {"EXPSALES.DBF", 37},
     };
     for (const auto& [name, count] : kCounts) EXPECT_EQ(tableDef(name).fields.size(), count) << name;
     EXPECT_EQ(allTables().size(), 28u);
@@ -44,7 +42,13 @@ TEST(Catalogue, FieldCountsOfEveryTable) {
 
 // Fields picked by position (1-based) where a slip would go unnoticed elsewhere.
 TEST(Catalogue, FieldsAtTheirPositions) {
-    struct Case { const char* table; std::size_t position; const char* name; FieldType type; int width, decimals; };
+    struct Case {
+        const char* table;
+        std::size_t position;
+        const char* name;
+        FieldType type;
+        int width, decimals;
+    };
     const Case kCases[] = {
         {"ACCOUNT", 15, "ACCT_NAME", FieldType::Character, 50, 0},
         {"ACCOUNT", 41, "LAST_RMS", FieldType::Numeric, 4, 0},
@@ -120,26 +124,16 @@ TEST(Catalogue, FlagsAndFolders) {
 
 TEST(Catalogue, IndexRebuildOrderAndMessages) {
     const std::pair<const char*, const char*> kOrder[] = {
-        {"ACCOUNT.DBF", "Indexing Accounts..."},
-        {"CONTACTS.DBF", "Indexing Contacts..."},
-        {"SALECALL.DBF", "Indexing Sales Calls..."},
-        {"TRACES.DBF", "Indexing Traces..."},
-        {"SALES.DBF", "Indexing Tracking File..."},
-        {"MASTPER.DBF", "Indexing Salesperson File..."},
-        {"SALECODE.DBF", "Indexing Sales Call Codes..."},
-        {"TRACCODE.DBF", "Indexing Trace Codes..."},
-        {"TITLES.DBF", "Indexing Contact Title File..."},
-        {"DEPTS.DBF", "Indexing Contact Department File..."},
-        {"UFILE1.DBF", "Indexing User Code File 1..."},
-        {"UFILE2.DBF", "Indexing User Code File 2..."},
-        {"UFILE3.DBF", "Indexing User Code File 3..."},
-        {"UFILE4.DBF", "Indexing User Code File 4..."},
-        {"UFILE5.DBF", "Indexing User Code File 5..."},
-        {"MASTSEG.DBF", "Indexing Market Segment File..."},
-        {"RATECODE.DBF", "Indexing Rate Codes..."},
-        {"EXPCALLS.DBF", "Indexing Sales Calls Export..."},
-        {"EXPTRACE.DBF", "Indexing Traces Export..."},
-        {"EXPSALES.DBF", "Indexing Tracking File Export..."},
+        {"ACCOUNT.DBF", "Indexing Accounts..."},          {"CONTACTS.DBF", "Indexing Contacts..."},
+        {"SALECALL.DBF", "Indexing Sales Calls..."},      {"TRACES.DBF", "Indexing Traces..."},
+        {"SALES.DBF", "Indexing Tracking File..."},       {"MASTPER.DBF", "Indexing Salesperson File..."},
+        {"SALECODE.DBF", "Indexing Sales Call Codes..."}, {"TRACCODE.DBF", "Indexing Trace Codes..."},
+        {"TITLES.DBF", "Indexing Contact Title File..."}, {"DEPTS.DBF", "Indexing Contact Department File..."},
+        {"UFILE1.DBF", "Indexing User Code File 1..."},   {"UFILE2.DBF", "Indexing User Code File 2..."},
+        {"UFILE3.DBF", "Indexing User Code File 3..."},   {"UFILE4.DBF", "Indexing User Code File 4..."},
+        {"UFILE5.DBF", "Indexing User Code File 5..."},   {"MASTSEG.DBF", "Indexing Market Segment File..."},
+        {"RATECODE.DBF", "Indexing Rate Codes..."},       {"EXPCALLS.DBF", "Indexing Sales Calls Export..."},
+        {"EXPTRACE.DBF", "Indexing Traces Export..."},    {"EXPSALES.DBF", "Indexing Tracking File Export..."},
     };
     const auto order = indexRebuildOrder();
     ASSERT_EQ(order.size(), std::size(kOrder));
@@ -159,23 +153,28 @@ TEST(Catalogue, IndexRebuildOrderAndMessages) {
 
 TEST(Catalogue, TagsOfTheRebuildInTheirOrder) {
     const std::pair<const char*, const char*> kTags[] = {
-        {"ACCOUNT", "FILE_CODE=FILE_CODE; CORP_NO=CORP_NO; ACCT_NAME=UPPER(ACCT_NAME); SALES_ID=SALES_ID; "
-                    "COMPANY_ID=COMPANY_ID; CO_ID2=CO_ID2; CO_ID3=CO_ID3; CO_ID4=CO_ID4"},
-        {"CONTACTS", "FILE_CODE=FILE_CODE; LAST=UPPER(C_LAST); SALES_ID=SALES_ID; ACCT_NAME=UPPER(ACCT_NAME); "
-                     "BIRTH=C_BIRTH"},
-        {"SALECALL", "FILE_CODE=FILE_CODE+DTOS(DATE); SALES_ID=SALES_ID+DTOS(DATE); DATE=DTOS(DATE)+SALES_ID; "
-                     "LASTNAME=UPPER(C_LAST)+FILE_CODE; CALL_TYPE=CALL_TYPE; ACCT_NAME=ACCT_NAME; "
-                     "DATEDESC=DTOS(DATE) desc; FILEDATE=FILE_CODE+DTOS(DATE) desc; "
-                     "EVENT_NO=EVENT_NO+DTOS(DATE) desc; KEY=KEY"},
-        {"TRACES", "STATUS=STATUS; SALES_ID=SALES_ID+DTOS(TRACE_DATE); SALES_STAT=SALES_ID+STATUS+DTOS(TRACE_DATE); "
-                   "LASTNAME=UPPER(C_LAST); DATE=DTOS(TRACE_DATE); TRACE_CODE=TRACE_CODE; "
-                   "EVENT_NO=EVENT_NO+DTOS(TRACE_DATE); FILE_CODE=FILE_CODE+DTOS(TRACE_DATE); KEY=KEY"},
+        {"ACCOUNT",
+         "FILE_CODE=FILE_CODE; CORP_NO=CORP_NO; ACCT_NAME=UPPER(ACCT_NAME); SALES_ID=SALES_ID; "
+         "COMPANY_ID=COMPANY_ID; CO_ID2=CO_ID2; CO_ID3=CO_ID3; CO_ID4=CO_ID4"},
+        {"CONTACTS",
+         "FILE_CODE=FILE_CODE; LAST=UPPER(C_LAST); SALES_ID=SALES_ID; ACCT_NAME=UPPER(ACCT_NAME); "
+         "BIRTH=C_BIRTH"},
+        {"SALECALL",
+         "FILE_CODE=FILE_CODE+DTOS(DATE); SALES_ID=SALES_ID+DTOS(DATE); DATE=DTOS(DATE)+SALES_ID; "
+         "LASTNAME=UPPER(C_LAST)+FILE_CODE; CALL_TYPE=CALL_TYPE; ACCT_NAME=ACCT_NAME; "
+         "DATEDESC=DTOS(DATE) desc; FILEDATE=FILE_CODE+DTOS(DATE) desc; "
+         "EVENT_NO=EVENT_NO+DTOS(DATE) desc; KEY=KEY"},
+        {"TRACES",
+         "STATUS=STATUS; SALES_ID=SALES_ID+DTOS(TRACE_DATE); SALES_STAT=SALES_ID+STATUS+DTOS(TRACE_DATE); "
+         "LASTNAME=UPPER(C_LAST); DATE=DTOS(TRACE_DATE); TRACE_CODE=TRACE_CODE; "
+         "EVENT_NO=EVENT_NO+DTOS(TRACE_DATE); FILE_CODE=FILE_CODE+DTOS(TRACE_DATE); KEY=KEY"},
         {"SALES", "DATE=DTOS(DATE); CORP_NO=CORP_NO+DTOS(DATE); BOOKER_NO=BOOKER_NO+DTOS(DATE); KEY=KEY"},
         {"MASTSEG", "SEGMENT=SEGMENT; TYPE=TYPE+SEGMENT"},
         {"RATECODE", "CODE=CODE"},
         {"UFILE4", "U_CODE4=U_CODE4"},
-        {"GROUPS", "FILE_CODE=FILE_CODE+EVENT_NO; BOOK_NAME=BOOK_NAME; EVENT_NO=EVENT_NO; ARRIVAL=ARR_DATE; "
-                   "FILE_DATE=FILE_CODE+DTOS(ARR_DATE)"},
+        {"GROUPS",
+         "FILE_CODE=FILE_CODE+EVENT_NO; BOOK_NAME=BOOK_NAME; EVENT_NO=EVENT_NO; ARRIVAL=ARR_DATE; "
+         "FILE_DATE=FILE_CODE+DTOS(ARR_DATE)"},
         {"HOTELS2", ""},
         {"LETTERS", ""},
     };

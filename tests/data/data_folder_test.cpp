@@ -131,9 +131,15 @@ TEST_F(DemoData, CountsMatchTheSummary) {
     EXPECT_LE(summary_.tracking, 600);
     EXPECT_EQ(summary_.groups, 6);
     const std::pair<const char*, int> kCounts[] = {
-        {"ACCOUNT", summary_.accounts}, {"CONTACTS", summary_.contacts}, {"SALECALL", summary_.calls},
-        {"TRACES", summary_.traces},    {"SALES", summary_.tracking},    {"GROUPS", summary_.groups},
-        {"LOCINFO", 1},                 {"SYSTEM", 1},                   {"BKUPDATE", 1},
+        {"ACCOUNT", summary_.accounts},
+        {"CONTACTS", summary_.contacts},
+        {"SALECALL", summary_.calls},
+        {"TRACES", summary_.traces},
+        {"SALES", summary_.tracking},
+        {"GROUPS", summary_.groups},
+        {"LOCINFO", 1},
+        {"SYSTEM", 1},
+        {"BKUPDATE", 1},
     };
     for (const auto& [table, count] : kCounts)
         EXPECT_EQ(openTable(folder(), table)->recordCount(), static_cast<uint32_t>(count)) << table;

@@ -175,7 +175,8 @@ TEST_F(ExchangeFaultTest, EveryTakeUpOfTheFolderPutsAStoppedImportRight) {
         std::function<void()> takeUp;
     } cases[] = {
         {"the program's start", [&] { finishInterruptedConversions(data); }},
-        {"check", [&] {
+        {"check",
+         [&] {
              for (const auto& p : checkIndexes(data, {}))
                  EXPECT_EQ(p.message.find("the table is missing"), std::string::npos) << p.table << ": " << p.message;
          }},

@@ -298,12 +298,14 @@ TEST(ExportImportRoundTrip, DemoFolderUnderRandomKillsLosesNoRecord) {
     fs::create_directories(timing + "/out");
     auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(runExport({timing, timing + "/out", ExportChoice::All, kToday, {}}).outcome, ExportOutcome::Finished);
-    const auto exportMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const auto exportMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     start = std::chrono::steady_clock::now();
     ImportHooks yes;  // the export tables of the last archive are no local work here
     yes.replaceLocalWork = [](const std::vector<LocalWork>&) { return true; };
     runImport({timing, timing + "/out/VEKEXPORT.ZIP", {}}, yes);
-    const auto importMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const auto importMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     std::mt19937 random(7);
     for (int n = 0; n < 8; ++n) {
         const std::string data = dir.file("data" + std::to_string(n)), out = dir.file("out" + std::to_string(n));
@@ -321,7 +323,8 @@ TEST(ExportImportRoundTrip, DemoFolderUnderRandomKillsLosesNoRecord) {
                 }
                 ::_exit(0);
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(random() % static_cast<unsigned>(within.count() + 1)));
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(random() % static_cast<unsigned>(within.count() + 1)));
             ::kill(pid, SIGKILL);
             int status = 0;
             ::waitpid(pid, &status, 0);

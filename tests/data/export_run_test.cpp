@@ -33,11 +33,11 @@ TEST(ExportChoiceRule, ModifiedLaterThanExportedOrEverythingOnRequest) {
         Date modified, exported;
         bool chosenAsNew;
     } cases[] = {
-        {kYesterday, kLastWeek, true},  // changed since the last export
-        {kYesterday, Date(), true},     // never exported
-        {kToday, kToday, false},        // same day: not later
-        {kLastWeek, kYesterday, false}, // exported after the change
-        {Date(), Date(), false},        // never modified
+        {kYesterday, kLastWeek, true},   // changed since the last export
+        {kYesterday, Date(), true},      // never exported
+        {kToday, kToday, false},         // same day: not later
+        {kLastWeek, kYesterday, false},  // exported after the change
+        {Date(), Date(), false},         // never modified
         {Date(), kLastWeek, false},
     };
     for (const auto& c : cases) {
@@ -99,9 +99,7 @@ protected:
         t->post();
     }
 
-    uint32_t outboxCount(const std::string& table) {
-        return db::Table::open(exportFolder(data), table)->recordCount();
-    }
+    uint32_t outboxCount(const std::string& table) { return db::Table::open(exportFolder(data), table)->recordCount(); }
     std::vector<Date> exportedStamps(const std::string& table) {
         std::vector<Date> v;
         auto t = db::Table::open(data, table);

@@ -144,8 +144,7 @@ TEST_F(ImportCrashTest, TwoImportsWhileAThirdUserHoldsATable) {
         EXPECT_TRUE((ca == 0 || ca == 1) && (cb == 0 || cb == 1) && (ca == 0 || cb == 0)) << ca << " " << cb;
         const std::string mastper = readFile(data + "/MASTPER.DBF"), salecode = readFile(data + "/SALECODE.DBF");
         const bool first = mastper == readFile(vek + "/MASTPER.DBF") && salecode == readFile(vek + "/SALECODE.DBF");
-        const bool second =
-            mastper == readFile(vek2 + "/MASTPER.DBF") && salecode == readFile(vek2 + "/SALECODE.DBF");
+        const bool second = mastper == readFile(vek2 + "/MASTPER.DBF") && salecode == readFile(vek2 + "/SALECODE.DBF");
         EXPECT_TRUE(first || second) << "tables of two archives mixed in round " << round;
     }
 }

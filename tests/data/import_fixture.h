@@ -71,8 +71,10 @@ protected:
         fillDemoData(vek, db::Date::fromYmd(2026, 3, 16), {});
         archive = dir.file("RADUVAVFILES.ZIP");
         writeEncryptedZip(archive,
-                          {{"ACCOUNT.DBF", vek + "/ACCOUNT.DBF"}, {"ACCOUNT.FPT", vek + "/ACCOUNT.FPT"},
-                           {"MASTPER.DBF", vek + "/MASTPER.DBF"}, {"SALECODE.DBF", vek + "/SALECODE.DBF"},
+                          {{"ACCOUNT.DBF", vek + "/ACCOUNT.DBF"},
+                           {"ACCOUNT.FPT", vek + "/ACCOUNT.FPT"},
+                           {"MASTPER.DBF", vek + "/MASTPER.DBF"},
+                           {"SALECODE.DBF", vek + "/SALECODE.DBF"},
                            {"NOTE.TXT", vek + "/TITLES.DBF"}},
                           kExchangePassword);
         fresh(0);

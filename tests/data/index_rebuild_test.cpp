@@ -30,7 +30,8 @@ protected:
     }
     std::vector<std::string> rebuild(const std::vector<std::string>& only = {}) {
         std::vector<std::string> messages;
-        rebuildIndexes(dir.str(), [&](const std::string& m) { messages.push_back(m); }, only);
+        rebuildIndexes(
+            dir.str(), [&](const std::string& m) { messages.push_back(m); }, only);
         return messages;
     }
     std::unique_ptr<db::Table> open(const std::string& name, bool exclusive = false) {
@@ -117,8 +118,11 @@ TEST_F(IndexRebuild, CheckNamesEachDisagreement) {
     std::vector<std::string> lines;
     for (const auto& p : problems) lines.push_back(p.table + "|" + p.tag + "|" + p.message);
     const std::string newRecord = std::to_string(open("SALECALL")->recordCount());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "MASTPER.DBF||the index file is missing; \"Index Files\" rebuilds it"), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "SALECALL.DBF|DATEDESC|record " + newRecord + " is missing; \"Index Files\" rebuilds it"),
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "MASTPER.DBF||the index file is missing; \"Index Files\" rebuilds it"),
+        lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "SALECALL.DBF|DATEDESC|record " + newRecord + " is missing; \"Index Files\" rebuilds it"),
               lines.end());
     EXPECT_EQ(lines.size(), 11u);  // MASTPER, and each of the ten call tags once
 }

@@ -24,12 +24,13 @@ TEST(KeyUpdate, FillsOnlyEmptyKeysAndConsecutiveKeysDifferInTime) {
     // move instead of giving two records the same time part.
     int tick = 0;
     data::RecordKeySources sources{[&] {
-                                     const int ms = tick++ / 3;  // the clock moves every third reading
-                                     return data::LocalTime{14, 5, 9, ms};
-                                 },
-                                 [] { return 4711; }};
+                                       const int ms = tick++ / 3;  // the clock moves every third reading
+                                       return data::LocalTime{14, 5, 9, ms};
+                                   },
+                                   [] { return 4711; }};
     std::vector<std::string> messages;
-    const auto result = data::updateKeys(dir.str(), [&](const std::string& m) { messages.push_back(m); }, sources);
+    const auto result = data::updateKeys(
+        dir.str(), [&](const std::string& m) { messages.push_back(m); }, sources);
     EXPECT_EQ(result.salesCalls, 3);
     EXPECT_EQ(result.traces, 0);
     EXPECT_EQ(messages, (std::vector<std::string>{"Updating Sales Calls...", "Updating Traces...", "All Finished..."}));

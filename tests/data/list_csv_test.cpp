@@ -47,8 +47,10 @@ protected:
         table->setFilter("NAME <> 'Hidden'");
     }
     std::vector<ListColumn> columns() const {
-        return {{"Account", table->fieldIndex("NAME")}, {"Date", table->fieldIndex("DATE")},
-                {"Rate", table->fieldIndex("RATE")}, {"Notes", table->fieldIndex("NOTE")}};
+        return {{"Account", table->fieldIndex("NAME")},
+                {"Date", table->fieldIndex("DATE")},
+                {"Rate", table->fieldIndex("RATE")},
+                {"Notes", table->fieldIndex("NOTE")}};
     }
     test::TempDir dir;
     std::unique_ptr<db::Table> table;
@@ -126,8 +128,8 @@ TEST(ListCsvOrders, TheRowsAreThoseAWalkShowsInItsOrder) {
         const char* filter;
         const char* range;  // a key range on the tag: a few records only
     } cases[] = {
-        {"", "", nullptr},           {"", "GRP = 'G1'", nullptr},    {"NAME", "", nullptr},
-        {"NAME", "GRP <> 'G2'", nullptr}, {"GRPNAME", "", nullptr}, {"GRPNAME", "", "RR"},
+        {"", "", nullptr},        {"", "GRP = 'G1'", nullptr}, {"NAME", "", nullptr}, {"NAME", "GRP <> 'G2'", nullptr},
+        {"GRPNAME", "", nullptr}, {"GRPNAME", "", "RR"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + " / " + c.filter);

@@ -19,8 +19,7 @@ TEST(RecordKeyTest, RandomNumberThenTimeOfDay) {
         int random;
         const char* key;
     };
-    for (const Case& c : {Case{{14, 5, 9, 42}, 4711, "004711140509042"},
-                          Case{{0, 0, 0, 0}, 0, "000000000000000"},
+    for (const Case& c : {Case{{14, 5, 9, 42}, 4711, "004711140509042"}, Case{{0, 0, 0, 0}, 0, "000000000000000"},
                           Case{{23, 59, 59, 999}, 99999, "099999235959999"}}) {
         EXPECT_EQ(makeRecordKey(fixed(c.time, c.random)), c.key);
     }

@@ -123,8 +123,8 @@ TEST_F(SharedSalesCalls, CopiesKilledAtRandomMomentsLeaveTheCheckPassing) {
 VV_CHILD_BODY(listSaver) {
     auto t = db::Table::open(args[0], "SALECALL.DBF");
     t->setIndexName("DATEDESC");
-    const std::vector<ListColumn> columns = {{"Date", t->fieldIndex("DATE")}, {"Contact", t->fieldIndex("C_LAST")},
-                                             {"Key", t->fieldIndex("KEY")}};
+    const std::vector<ListColumn> columns = {
+        {"Date", t->fieldIndex("DATE")}, {"Contact", t->fieldIndex("C_LAST")}, {"Key", t->fieldIndex("KEY")}};
     for (;;) saveListCsv(*t, columns, args[1]);
 }
 
@@ -132,7 +132,9 @@ VV_CHILD_BODY(listSaver) {
 long wholeListRows(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string head = "\xEF\xBB\xBF" "Date,Contact,Key\r\n";
+    const std::string head =
+        "\xEF\xBB\xBF"
+        "Date,Contact,Key\r\n";
     if (text.compare(0, head.size(), head) != 0 || text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0)
         return -1;
     long rows = 0;
@@ -168,9 +170,9 @@ TEST_F(SharedSalesCalls, AListSavedWhileCopiesPostIsAlwaysWhole) {
     // With nobody posting, the list holds every call.
     auto t = db::Table::open(dir.str(), "SALECALL.DBF");
     t->setIndexName("DATEDESC");
-    ASSERT_TRUE(saveListCsv(*t, {{"Date", t->fieldIndex("DATE")}, {"Contact", t->fieldIndex("C_LAST")},
-                                 {"Key", t->fieldIndex("KEY")}},
-                            list));
+    ASSERT_TRUE(saveListCsv(
+        *t, {{"Date", t->fieldIndex("DATE")}, {"Contact", t->fieldIndex("C_LAST")}, {"Key", t->fieldIndex("KEY")}},
+        list));
     EXPECT_EQ(wholeListRows(list), long(t->count()));
 }
 

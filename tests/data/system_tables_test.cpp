@@ -18,9 +18,9 @@ TEST(SystemTablesTest, SysPathIsCreatedEmptyWithItsEightCharacterFieldsAndNoInde
     EXPECT_TRUE(sysPathExists(program.str()));
 
     auto table = db::Table::open(program.str(), "syspath.dbf");
-    const std::pair<const char*, int> expected[] = {{"HOT_NAME", 50}, {"DRIVE", 1},     {"UNC_PATH", 50},
+    const std::pair<const char*, int> expected[] = {{"HOT_NAME", 50},  {"DRIVE", 1},     {"UNC_PATH", 50},
                                                     {"PROG_PATH", 50}, {"REP_PATH", 50}, {"CONT_PATH", 50},
-                                                    {"WEB_PATH", 50}, {"MISC", 50}};
+                                                    {"WEB_PATH", 50},  {"MISC", 50}};
     ASSERT_EQ(table->fields().size(), 8u);
     for (std::size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(table->fields()[i].name, expected[i].first);

@@ -19,9 +19,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPassword = "qmv472815";
 
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -113,8 +111,7 @@ TEST_F(ZipArchiveTest, ReaderGivesBackTheBytesAndRefusesAWrongPassword) {
             wrong.extract(0, dir.file("wrong"));
             FAIL() << "the password " << password << " was accepted";
         } catch (const db::Error& e) {
-            EXPECT_TRUE(e.kind() == db::ErrorKind::WrongPassword || e.kind() == db::ErrorKind::CorruptFile)
-                << e.what();
+            EXPECT_TRUE(e.kind() == db::ErrorKind::WrongPassword || e.kind() == db::ErrorKind::CorruptFile) << e.what();
         }
     }
 }

@@ -117,8 +117,10 @@ TEST(CdxCorrupt, InteriorKeysOutOfOrderStopAnInsertAndASeek) {
         auto cdx = CdxFile::open(fs.open("/d/EVENTS.cdx", OpenMode::ReadWrite));
         CdxTag& tag = cdx->tag("FILE_CODE");
         try {
-            if (seek) CdxCursor(tag).seek("AC00100");
-            else tag.insert(std::string(tag.keyLength(), 'Q'), 4000);
+            if (seek)
+                CdxCursor(tag).seek("AC00100");
+            else
+                tag.insert(std::string(tag.keyLength(), 'Q'), 4000);
             ADD_FAILURE() << "no error";
         } catch (const Error& e) {
             EXPECT_EQ(e.kind(), ErrorKind::CorruptFile) << e.what();

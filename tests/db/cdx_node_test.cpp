@@ -63,8 +63,8 @@ TEST(CdxNode, InteriorEntriesAreKeyRecordAndChild) {
     unsigned char page[512];
     encodeCdxNode(node, ' ', page);
     const unsigned char expected[] = {0x01, 0x00, 0x02, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                      'A', 'B', 'C', 'D', 0, 0, 0, 7, 0, 0, 0x12, 0,
-                                      'W', 'X', 'Y', 'Z', 1, 2, 3, 4, 0, 0, 0x14, 0};
+                                      'A',  'B',  'C',  'D',  0,    0,    0,    7,    0,    0,    0x12, 0,
+                                      'W',  'X',  'Y',  'Z',  1,    2,    3,    4,    0,    0,    0x14, 0};
     EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), page));
     const CdxNode back = decodeCdxNode(page, 4, ' ', "interior");
     EXPECT_EQ(back.keys, node.keys);
@@ -258,7 +258,7 @@ TEST(CdxKey, NumericKeysSortAsNumbers) {
 }
 
 TEST(CdxKey, DateAndCharacterKeys) {
-    EXPECT_EQ(cdxDateKey(0), std::string("\x80\0\0\0\0\0\0\0", 8));  // the empty date, before all others
+    EXPECT_EQ(cdxDateKey(0), std::string("\x80\0\0\0\0\0\0\0", 8));                // the empty date, before all others
     EXPECT_EQ(cdxDateKey(2451545), std::string("\xC1\x42\xB4\x2C\x80\0\0\0", 8));  // 2000-01-01
     EXPECT_LT(cdxDateKey(0), cdxDateKey(1));
     EXPECT_EQ(cdxDateValue(cdxDateKey(2451545)), 2451545);

@@ -5,7 +5,10 @@
 using vv::db::Date;
 
 TEST(Date, DisplayUsesTwoDigitYearsWithCenturyWindow) {
-    struct Case { const char* typed; const char* dtos; };
+    struct Case {
+        const char* typed;
+        const char* dtos;
+    };
     const Case cases[] = {
         {"03/01/99", "19990301"}, {"03/01/60", "19600301"}, {"12/31/59", "20591231"},
         {"01/02/00", "20000102"}, {"2/9/05", "20050209"},   {"02/29/2000", "20000229"},

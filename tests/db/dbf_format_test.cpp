@@ -20,8 +20,7 @@ TEST(DbfFormat, DecodesTheWorkedExample) {
         0x0d, 0x20, 0x43, 0x61, 0x66, 0xe9, 0x20, 0x32, 0x30, 0x32, 0x34, 0x30, 0x33, 0x30, 0x31, 0x1a,
     };
     vv::test::TempDir dir;
-    std::ofstream(dir.file("EXAMPLE.DBF"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    std::ofstream(dir.file("EXAMPLE.DBF"), std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
 
     auto t = Table::open(dir.str(), "example");
     EXPECT_EQ(t->version(), 0x03);

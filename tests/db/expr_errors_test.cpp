@@ -34,7 +34,11 @@ TEST_F(ExpressionErrors, UnknownFieldNamesThePositionInItsMessage) {
 }
 
 TEST_F(ExpressionErrors, TableOfMistakes) {
-    struct Case { const char* expression; std::size_t position; const char* messagePart; };
+    struct Case {
+        const char* expression;
+        std::size_t position;
+        const char* messagePart;
+    };
     const Case cases[] = {
         {"FOO(1)", 0, "Unknown function \"FOO\""},
         {"1 + upper()", 4, "UPPER() takes 1 argument, not 0"},

@@ -13,29 +13,58 @@ using ExpressionEval = ExpressionFixture;
 // literals (folded while compiling), with a computed left side against a
 // literal, and with a literal against a computed right side.
 TEST_F(ExpressionEval, TextComparisonRules) {
-    struct Case { const char* left; const char* op; const char* right; bool expected; };
+    struct Case {
+        const char* left;
+        const char* op;
+        const char* right;
+        bool expected;
+    };
     const Case cases[] = {
         // "=" compares over the right side's length; trailing blanks on the right count.
-        {"abc", "=", "abc", true},   {"ab", "=", "abc", false},  {"abc", "=", "ab", true},
-        {"abc", "=", "ab ", false},  {"ab", "=", "ab ", false},  {"ab ", "=", "ab", true},
-        {"", "=", "ab", false},      {"ab", "=", "", true},      {"", "=", "", true},
-        {"", "=", "   ", false},     {"ABC", "=", "abc", false},
+        {"abc", "=", "abc", true},
+        {"ab", "=", "abc", false},
+        {"abc", "=", "ab", true},
+        {"abc", "=", "ab ", false},
+        {"ab", "=", "ab ", false},
+        {"ab ", "=", "ab", true},
+        {"", "=", "ab", false},
+        {"ab", "=", "", true},
+        {"", "=", "", true},
+        {"", "=", "   ", false},
+        {"ABC", "=", "abc", false},
         // "==" ignores only blank padding.
-        {"ab ", "==", "ab", true},   {"ab", "==", "ab ", true},  {"abc", "==", "ab", false},
-        {"ab", "==", "abc", false},  {"", "==", "   ", true},    {"a", "==", "A", false},
+        {"ab ", "==", "ab", true},
+        {"ab", "==", "ab ", true},
+        {"abc", "==", "ab", false},
+        {"ab", "==", "abc", false},
+        {"", "==", "   ", true},
+        {"a", "==", "A", false},
         // "<>", "#" and "!=" are the opposite of "=".
-        {"ABC", "<>", "AB", false},  {"AB", "<>", "ABC", true},  {"ab", "#", "ab ", true},
-        {"x", "!=", "", false},      {"x", "#", "y", true},
+        {"ABC", "<>", "AB", false},
+        {"AB", "<>", "ABC", true},
+        {"ab", "#", "ab ", true},
+        {"x", "!=", "", false},
+        {"x", "#", "y", true},
         // Ordering cuts the left side to the right side's length; a left side
         // that runs out first sorts before.
-        {"AB", "<", "ABC", true},    {"ab", "<", "ab ", true},   {"ABC", "<", "AB", false},
-        {"ABD", "<", "ABC", false},  {"CARTER", "<=", "C", true}, {"B", "<=", "C", true},
-        {"D", "<=", "C", false},     {"ABD", ">", "ABC", true},  {"ABC", ">", "AB", false},
-        {"AB", ">=", "ABC", false},  {"19990301", ">=", "19990301", true},
-        {"20000101", ">=", "19990301", true}, {"        ", ">=", "19990301", false},
+        {"AB", "<", "ABC", true},
+        {"ab", "<", "ab ", true},
+        {"ABC", "<", "AB", false},
+        {"ABD", "<", "ABC", false},
+        {"CARTER", "<=", "C", true},
+        {"B", "<=", "C", true},
+        {"D", "<=", "C", false},
+        {"ABD", ">", "ABC", true},
+        {"ABC", ">", "AB", false},
+        {"AB", ">=", "ABC", false},
+        {"19990301", ">=", "19990301", true},
+        {"20000101", ">=", "19990301", true},
+        {"        ", ">=", "19990301", false},
         {"é", ">", "z", true},  // bytes compare unsigned: 0xE9 > 'z'
         // "$": left contained in right; an empty left side is in nothing.
-        {"ab", "$", "xabc", true},   {"", "$", "abc", false},    {"abd", "$", "abc", false},
+        {"ab", "$", "xabc", true},
+        {"", "$", "abc", false},
+        {"abd", "$", "abc", false},
         {"ABC", "$", "abc", false},
     };
     for (const auto& c : cases) {
@@ -64,7 +93,10 @@ TEST_F(ExpressionEval, FieldEqualsShorterLiteralAsPrefix) {
 }
 
 TEST_F(ExpressionEval, TextResults) {
-    struct Case { const char* expression; const char* expected; };
+    struct Case {
+        const char* expression;
+        const char* expected;
+    };
     const Case cases[] = {
         {"NAME", "Smith     "},
         {"name + sales_id", "Smith     ABC"},
@@ -126,43 +158,91 @@ TEST_F(ExpressionEval, TextResults) {
 }
 
 TEST_F(ExpressionEval, NumberResults) {
-    struct Case { const char* expression; double expected; };
+    struct Case {
+        const char* expression;
+        double expected;
+    };
     const Case cases[] = {
-        {"amount", 1234.5},   {"qty", -42},          {"price", 2.5},          {"fee", 12.3456},
-        {"amount * 2 + 1", 2470}, {"-amount", -1234.5}, {"- -3", 3},         {"+4", 4},
-        {"1 + 2 * 3", 7},     {"(1 + 2) * 3", 9},    {"10 / 4", 2.5},         {"1 / 0", 0},
-        {"7 % 3", 1},         {"-7 % 3", 2},         {"7 % -3", -2},          {"5 % 0", 0},
-        {"10 - 4 - 3", 3},    {".5 + 12.", 12.5},
-        {"VAL('  12.5abc')", 12.5}, {"VAL('-3')", -3}, {"VAL('x1')", 0},     {"VAL('1e3')", 1000},
+        {"amount", 1234.5},
+        {"qty", -42},
+        {"price", 2.5},
+        {"fee", 12.3456},
+        {"amount * 2 + 1", 2470},
+        {"-amount", -1234.5},
+        {"- -3", 3},
+        {"+4", 4},
+        {"1 + 2 * 3", 7},
+        {"(1 + 2) * 3", 9},
+        {"10 / 4", 2.5},
+        {"1 / 0", 0},
+        {"7 % 3", 1},
+        {"-7 % 3", 2},
+        {"7 % -3", -2},
+        {"5 % 0", 0},
+        {"10 - 4 - 3", 3},
+        {".5 + 12.", 12.5},
+        {"VAL('  12.5abc')", 12.5},
+        {"VAL('-3')", -3},
+        {"VAL('x1')", 0},
+        {"VAL('1e3')", 1000},
         {"VAL('+.25')", 0.25},
         {"LEN(PADL('x', 100000) - 'y' + PADR(name, 100000))", 200001},
-        {"LEN(name)", 10},    {"LEN(TRIM(name))", 5}, {"LEN('')", 0},         {"LEN(notes)", 7},
-        {"YEAR(date)", 1999}, {"MONTH(date)", 3},    {"DAY(date)", 15},      {"YEAR({})", 0},
-        {"RECNO()", 7},       {"IIF(.F., 1, 2)", 2},
-        {"date - {^1999-03-01}", 14}, {"{^2000-03-01} - {^2000-02-01}", 29}, {"date - {}", 0},
+        {"LEN(name)", 10},
+        {"LEN(TRIM(name))", 5},
+        {"LEN('')", 0},
+        {"LEN(notes)", 7},
+        {"YEAR(date)", 1999},
+        {"MONTH(date)", 3},
+        {"DAY(date)", 15},
+        {"YEAR({})", 0},
+        {"RECNO()", 7},
+        {"IIF(.F., 1, 2)", 2},
+        {"date - {^1999-03-01}", 14},
+        {"{^2000-03-01} - {^2000-02-01}", 29},
+        {"date - {}", 0},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(number(c.expression), c.expected) << c.expression;
 }
 
 TEST_F(ExpressionEval, LogicalResultsAndPrecedence) {
-    struct Case { const char* expression; bool expected; };
+    struct Case {
+        const char* expression;
+        bool expected;
+    };
     const Case cases[] = {
-        {"active", true},                 {".NOT. active", false},        {"!active", false},
-        {"active = .T.", true},           {"active <> .F.", true},        {"active == .y.", true},
-        {".N.", false},                   {".t. .and. .T.", true},
-        {"qty < 0 .AND. price = 2.5", true}, {".F. .OR. amount > 1000", true},
+        {"active", true},
+        {".NOT. active", false},
+        {"!active", false},
+        {"active = .T.", true},
+        {"active <> .F.", true},
+        {"active == .y.", true},
+        {".N.", false},
+        {".t. .and. .T.", true},
+        {"qty < 0 .AND. price = 2.5", true},
+        {".F. .OR. amount > 1000", true},
         {"amount >= 1234.5 .and. amount <= 1234.5", true},
-        {"EMPTY(city)", false},           {"EMPTY('  ')", true},          {"EMPTY(0)", true},
-        {"EMPTY({})", true},              {"EMPTY(.F.)", true},           {"EMPTY(notes)", false},
+        {"EMPTY(city)", false},
+        {"EMPTY('  ')", true},
+        {"EMPTY(0)", true},
+        {"EMPTY({})", true},
+        {"EMPTY(.F.)", true},
+        {"EMPTY(notes)", false},
         {"DELETED()", false},
-        {"date > {^1999-03-01}", true},   {"date = CTOD('03/15/99')", true}, {"date < {}", false},
-        {"stamp = {^2024-02-29}", true},  {"'mit' $ name", true},         {"'#9' $ notes", true},
+        {"date > {^1999-03-01}", true},
+        {"date = CTOD('03/15/99')", true},
+        {"date < {}", false},
+        {"stamp = {^2024-02-29}", true},
+        {"'mit' $ name", true},
+        {"'#9' $ notes", true},
         {"dtos(date) >= '19990301' .and. sales_id = 'ABC'", true},
         {"dtos(date) >= '19990316' .and. sales_id = 'ABC'", false},
         {"'a' + 'b' = 'ab'", true},
         // .AND. binds tighter than .OR., .NOT. tighter than .AND., comparisons tighter than .NOT.
-        {".T. .OR. .F. .AND. .F.", true}, {".NOT. .F. .AND. .F.", false}, {"!1 = 2", true},
-        {"-2 * 3 = -6", true},            {"1 + 1 = 2 .AND. 'x' $ 'xy'", true},
+        {".T. .OR. .F. .AND. .F.", true},
+        {".NOT. .F. .AND. .F.", false},
+        {"!1 = 2", true},
+        {"-2 * 3 = -6", true},
+        {"1 + 1 = 2 .AND. 'x' $ 'xy'", true},
         {"(.T. .OR. .F.) .AND. .F.", false},
     };
     for (const auto& c : cases) EXPECT_EQ(logical(c.expression), c.expected) << c.expression;
@@ -228,7 +308,9 @@ TEST_F(ExpressionEval, StoredByteComparisonsAgreeWithTheGeneralRules) {
                 EXPECT_EQ(logical("DTOS(date)" + tail), logical("DTOS(date + 0)" + tail)) << stored << tail;
             }
     }
-    const char* const ids[] = {"ABC", "AB ", "ABD", "   ", "\xE9" "AB"};
+    const char* const ids[] = {"ABC", "AB ", "ABD", "   ",
+                               "\xE9"
+                               "AB"};
     const char* const idLiterals[] = {"ABC", "AB", "", "ABD", "A ", "ABCD", "é"};
     for (const char* stored : ids) {
         putRaw("SALES_ID", stored);
@@ -325,17 +407,37 @@ TEST(ExpressionNames, FieldNamesInOrderOfFirstAppearance) {
 }
 
 TEST_F(ExpressionEval, WidthOfResults) {
-    struct Case { const char* expression; int width; };
+    struct Case {
+        const char* expression;
+        int width;
+    };
     const Case cases[] = {
-        {"name", 10},                 {"name + sales_id", 13},      {"name - sales_id", 13},
-        {"UPPER(name)+sales_id", 13}, {"DTOS(date)", 8},            {"sales_id + DTOS(date)", 11},
-        {"DTOC(date)", 8},            {"STR(amount, 6)", 6},        {"STR(amount)", 10},
-        {"SUBSTR(name, 2, 3)", 3},    {"SUBSTR(name, 9, 5)", 2},    {"SUBSTR(name, 4)", 7},
-        {"LEFT(name, 4)", 4},         {"RIGHT(name, 40)", 10},      {"PADL(TRIM(name), 12)", 12},
-        {"'abc'", 3},                 {"''", 0},                    {"IIF(active, name, name)", 10},
-        {"TRIM(name)", 0},            {"notes", 0},                 {"LEFT(TRIM(name), 3)", 0},
-        {"IIF(active, name, city)", 0}, {"LEFT(name, qty)", 0},
-        {"amount", 8},                {"date", 8},                  {"active", 1},
+        {"name", 10},
+        {"name + sales_id", 13},
+        {"name - sales_id", 13},
+        {"UPPER(name)+sales_id", 13},
+        {"DTOS(date)", 8},
+        {"sales_id + DTOS(date)", 11},
+        {"DTOC(date)", 8},
+        {"STR(amount, 6)", 6},
+        {"STR(amount)", 10},
+        {"SUBSTR(name, 2, 3)", 3},
+        {"SUBSTR(name, 9, 5)", 2},
+        {"SUBSTR(name, 4)", 7},
+        {"LEFT(name, 4)", 4},
+        {"RIGHT(name, 40)", 10},
+        {"PADL(TRIM(name), 12)", 12},
+        {"'abc'", 3},
+        {"''", 0},
+        {"IIF(active, name, name)", 10},
+        {"TRIM(name)", 0},
+        {"notes", 0},
+        {"LEFT(TRIM(name), 3)", 0},
+        {"IIF(active, name, city)", 0},
+        {"LEFT(name, qty)", 0},
+        {"amount", 8},
+        {"date", 8},
+        {"active", 1},
     };
     for (const auto& c : cases) {
         const Expression e = compile(c.expression);

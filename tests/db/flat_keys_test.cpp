@@ -62,11 +62,9 @@ TEST(FlatKeys, SortsByKeyThenByTheOrderAdded) {
             EXPECT_EQ(flat.recno(i), expected[i].second);
         }
         std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
-            return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
-                                                [](char x, char y) {
-                                                    return static_cast<unsigned char>(x) <
-                                                           static_cast<unsigned char>(y);
-                                                });
+            return std::lexicographical_compare(
+                a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
+                [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
         });
         flat.sort();
         ASSERT_EQ(flat.size(), expected.size());

@@ -78,10 +78,10 @@ TEST_P(FileSystemConformanceTest, LocksOfTwoFilesConflictWhenTheyOverlapAndOneIs
         bool granted;
     };
     const Case cases[] = {
-        {{0, 10, S}, {5, 10, S}, true},     {{0, 10, S}, {5, 10, X}, false},
-        {{0, 10, X}, {9, 1, S}, false},     {{0, 10, X}, {10, 10, X}, true},  // adjacent
+        {{0, 10, S}, {5, 10, S}, true},      {{0, 10, S}, {5, 10, X}, false},
+        {{0, 10, X}, {9, 1, S}, false},      {{0, 10, X}, {10, 10, X}, true},  // adjacent
         {{kFar, 1, X}, {kFar, 1, X}, false}, {{kFar, 1, S}, {kFar + 1, 1, X}, true},
-        {{0, 0, X}, {kFar, 1, S}, false},   // length 0: to the end and beyond
+        {{0, 0, X}, {kFar, 1, S}, false},  // length 0: to the end and beyond
         {{100, 0, S}, {0, 100, X}, true},
     };
     for (const Case& c : cases) {
@@ -245,8 +245,8 @@ TEST_F(FaultInjectionTest, FailsTheNthWrite) {
         const char* outcome;  // per write: w written, F failed
         const char* content;
     };
-    for (const Case& c : {Case{3, false, "wwFww", "ab-de"}, Case{2, true, "wFFFF", "a----"},
-                          Case{1, false, "Fwwww", "-bcde"}}) {
+    for (const Case& c :
+         {Case{3, false, "wwFww", "ab-de"}, Case{2, true, "wFFFF", "a----"}, Case{1, false, "Fwwww", "-bcde"}}) {
         SCOPED_TRACE(c.outcome);
         auto f = fs.open("/d/file", OpenMode::CreateTruncate);
         writeText(*f, 0, "-----");

@@ -27,7 +27,8 @@ void writeAll(const std::string& path, const std::string& bytes) {
 // A two-record table with a memo; header 32 + 3*32 + 1 = 129 bytes, record 1+10+8+10 = 29.
 void makeTable(const TempDir& dir) {
     Table::create(dir.str(), "T.DBF",
-                  {{"NAME", FieldType::Character, 10, 0, 0, 0}, {"DATE", FieldType::Date, 8, 0, 0, 0},
+                  {{"NAME", FieldType::Character, 10, 0, 0, 0},
+                   {"DATE", FieldType::Date, 8, 0, 0, 0},
                    {"NOTES", FieldType::Memo, 10, 0, 0, 0}});
     auto t = Table::open(dir.str(), "T.DBF");
     for (const char* n : {"one", "two"}) {
@@ -54,23 +55,29 @@ TEST(CorruptTable, EveryDamageIsReportedAsCorruptFileNamingTheFile) {
         {"empty file", [](std::string& d, std::string&) { d.clear(); }},
         {"truncated header", [](std::string& d, std::string&) { d.resize(40); }},
         {"unknown version", [](std::string& d, std::string&) { d[0] = '\x42'; }},
-        {"header longer than file", [](std::string& d, std::string&) { writeLe16(reinterpret_cast<unsigned char*>(&d[8]), 60000); }},
-        {"header too short", [](std::string& d, std::string&) { writeLe16(reinterpret_cast<unsigned char*>(&d[8]), 20); }},
-        {"record count beyond file", [](std::string& d, std::string&) { writeLe32(reinterpret_cast<unsigned char*>(&d[4]), 1000000); }},
-        {"record count near 2^32", [](std::string& d, std::string&) { writeLe32(reinterpret_cast<unsigned char*>(&d[4]), 0xFFFFFFFF); }},
-        {"zero record length", [](std::string& d, std::string&) { writeLe16(reinterpret_cast<unsigned char*>(&d[10]), 0); }},
+        {"header longer than file",
+         [](std::string& d, std::string&) { writeLe16(reinterpret_cast<unsigned char*>(&d[8]), 60000); }},
+        {"header too short",
+         [](std::string& d, std::string&) { writeLe16(reinterpret_cast<unsigned char*>(&d[8]), 20); }},
+        {"record count beyond file",
+         [](std::string& d, std::string&) { writeLe32(reinterpret_cast<unsigned char*>(&d[4]), 1000000); }},
+        {"record count near 2^32",
+         [](std::string& d, std::string&) { writeLe32(reinterpret_cast<unsigned char*>(&d[4]), 0xFFFFFFFF); }},
+        {"zero record length",
+         [](std::string& d, std::string&) { writeLe16(reinterpret_cast<unsigned char*>(&d[10]), 0); }},
         {"field beyond record", [](std::string& d, std::string&) { d[32 + 16] = static_cast<char>(200); }},
         {"no terminator", [](std::string& d, std::string&) { d[32 + 3 * 32] = 'X'; }},
         {"unknown field type", [](std::string& d, std::string&) { d[32 + 11] = '!'; }},
         {"zero width field", [](std::string& d, std::string&) { d[32 + 32 + 16] = 0; }},
-        {"memo pointer beyond memo file", [](std::string& d, std::string&) {
-             d.replace(129 + 19, 10, "    999999");
-         }, "memo NOTES of record 1"},
+        {"memo pointer beyond memo file", [](std::string& d, std::string&) { d.replace(129 + 19, 10, "    999999"); },
+         "memo NOTES of record 1"},
         {"memo pointer not a number", [](std::string& d, std::string&) { d.replace(129 + 19, 10, "  12ab  34"); }},
-        {"memo length past end", [](std::string& d, std::string& f) {
+        {"memo length past end",
+         [](std::string& d, std::string& f) {
              const uint32_t block = std::stoul(d.substr(129 + 19, 10));
              writeBe32(reinterpret_cast<unsigned char*>(&f[block * 64 + 4]), 0x7FFFFFF0);
-         }, "memo NOTES of record 1"},
+         },
+         "memo NOTES of record 1"},
         {"memo block size zero", [](std::string&, std::string& f) { f[6] = f[7] = 0; }},
         {"memo file truncated", [](std::string&, std::string& f) { f.resize(100); }},
     };

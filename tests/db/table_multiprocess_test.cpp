@@ -107,7 +107,8 @@ class MultiProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Table::create(dir.str(), "LOG.DBF",
-                      {{"WRITER", FieldType::Numeric, 3, 0, 0, 0}, {"SEQ", FieldType::Numeric, 6, 0, 0, 0},
+                      {{"WRITER", FieldType::Numeric, 3, 0, 0, 0},
+                       {"SEQ", FieldType::Numeric, 6, 0, 0, 0},
                        {"NOTE", FieldType::Memo, 10, 0, 0, 0}});
         auto t = Table::open(dir.str(), "LOG.DBF");
         t->append();

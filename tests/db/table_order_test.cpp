@@ -88,12 +88,12 @@ TEST_F(TableOrderTest, EachTagOrdersBothWaysAndListsItsFields) {
         const char* tag;
         std::vector<uint32_t> order;
     };
-    for (const Case& c : std::vector<Case>{
-             {"FILE_CODE", {3, 1, 5, 2, 4}},
-             {"LASTNAME", {4, 3, 1, 5, 2}},  // "Á" sorts after the ASCII letters, as its byte does
-             {"DATEDESC", {5, 1, 3, 2, 4}},  // newest first; equal dates newest record first
-             {"RATE", {2, 4, 5, 1, 3}},
-             {"DATE", {4, 2, 3, 1, 5}}}) {
+    for (const Case& c :
+         std::vector<Case>{{"FILE_CODE", {3, 1, 5, 2, 4}},
+                           {"LASTNAME", {4, 3, 1, 5, 2}},  // "Á" sorts after the ASCII letters, as its byte does
+                           {"DATEDESC", {5, 1, 3, 2, 4}},  // newest first; equal dates newest record first
+                           {"RATE", {2, 4, 5, 1, 3}},
+                           {"DATE", {4, 2, 3, 1, 5}}}) {
         SCOPED_TRACE(c.tag);
         t->setIndexName(c.tag);
         EXPECT_EQ(t->indexName(), c.tag);
@@ -153,14 +153,13 @@ TEST_F(TableOrderTest, SeekIsExactAndRespectsTheFilter) {
         bool found;
         uint32_t recno;
     };
-    for (const Case& c : std::vector<Case>{
-             {{"ACME"}, true, 3},
-             {{"ACM"}, false, 0},  // exact: a shorter code is another code
-             {{"ACME", "20260302"}, true, 1},
-             {{"ACME", "20260303"}, false, 0},
-             {{"BETA      20260115"}, true, 2},  // the whole key in one text
-             {{"ACMEACMEACMEACME"}, false, 0},
-             {{""}, false, 0}}) {
+    for (const Case& c : std::vector<Case>{{{"ACME"}, true, 3},
+                                           {{"ACM"}, false, 0},  // exact: a shorter code is another code
+                                           {{"ACME", "20260302"}, true, 1},
+                                           {{"ACME", "20260303"}, false, 0},
+                                           {{"BETA      20260115"}, true, 2},  // the whole key in one text
+                                           {{"ACMEACMEACMEACME"}, false, 0},
+                                           {{""}, false, 0}}) {
         SCOPED_TRACE(c.values.front());
         t->go(4);
         EXPECT_EQ(t->seek(c.values), c.found);
@@ -317,7 +316,8 @@ TEST_F(TableOrderTest, SharedReaderFindsEverythingWhetherItsPagesAreInMemoryOrNo
     // read at every turn, and goes back for them under the lock.
     {
         auto w = open(true);
-        for (int i = 0; i < 3000; ++i) add(*w, ("F" + std::to_string(100000 + i * 7 % 3000)).c_str(), "x", "01/01/26", "1");
+        for (int i = 0; i < 3000; ++i)
+            add(*w, ("F" + std::to_string(100000 + i * 7 % 3000)).c_str(), "x", "01/01/26", "1");
     }
     auto reader = open();
     reader->setIndexName("FILE_CODE");
@@ -394,8 +394,8 @@ TEST(PeerIndexThroughTable, EveryTagIteratesAsThePeerLists) {
     for (const char* tag : {"FILE_CODE", "BOOK_NAME", "EVENT_NO", "ARRIVAL", "FILE_DATE", "UBOOK", "RATE"}) {
         for (bool shown : {false, true}) {
             SCOPED_TRACE(std::string(tag) + (shown ? " all" : ""));
-            std::istringstream in(readAll(vv::test::fixturePath(std::string("cdx-peer/EVENTS.") + tag +
-                                                                (shown ? ".all.order" : ".order"))));
+            std::istringstream in(readAll(
+                vv::test::fixturePath(std::string("cdx-peer/EVENTS.") + tag + (shown ? ".all.order" : ".order"))));
             std::vector<uint32_t> expected;
             for (uint32_t r; in >> r;) expected.push_back(r);
             Table::setShowDeleted(shown);

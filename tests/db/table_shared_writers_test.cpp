@@ -213,8 +213,10 @@ std::set<std::pair<int, int>> postedRecords(const std::vector<LineLog>& logs) {
             int writer = 0, seq = 0;
             char what = 0;
             if (std::sscanf(line.c_str(), "%c%d %d", &what, &writer, &seq) != 3) continue;
-            if (what == '+') present.insert({writer, seq});
-            else present.erase({writer, seq});
+            if (what == '+')
+                present.insert({writer, seq});
+            else
+                present.erase({writer, seq});
         }
     return present;
 }
@@ -266,8 +268,7 @@ void expectEveryPostedRecordInEveryTag(const std::string& folder, const std::set
     EXPECT_TRUE(problems.empty()) << problems.front();
     t->setIndexName("NEWEST");
     for (const auto& [writer, seq] : posted)
-        EXPECT_TRUE(t->seek(newestKey(writer, seq)))
-            << "record " << writer << "/" << seq << " was posted but is gone";
+        EXPECT_TRUE(t->seek(newestKey(writer, seq))) << "record " << writer << "/" << seq << " was posted but is gone";
 }
 
 // Writers killed at random moments, several sharing the folder or one with
@@ -432,9 +433,12 @@ VV_CHILD_BODY(convertExclusively) {
     auto t = Table::open(args[0], "LOG.DBF", {.exclusive = true});
     t->enableEncryption("pw");
     SignalFile(args[2]).raise();
-    if (work == Work::Encrypt) t->encryptTable("pw");
-    else if (work == Work::Decrypt) t->decryptTable();
-    else t->rebuildIndex(kTags);
+    if (work == Work::Encrypt)
+        t->encryptTable("pw");
+    else if (work == Work::Decrypt)
+        t->decryptTable();
+    else
+        t->rebuildIndex(kTags);
 }
 
 TEST(SharedWriters, ConversionsAndRebuildsKilledHalfWayLeaveAWholeTable) {
@@ -453,8 +457,8 @@ TEST(SharedWriters, ConversionsAndRebuildsKilledHalfWayLeaveAWholeTable) {
             // the program took to start and open the table.
             const TempDir signals;  // beside the folder, which must hold nothing but the table
             const SignalFile started(signals.file("started"));
-            Child child = spawn("convertExclusively",
-                                {dir.str(), std::to_string(static_cast<int>(work)), started.path()});
+            Child child =
+                spawn("convertExclusively", {dir.str(), std::to_string(static_cast<int>(work)), started.path()});
             started.wait();
             vv::test::sleepMilliseconds(static_cast<int>(random() % 60));
             killHard(child);

@@ -112,14 +112,15 @@ TEST_F(TableTest, BadValuesAreRefusedAndLeaveTheRecordUnchanged) {
     auto t = open();
     addCall(*t, "A", Date::fromYmd(2024, 1, 2), "kept");
     t->edit();
-    struct Case { const char* field; const char* value; ErrorKind kind; };
+    struct Case {
+        const char* field;
+        const char* value;
+        ErrorKind kind;
+    };
     const Case cases[] = {
-        {"ACCT_NAME", "€ and 中文", ErrorKind::Encoding},
-        {"FILE_CODE", "ELEVEN CHAR", ErrorKind::InvalidArgument},
-        {"DATE", "02/30/24", ErrorKind::InvalidArgument},
-        {"ROOMS", "12a", ErrorKind::InvalidArgument},
-        {"ROOMS", "1234567", ErrorKind::InvalidArgument},
-        {"DONE", "maybe", ErrorKind::InvalidArgument},
+        {"ACCT_NAME", "€ and 中文", ErrorKind::Encoding}, {"FILE_CODE", "ELEVEN CHAR", ErrorKind::InvalidArgument},
+        {"DATE", "02/30/24", ErrorKind::InvalidArgument}, {"ROOMS", "12a", ErrorKind::InvalidArgument},
+        {"ROOMS", "1234567", ErrorKind::InvalidArgument}, {"DONE", "maybe", ErrorKind::InvalidArgument},
         {"NOFIELD", "x", ErrorKind::FieldNotFound},
     };
     for (const auto& c : cases) {
@@ -164,7 +165,8 @@ TEST_F(TableTest, AMemoRewriteLeavesWhatAnotherUserStillReadsIntact) {
 
 TEST_F(TableTest, MovingSkipsDeletedAndFilteredRecords) {
     auto t = open();
-    for (int i = 1; i <= 6; ++i) addCall(*t, i % 2 ? "ODD" : "EVEN", Date::fromYmd(2024, 1, i), "n" + std::to_string(i));
+    for (int i = 1; i <= 6; ++i)
+        addCall(*t, i % 2 ? "ODD" : "EVEN", Date::fromYmd(2024, 1, i), "n" + std::to_string(i));
     t->go(2);
     t->deleteRecord();
     EXPECT_EQ(t->recno(), 3u);  // moved on to the next visible record
@@ -344,7 +346,10 @@ TEST_F(TableTest, PartialRecordLeftByAKilledAppendIsIgnored) {
 
 TEST(TableCreate, RefusesBadLayoutsAndExistingFiles) {
     TempDir dir;
-    struct Case { FieldList fields; const char* why; };
+    struct Case {
+        FieldList fields;
+        const char* why;
+    };
     const Case cases[] = {
         {{}, "no fields"},
         {{{"A", FieldType::Character, 0, 0, 0, 0}}, "zero width"},

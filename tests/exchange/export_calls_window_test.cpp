@@ -125,8 +125,8 @@ TEST_F(ExportWindowTest, LockedRecordAsksAndCancelLeavesItUnmarked) {
     auto w = window(out);
     w->allButton()->click();
     w->okButton()->click();
-    EXPECT_EQ(recorded.ui->retryQuestions, (std::vector<QString>{"Cannot lock record...try again?",
-                                                                 "Cannot lock record...try again?"}));
+    EXPECT_EQ(recorded.ui->retryQuestions,
+              (std::vector<QString>{"Cannot lock record...try again?", "Cannot lock record...try again?"}));
     EXPECT_EQ(w->countLabel(0)->text().toInt(), demo.calls);
     auto* notes = w->findChild<QLabel*>("SkippedLine");
     EXPECT_TRUE(notes->isVisibleTo(w.get()));

@@ -36,8 +36,7 @@ protected:
         data::createDataFolder(vek, {});
         data::fillDemoData(vek, db::Date::fromYmd(2026, 3, 16), {});
         archive = dir.file("RADUVAVFILES.ZIP");
-        data::writeEncryptedZip(archive, {{"RADUVAV/DATA/MASTPER.DBF", vek + "/MASTPER.DBF"}},
-                                data::kExchangePassword);
+        data::writeEncryptedZip(archive, {{"RADUVAV/DATA/MASTPER.DBF", vek + "/MASTPER.DBF"}}, data::kExchangePassword);
     }
     uint32_t salespeople() { return db::Table::open(settings.DataFolder, "MASTPER.DBF")->recordCount(); }
 
@@ -138,7 +137,8 @@ TEST_F(ImportWindowTest, ReplacingTheUsersOwnCallsIsAskedFirstNamingTheTable) {
     }
     const std::string vek = dir.file("vek");
     data::writeEncryptedZip(archive,
-                            {{"MASTPER.DBF", vek + "/MASTPER.DBF"}, {"SALECALL.DBF", vek + "/SALECALL.DBF"},
+                            {{"MASTPER.DBF", vek + "/MASTPER.DBF"},
+                             {"SALECALL.DBF", vek + "/SALECALL.DBF"},
                              {"SALECALL.FPT", vek + "/SALECALL.FPT"}},
                             data::kExchangePassword);
     recorded.ui->yesNoAnswer = false;

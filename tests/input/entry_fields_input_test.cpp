@@ -50,7 +50,6 @@ protected:
         for (const db::FieldDef& f : sales->fields()) row[f.name] = sales->getText(f.name);
         return row;
     }
-
 };
 
 // A "/" ends the part it is typed in; a four-digit year is taken when the
@@ -60,22 +59,19 @@ TEST_F(TrackingEntryInput, DatesTypedWithSlashesAreReadPartByPartOrRefused) {
     ASSERT_NE(w, nullptr);
     const struct {
         const char* typed;
-        const char* shown;   // null: the date Add wrote, still selected
+        const char* shown;  // null: the date Add wrote, still selected
         int beeps;
         const char* stored;  // after a refusal the date is typed again as "030524"
     } cases[] = {
-        {"1/2/2026", "01/02/26", 0, "01/02/26"},
-        {"12/5/26", "12/05/26", 0, "12/05/26"},
-        {"1/1/2026", "01/01/26", 0, "01/01/26"},
-        {"3/15/1999", "03/15/99", 0, "03/15/99"},
-        {"1/2/1926", "01/02/2_", 1, "03/05/24"},
-        {"/", nullptr, 1, "03/05/24"},
+        {"1/2/2026", "01/02/26", 0, "01/02/26"}, {"12/5/26", "12/05/26", 0, "12/05/26"},
+        {"1/1/2026", "01/01/26", 0, "01/01/26"}, {"3/15/1999", "03/15/99", 0, "03/15/99"},
+        {"1/2/1926", "01/02/2_", 1, "03/05/24"}, {"/", nullptr, 1, "03/05/24"},
     };
     for (const auto& c : cases) {
         const int beepsBefore = beeps();
         addTyping(w, QString::fromLatin1(c.typed));
-        const QString shown = c.shown ? QString::fromLatin1(c.shown)
-                                      : QString::fromStdString(db::Date::today().addDays(-1).display());
+        const QString shown =
+            c.shown ? QString::fromLatin1(c.shown) : QString::fromStdString(db::Date::today().addDays(-1).display());
         EXPECT_EQ(w->dateField()->edit()->displayText(), shown) << c.typed;
         EXPECT_EQ(beeps() - beepsBefore, c.beeps) << c.typed;
         if (c.beeps > 0) {
@@ -199,7 +195,8 @@ TEST_F(CallsEntryInput, FilterDatesTypedAsDigitsAreReadAndOthersRefused) {
         type(QStringLiteral("13/45/24"));
         const QPointer<QWidget> guard(filter);
         QTimer::singleShot(0, filter, [&, dialog, begin, guard] {
-            click(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));  // returns once the message is answered
+            click(dialog->findChild<QDialogButtonBox*>()->button(
+                QDialogButtonBox::Ok));  // returns once the message is answered
             stayedOpen = guard && guard->isVisible();
             if (!guard) return;
             for (int i = 0; i < 200 && QApplication::focusWidget() != begin; ++i) QTest::qWait(10);
@@ -217,10 +214,12 @@ TEST_F(CallsEntryInput, FilterDatesTypedAsDigitsAreReadAndOthersRefused) {
 
     EXPECT_TRUE(stayedOpen);
     ASSERT_FALSE(boxes().empty());
-    EXPECT_TRUE(boxes().front().startsWith(QStringLiteral("\"13/45/24\" is not a date"))) << boxes().front().toStdString();
+    EXPECT_TRUE(boxes().front().startsWith(QStringLiteral("\"13/45/24\" is not a date")))
+        << boxes().front().toStdString();
     EXPECT_EQ(shownAfterLeaving, QStringLiteral("05/01/24"));
     EXPECT_EQ(w->grid()->tableModel().rowCount(), 1) << "only the call of 05/06/24";
-    EXPECT_TRUE(w->filterTextLabel()->text().contains(QStringLiteral("05/01/24"))) << w->filterTextLabel()->text().toStdString();
+    EXPECT_TRUE(w->filterTextLabel()->text().contains(QStringLiteral("05/01/24")))
+        << w->filterTextLabel()->text().toStdString();
     EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().front().toStdString();
 }
 

@@ -81,9 +81,7 @@ public:
         });
         poll->start();
     }
-    static uint32_t highlighted(TTraces* w) {
-        return w->grid()->tableModel().recnoAt(w->grid()->currentIndex().row());
-    }
+    static uint32_t highlighted(TTraces* w) { return w->grid()->tableModel().recnoAt(w->grid()->currentIndex().row()); }
     static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
     calls::TAddCall* quickCallForm() const {
         for (QMdiSubWindow* sub : area_->subWindowList())
@@ -197,16 +195,16 @@ TEST_F(FollowUpInput, OverdueTracesMoveToTheNextOfficeDayStampedForTheExport) {
     clickRow(w->grid(), 1);
     const uint32_t before = highlighted(w);
     whenPopup([](QMenu* menu) { QTest::keyClick(menu, Qt::Key_O); });  // "All Overdue Traces of the List"
-    answer(Qt::Key_Return);                                              // the count
+    answer(Qt::Key_Return);                                            // the count
     alt('m');
     settle();
     const db::Date today = db::Date::today();
     const db::Date target = OfficeDays().nextAfter(today);
     ASSERT_FALSE(boxes().empty());
     const QDate day(target.year(), target.month(), target.day());
-    EXPECT_EQ(boxes().back(), QStringLiteral("2 traces moved to %1 %2.")
-                                  .arg(QLocale(QLocale::English).dayName(day.dayOfWeek()),
-                                       QString::fromStdString(target.display())));
+    EXPECT_EQ(boxes().back(),
+              QStringLiteral("2 traces moved to %1 %2.")
+                  .arg(QLocale(QLocale::English).dayName(day.dayOfWeek()), QString::fromStdString(target.display())));
     for (const std::string& key : {kFirstOpen, kSecondOpen}) {
         EXPECT_EQ(record("TRACES.DBF", key).at("TRACE_DATE"), shown(target)) << key;
         EXPECT_EQ(record("TRACES.DBF", key).at("MODIFIED"), shown(today)) << key;

@@ -259,8 +259,10 @@ private:
         const QPointer<QWidget> met(modal);
         if (auto* box = qobject_cast<QMessageBox*>(modal)) boxes_.push_back(box->text());
         if (answers_.empty()) {
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) unexpected_.push_back(box->text());
-            else unexpected_.push_back(modal->windowTitle());
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                unexpected_.push_back(box->text());
+            else
+                unexpected_.push_back(modal->windowTitle());
             QTest::keyClick(modal, Qt::Key_Escape);
         } else {
             ModalAction action = std::move(answers_.front());

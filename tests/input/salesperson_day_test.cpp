@@ -91,11 +91,21 @@ TEST_F(SalespersonDay, LogANewCallWithItsTrace) {
     const auto calls = records("SALECALL.DBF");
     ASSERT_EQ(calls.size(), callsBefore + 1);
     const auto& call = calls.back();
-    const std::map<std::string, std::string> expected{
-        {"FILE_CODE", "ACME"},  {"ACCT_NAME", "Acme Travel"}, {"SALES_ID", "ABC"},       {"C_SAL", "Mrs."},
-        {"C_FIRST", "Jane"},    {"C_LAST", "Doe"},            {"CALL_TYPE", "TEL"},      {"TRACE", shown(traceDay)},
-        {"TRACE_CODE", "FU"},   {"MEMO", "Rates sent"},       {"DATE", shown(today)},    {"ADDED", shown(today)},
-        {"MODIFIED", shown(today)}, {"ADD_METH", "M"},        {"*", ""}};
+    const std::map<std::string, std::string> expected{{"FILE_CODE", "ACME"},
+                                                      {"ACCT_NAME", "Acme Travel"},
+                                                      {"SALES_ID", "ABC"},
+                                                      {"C_SAL", "Mrs."},
+                                                      {"C_FIRST", "Jane"},
+                                                      {"C_LAST", "Doe"},
+                                                      {"CALL_TYPE", "TEL"},
+                                                      {"TRACE", shown(traceDay)},
+                                                      {"TRACE_CODE", "FU"},
+                                                      {"MEMO", "Rates sent"},
+                                                      {"DATE", shown(today)},
+                                                      {"ADDED", shown(today)},
+                                                      {"MODIFIED", shown(today)},
+                                                      {"ADD_METH", "M"},
+                                                      {"*", ""}};
     for (const auto& [field, value] : expected) EXPECT_EQ(call.at(field), value) << field;
     EXPECT_EQ(call.at("KEY").size(), 15u);
 
@@ -230,8 +240,8 @@ TEST_F(TrackingDay, EnterADayOfRoomProduction) {
     ASSERT_EQ(kept.size(), 5u) << "the four of before and the new one; Cancel left none behind";
     const auto& day = kept.back();
     const std::map<std::string, std::string> expected{
-        {"DATE", "03/05/24"}, {"CORP_NO", "C100"},  {"ROOMS", "5"},      {"RATE", "120.50"}, {"RMREV", "602.50"},
-        {"SEGMENT", "CORP"},  {"SALES_ID", "AB"},   {"ADDED", db::Date::today().display()}};
+        {"DATE", "03/05/24"}, {"CORP_NO", "C100"}, {"ROOMS", "5"},     {"RATE", "120.50"},
+        {"RMREV", "602.50"},  {"SEGMENT", "CORP"}, {"SALES_ID", "AB"}, {"ADDED", db::Date::today().display()}};
     for (const auto& [field, value] : expected) EXPECT_EQ(day.at(field), value) << field;
     EXPECT_EQ(day.at("KEY").size(), 15u);
 }

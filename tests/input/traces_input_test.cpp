@@ -181,8 +181,10 @@ TEST_F(TracesInput, FileCodeCheckRunsOnlyWhenTheUserLeavesTheField) {
         const char* fieldAfter;
     };
     const std::vector<Case> cases{
-        {"Tab to the next field", [](TracesInput&, TTraces*) { press(Qt::Key_Tab); },
-         {QStringLiteral("Invalid File Code")}, ""},
+        {"Tab to the next field",
+         [](TracesInput&, TTraces*) { press(Qt::Key_Tab); },
+         {QStringLiteral("Invalid File Code")},
+         ""},
         {"OK", [](TracesInput&, TTraces*) { alt('o'); }, {QStringLiteral("Invalid File Code")}, ""},
         {"Cancel", [](TracesInput&, TTraces*) { alt('c'); }, {}, nullptr},
         {"another window",
@@ -191,7 +193,8 @@ TEST_F(TracesInput, FileCodeCheckRunsOnlyWhenTheUserLeavesTheField) {
              t.settle();
              other->close();
          },
-         {}, "NOPE"},
+         {},
+         "NOPE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,7 +209,8 @@ TEST_F(TracesInput, FileCodeCheckRunsOnlyWhenTheUserLeavesTheField) {
         settle();
         const std::vector<QString> shown(boxes().begin() + static_cast<long>(before), boxes().end());
         ASSERT_EQ(shown.size(), c.boxes.size());
-        for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(shown[i].contains(c.boxes[i])) << shown[i].toStdString();
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            EXPECT_TRUE(shown[i].contains(c.boxes[i])) << shown[i].toStdString();
         if (c.fieldAfter) {
             EXPECT_TRUE(w->inEntryMode());
             EXPECT_EQ(w->fileCode()->edit()->text(), QString::fromLatin1(c.fieldAfter));

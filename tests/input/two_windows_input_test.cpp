@@ -27,9 +27,9 @@ enum class Act { Add, Edit, Copy };
 enum class End { Ok, Cancel };
 
 struct Case {
-    Act first, second;      // started in window A, then in window B
+    Act first, second;  // started in window A, then in window B
     End firstEnd, secondEnd;
-    bool secondEndsFirst;   // B is finished before A
+    bool secondEndsFirst;  // B is finished before A
 };
 
 // Every pair of entries but two edits of one record (that is a lock
@@ -66,8 +66,8 @@ protected:
     // Ctrl+Tab until `w` is the active window, as the user switches.
     void switchTo(QWidget* w) {
         for (int i = 0; i < 4 && area_->activeSubWindow() != w->parentWidget(); ++i) {
-            QTest::keyClick(area_->activeSubWindow() ? area_->activeSubWindow()->widget() : area_,
-                            Qt::Key_Tab, Qt::ControlModifier);
+            QTest::keyClick(area_->activeSubWindow() ? area_->activeSubWindow()->widget() : area_, Qt::Key_Tab,
+                            Qt::ControlModifier);
             settle();
         }
         ASSERT_EQ(area_->activeSubWindow(), w->parentWidget());
@@ -403,15 +403,15 @@ TEST_P(TwoTrackingWindows, EachWindowStoresWhatItShowed) {
     }
     expectStored(c.first, "41");
     expectStored(c.second, "42");
-    EXPECT_EQ(folder_.open("SALES.DBF")->recordCount(),
-              4u + (c.first == Act::Add) + (c.second == Act::Add));
+    EXPECT_EQ(folder_.open("SALES.DBF")->recordCount(), 4u + (c.first == Act::Add) + (c.second == Act::Add));
     EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().back().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Interleavings, TwoTrackingWindows,
-                         ::testing::Values(TrackingCase{Act::Add, Act::Edit, false}, TrackingCase{Act::Add, Act::Edit, true},
-                                           TrackingCase{Act::Edit, Act::Add, false}, TrackingCase{Act::Edit, Act::Add, true},
-                                           TrackingCase{Act::Add, Act::Add, false}, TrackingCase{Act::Add, Act::Add, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Interleavings, TwoTrackingWindows,
+    ::testing::Values(TrackingCase{Act::Add, Act::Edit, false}, TrackingCase{Act::Add, Act::Edit, true},
+                      TrackingCase{Act::Edit, Act::Add, false}, TrackingCase{Act::Edit, Act::Add, true},
+                      TrackingCase{Act::Add, Act::Add, false}, TrackingCase{Act::Add, Act::Add, true}));
 
 }  // namespace
 }  // namespace vv::test

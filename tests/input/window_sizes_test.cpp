@@ -76,9 +76,8 @@ TEST_F(WindowSizes, RecordWindowsAndFormsOpenReadable) {
     };
     const std::vector<Window> windows{
         {"sales-calls", [this](QMdiArea& a) -> QWidget* { return calls::OpenSalesCalls(a, "", programServices()); }},
-        {"traces", [this](QMdiArea& a) -> QWidget* {
-             return traces::OpenTraces(a, "", "SALES_ID", programServices());
-         }},
+        {"traces",
+         [this](QMdiArea& a) -> QWidget* { return traces::OpenTraces(a, "", "SALES_ID", programServices()); }},
         {"tracking",
          [this](QMdiArea& a) -> QWidget* {
              tracking::OpenTracking(a, programServices());
@@ -111,7 +110,9 @@ TEST_F(WindowSizes, FilterDialogsOpenReadable) {
     const std::vector<Dialog> dialogs{
         {"call-filter", [](QWidget* p) { calls::RunCallFilter({}, db::Date::today(), p); }},
         {"trace-filter",
-         [](QWidget* p) { traces::RunTraceFilter(QString::fromLatin1(traces::kTraceFilterCaption), {}, db::Date::today(), p); }},
+         [](QWidget* p) {
+             traces::RunTraceFilter(QString::fromLatin1(traces::kTraceFilterCaption), {}, db::Date::today(), p);
+         }},
         {"tracking-filter", [](QWidget* p) { tracking::RunTrackingFilter(QStringLiteral("Tracking"), p); }},
     };
     for (const Dialog& d : dialogs) {

@@ -34,7 +34,12 @@ TEST(CodeCheckTest, OutcomeLabelAndErrorForEachKindOfValue) {
     for (const Case& c : cases) {
         int lookups = 0;
         const CodeCheckResult r = CodeCheck::run(
-            c.value, [&](const std::string& code) { ++lookups; return findAccount(code); }, kTexts, c.rejectApplies);
+            c.value,
+            [&](const std::string& code) {
+                ++lookups;
+                return findAccount(code);
+            },
+            kTexts, c.rejectApplies);
         EXPECT_EQ(r.outcome, c.outcome) << c.value;
         EXPECT_EQ(r.label, QString::fromUtf8(c.label)) << c.value;
         EXPECT_EQ(r.error, QString::fromUtf8(c.error)) << c.value;

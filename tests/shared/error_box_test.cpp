@@ -58,11 +58,14 @@ TEST_F(ErrorBoxTest, ExpressionErrorsTellWhereInTheExpression) {
 
 TEST_F(ErrorBoxTest, GuardedHandlerEndsAtTheErrorAndTheCallerGoesOn) {
     int steps = 0;
-    const bool ok = runGuarded(nullptr, [&] {
-        ++steps;
-        throw db::Error(db::ErrorKind::Io, "Table SALECALL.DBF: disk full");
-        ++steps;  // never reached
-    }, QStringLiteral("AddEditCalls1"));
+    const bool ok = runGuarded(
+        nullptr,
+        [&] {
+            ++steps;
+            throw db::Error(db::ErrorKind::Io, "Table SALECALL.DBF: disk full");
+            ++steps;  // never reached
+        },
+        QStringLiteral("AddEditCalls1"));
     EXPECT_FALSE(ok);
     EXPECT_EQ(steps, 1);
     ASSERT_EQ(reports_.size(), 1u);

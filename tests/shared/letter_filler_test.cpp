@@ -94,16 +94,18 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 const char* const kWordNs = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
 
 Entries docxPackage() {
-    const std::string document = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n") +
-                                 "<w:document " + kWordNs + "><w:body>"
-                                 "<w:p><w:r><w:t>&lt;&lt;DATE&gt;&gt;</w:t></w:r></w:p>"
-                                 "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Dear &lt;&lt;CS</w:t></w:r>"
-                                 "<w:r><w:t>AL&gt;&gt; &lt;&lt;CLAST&gt;&gt;,</w:t></w:r></w:p>"
-                                 "<w:p><w:r><w:t>Your account &lt;&lt;FILECODE&gt;&gt; (&lt;&lt;FILECODE&gt;&gt;) at "
-                                 "&lt;&lt;ACCTNAME&gt;&gt;</w:t></w:r></w:p>"
-                                 "<w:sectPr/></w:body></w:document>";
-    const std::string header = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:hdr ") + kWordNs +
-                               "><w:p><w:r><w:t>&lt;&lt;SALESID&gt;&gt;, &lt;&lt;SALESTITLE&gt;&gt;</w:t></w:r></w:p></w:hdr>";
+    const std::string document =
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n") + "<w:document " + kWordNs +
+        "><w:body>"
+        "<w:p><w:r><w:t>&lt;&lt;DATE&gt;&gt;</w:t></w:r></w:p>"
+        "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">Dear &lt;&lt;CS</w:t></w:r>"
+        "<w:r><w:t>AL&gt;&gt; &lt;&lt;CLAST&gt;&gt;,</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>Your account &lt;&lt;FILECODE&gt;&gt; (&lt;&lt;FILECODE&gt;&gt;) at "
+        "&lt;&lt;ACCTNAME&gt;&gt;</w:t></w:r></w:p>"
+        "<w:sectPr/></w:body></w:document>";
+    const std::string header =
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<w:hdr ") + kWordNs +
+        "><w:p><w:r><w:t>&lt;&lt;SALESID&gt;&gt;, &lt;&lt;SALESTITLE&gt;&gt;</w:t></w:r></w:p></w:hdr>";
     return {
         {"[Content_Types].xml",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
@@ -130,9 +132,10 @@ Entries docxPackage() {
 }
 
 Entries odtPackage() {
-    const std::string ns = "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-                           "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" office:version=\"1.2\"";
+    const std::string ns =
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" office:version=\"1.2\"";
     return {
         {"mimetype", "application/vnd.oasis.opendocument.text"},
         {"META-INF/manifest.xml",
@@ -303,7 +306,6 @@ TEST_F(LetterFillerTest, AnOldWordDocumentNeedsLibreOffice) {
     }
 }
 
-
 TEST(LetterValuesTest, MarkersInOrderWithTrimmedValues) {
     const LetterMarkers markers = letterMarkers(sampleValues());
     QStringList names;
@@ -324,7 +326,8 @@ TEST(LetterValuesTest, AddressBlocks) {
         const char* expected;
     };
     const Case cases[] = {
-        {"full", "Ms.", "Suite 4", "Ms. Jane Doe\r\nAcme\r\n1 Main St\r\nSuite 4\r\nBoston, MA  02110\r\n\r\nDear Ms. Doe:\r\n\r\n"},
+        {"full", "Ms.", "Suite 4",
+         "Ms. Jane Doe\r\nAcme\r\n1 Main St\r\nSuite 4\r\nBoston, MA  02110\r\n\r\nDear Ms. Doe:\r\n\r\n"},
         {"no second line, no salutation", "", "  ",
          "Jane Doe\r\nAcme\r\n1 Main St\r\nBoston, MA  02110\r\n\r\nDear  Doe:\r\n\r\n"},
     };

@@ -17,11 +17,9 @@ TEST(LetterRtfTest, ReplacesMarkersInTheTextAReaderSees) {
     };
     const Case cases[] = {
         {"plain", "{\\rtf1 Dear <<CSAL>>\\par}", "{\\rtf1 Dear Mr.\\par}"},
-        {"split over groups of different formatting",
-         "{\\rtf1 {\\insrsid1 Dear <<CS}{\\b\\insrsid2 AL>>}\\par}",
+        {"split over groups of different formatting", "{\\rtf1 {\\insrsid1 Dear <<CS}{\\b\\insrsid2 AL>>}\\par}",
          "{\\rtf1 {\\insrsid1 Dear Mr.}{\\b\\insrsid2 }\\par}"},
-        {"split by a line break of the file, value escaped", "{\\rtf1 <<CL\r\nAST>>}",
-         "{\\rtf1 Zo\\'eb \\{B\\}\r\n}"},
+        {"split by a line break of the file, value escaped", "{\\rtf1 <<CL\r\nAST>>}", "{\\rtf1 Zo\\'eb \\{B\\}\r\n}"},
         {"right after a control word without a space", "{\\rtf1\\b<<CITY>>}", "{\\rtf1\\b Acme}"},
         {"not across paragraphs", "{\\rtf1 <<CS\\par AL>>}", "{\\rtf1 <<CS\\par AL>>}"},
         {"font table and \\* groups are not text",

@@ -39,7 +39,9 @@ TEST(ListExport, SavesTheListAsShownAndLeavesTheWindowsRecordAlone) {
 
     std::stringstream text;
     text << std::ifstream(path, std::ios::binary).rdbuf();
-    EXPECT_EQ(text.str(), "\xEF\xBB\xBF" "File Code,Date\r\nZED,2026-12-01\r\nABLE,2026-12-03\r\n");
+    EXPECT_EQ(text.str(),
+              "\xEF\xBB\xBF"
+              "File Code,Date\r\nZED,2026-12-01\r\nABLE,2026-12-03\r\n");
     EXPECT_EQ(traces->recno(), standingOn);
     ASSERT_EQ(recorded.ui->informations.size(), 1u);
     EXPECT_EQ(recorded.ui->informations[0], QStringLiteral("Saved 2 records to ") + QString::fromStdString(path));

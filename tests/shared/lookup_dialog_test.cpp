@@ -49,7 +49,9 @@ protected:
         return RunLookup(request);
     }
 
-    static QPoint rowCentre(QTableView* grid, int row) { return grid->visualRect(grid->model()->index(row, 0)).center(); }
+    static QPoint rowCentre(QTableView* grid, int row) {
+        return grid->visualRect(grid->model()->index(row, 0)).center();
+    }
 
     // A double click as the mouse makes it: the first click, then the second.
     static void doubleClickRow(QTableView* grid, int row) {
@@ -58,7 +60,12 @@ protected:
     }
 
     static LookupRequest callCodes() {
-        return {"salecode", "", "sale_code", "", "Sales Call Code Lookup", {"sale_code", "sale_desc"},
+        return {"salecode",
+                "",
+                "sale_code",
+                "",
+                "Sales Call Code Lookup",
+                {"sale_code", "sale_desc"},
                 {"Call Code", "Call Description"}};
     }
 
@@ -108,8 +115,13 @@ TEST_F(LookupDialogTest, TheGridIsAsWideAsItsColumnsAndCentred) {
 }
 
 TEST_F(LookupDialogTest, RecnoIsThePhysicalRecordNumberUnderAFilter) {
-    LookupRequest request{"contacts", "", "recno", "file_code = 'ACME'", "Contact Lookup",
-                          {"file_code", "c_first", "c_last"}, {"File Code", "First Name", "Last Name"}};
+    LookupRequest request{"contacts",
+                          "",
+                          "recno",
+                          "file_code = 'ACME'",
+                          "Contact Lookup",
+                          {"file_code", "c_first", "c_last"},
+                          {"File Code", "First Name", "Last Name"}};
     const std::string value = runWith(request, [](TLookup* d) {
         QTableView* grid = d->grid();
         ASSERT_EQ(grid->model()->rowCount(), 2);
@@ -155,7 +167,8 @@ TEST_F(LookupDialogTest, ATableOrFieldThatCannotBeShownIsReportedAndGivesNothing
     const std::string value = RunLookup({"salecode", "", "no_such", "", "x", {"sale_code"}, {"Code"}});
     EXPECT_EQ(value, "");
     ASSERT_EQ(recorded_.errors.size(), 1u);
-    EXPECT_TRUE(recorded_.errors[0].contains(QStringLiteral("NO_SUCH"), Qt::CaseInsensitive)) << recorded_.errors[0].toStdString();
+    EXPECT_TRUE(recorded_.errors[0].contains(QStringLiteral("NO_SUCH"), Qt::CaseInsensitive))
+        << recorded_.errors[0].toStdString();
 }
 
 TEST_F(LookupDialogTest, TheAccountSearchBoxMovesToTheFirstNameBeginningWithWhatIsTyped) {
@@ -166,8 +179,13 @@ TEST_F(LookupDialogTest, TheAccountSearchBoxMovesToTheFirstNameBeginningWithWhat
     if (!test::orderingAvailable(dir_.str(), "ACCOUNT.DBF")) GTEST_SKIP() << "the engine does not order by tags yet";
     test::indexTable(dir_.str(), "ACCOUNT.DBF");
     test::encryptTable(dir_.str(), "ACCOUNT.DBF");
-    LookupRequest request{"account", "acct_name", "file_code", "", "Account Lookup",
-                          {"file_code", "acct_name", "sales_id"}, {"File Code", "Account Name", "Sales Id"}};
+    LookupRequest request{"account",
+                          "acct_name",
+                          "file_code",
+                          "",
+                          "Account Lookup",
+                          {"file_code", "acct_name", "sales_id"},
+                          {"File Code", "Account Name", "Sales Id"}};
     const std::string value = runWith(request, [](TLookup* d) {
         QLineEdit* box = d->searchBox();
         ASSERT_TRUE(box->isVisibleTo(d));

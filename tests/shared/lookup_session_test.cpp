@@ -14,13 +14,9 @@ TEST(LookupGeometryTest, WidthIsTheColumnsAnd40AtMost500CentredIn550HalfToEven) 
         std::vector<int> widths;
         int width, left;
     } cases[] = {
-        {{}, 40, 255},
-        {{100, 200}, 340, 105},
-        {{64}, 104, 223},
-        {{5}, 45, 252},    // 252.5 goes to the even side
-        {{3}, 43, 254},    // 253.5 likewise
-        {{460}, 500, 25},
-        {{300, 300}, 500, 25},  // more than 460: exactly 500 wide
+        {{}, 40, 255},    {{100, 200}, 340, 105}, {{64}, 104, 223}, {{5}, 45, 252},  // 252.5 goes to the even side
+        {{3}, 43, 254},                                                              // 253.5 likewise
+        {{460}, 500, 25}, {{300, 300}, 500, 25},                                     // more than 460: exactly 500 wide
     };
     for (const Case& c : cases) {
         const LookupGridGeometry g = LookupSession::gridGeometry(c.widths);
@@ -61,15 +57,21 @@ protected:
 };
 
 TEST_F(LookupSessionTest, ReturnsTheFieldOrThePhysicalRecordNumberUnderAFilter) {
-    LookupSession titles(dir_.str(), {"titles", "", "title_name", "", "Title Lookup", {"title_name"}, {"Title Description"}});
+    LookupSession titles(dir_.str(),
+                         {"titles", "", "title_name", "", "Title Lookup", {"title_name"}, {"Title Description"}});
     EXPECT_FALSE(titles.hasSearchBox());
     EXPECT_EQ(titles.currentValue(), "Director");
     titles.table().next();
     EXPECT_EQ(titles.currentValue(), "Manager");
 
     // The contacts are encrypted: read in plain all the same.
-    LookupSession contacts(dir_.str(), {"contacts", "", "recno", "file_code = 'ACME'", "Contact Lookup",
-                                        {"file_code", "c_first", "c_last"}, {"File Code", "First Name", "Last Name"}});
+    LookupSession contacts(dir_.str(), {"contacts",
+                                        "",
+                                        "recno",
+                                        "file_code = 'ACME'",
+                                        "Contact Lookup",
+                                        {"file_code", "c_first", "c_last"},
+                                        {"File Code", "First Name", "Last Name"}});
     EXPECT_EQ(contacts.currentValue(), "2");
     EXPECT_EQ(contacts.table().getText("C_FIRST"), "Bob");
     contacts.table().next();
@@ -85,8 +87,8 @@ TEST_F(LookupSessionTest, RowsAreDeletedInCodeTablesOnly) {
         const char* field;
         bool deletes;
     } cases[] = {
-        {"titles", "title_name", true},  {"TITLES.DBF", "title_name", true}, {"account", "file_code", false},
-        {"ACCOUNT.DBF", "file_code", false}, {"contacts", "file_code", false}, {"Contacts.dbf", "file_code", false},
+        {"titles", "title_name", true},      {"TITLES.DBF", "title_name", true}, {"account", "file_code", false},
+        {"ACCOUNT.DBF", "file_code", false}, {"contacts", "file_code", false},   {"Contacts.dbf", "file_code", false},
     };
     for (const auto& c : cases) {
         LookupSession session(dir_.str(), {c.table, "", c.field, "", "Lookup", {c.field}, {"Code"}});
@@ -102,7 +104,9 @@ TEST_F(LookupSessionTest, WhatCannotBeShownIsAnEngineErrorNamingIt) {
     } cases[] = {
         {{"nosuch", "", "code", "", "", {"code"}, {"Code"}}, db::ErrorKind::FileNotFound, "nosuch"},
         {{"titles", "", "title", "", "", {"title_name"}, {"Title"}}, db::ErrorKind::FieldNotFound, "title"},
-        {{"titles", "", "recno", "", "", {"title_name", "missing"}, {"a", "b"}}, db::ErrorKind::FieldNotFound, "missing"},
+        {{"titles", "", "recno", "", "", {"title_name", "missing"}, {"a", "b"}},
+         db::ErrorKind::FieldNotFound,
+         "missing"},
         {{"titles", "", "RECNO", "", "", {"title_name"}, {"a"}}, db::ErrorKind::FieldNotFound, "RECNO"},
         {{"titles", "", "recno", "title_name = ", "", {"title_name"}, {"a"}}, db::ErrorKind::BadExpression, ""},
     };
@@ -129,8 +133,13 @@ TEST_F(LookupSessionTest, OnlyTheAccountTableSearchesPrefixesIgnoringCase) {
                      {{"FILE_CODE", "B1"}, {"ACCT_NAME", "Bolt & Sons"}}});
     if (!test::orderingAvailable(dir_.str(), "ACCOUNT.DBF")) GTEST_SKIP() << "the engine does not order by tags yet";
     test::indexTable(dir_.str(), "ACCOUNT.DBF");
-    LookupSession account(dir_.str(), {"Account", "acct_name", "file_code", "", "Account Lookup",
-                                       {"file_code", "acct_name", "sales_id"}, {"File Code", "Account Name", "Sales Id"}});
+    LookupSession account(dir_.str(), {"Account",
+                                       "acct_name",
+                                       "file_code",
+                                       "",
+                                       "Account Lookup",
+                                       {"file_code", "acct_name", "sales_id"},
+                                       {"File Code", "Account Name", "Sales Id"}});
     ASSERT_TRUE(account.hasSearchBox());
     EXPECT_EQ(account.currentValue(), "A1") << "the grid starts on the first name in order";
     struct Case {
@@ -138,7 +147,8 @@ TEST_F(LookupSessionTest, OnlyTheAccountTableSearchesPrefixesIgnoringCase) {
         const char* kept;
         const char* code;
     } cases[] = {
-        {"b", "b", "B1"}, {"aco", "aco", "A2"}, {"ACMEX", "ACME", "A1"}, {"zq", "z", "Z1"}, {"q", "", "A1"}, {"", "", "A1"},
+        {"b", "b", "B1"},  {"aco", "aco", "A2"}, {"ACMEX", "ACME", "A1"},
+        {"zq", "z", "Z1"}, {"q", "", "A1"},      {"", "", "A1"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(account.search(c.typed), c.kept) << c.typed;

@@ -12,12 +12,9 @@ TEST(MemoTextTest, LineBreaksAreStoredAsCrLfAndReadInAnyForm) {
         const char* shown;
         const char* storedAgain;
     } cases[] = {
-        {"one\r\ntwo", "one\ntwo", "one\r\ntwo"},
-        {"one\ntwo", "one\ntwo", "one\r\ntwo"},
-        {"one\rtwo", "one\ntwo", "one\r\ntwo"},
-        {"a\r\n\r\nb\n", "a\n\nb\n", "a\r\n\r\nb\r\n"},
-        {"no break", "no break", "no break"},
-        {"", "", ""},
+        {"one\r\ntwo", "one\ntwo", "one\r\ntwo"}, {"one\ntwo", "one\ntwo", "one\r\ntwo"},
+        {"one\rtwo", "one\ntwo", "one\r\ntwo"},   {"a\r\n\r\nb\n", "a\n\nb\n", "a\r\n\r\nb\r\n"},
+        {"no break", "no break", "no break"},     {"", "", ""},
     };
     for (const auto& c : cases) {
         const QString shown = memoShown(QString::fromUtf8(c.stored));

@@ -75,8 +75,7 @@ TEST_F(PathsTest, TranslatesStoredTextsAndDerivesFolders) {
         {"onDriveOf", onVekDrive, "/srv/data/", "/home/tester/vek/contract/"},
         {"folderOfFile", folder, "/opt/vekvoro/bin/vekvoro", "/opt/vekvoro/bin/"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.apply(c.input), c.expected) << c.function << "(\"" << c.input << "\")";
+    for (const Case& c : cases) EXPECT_EQ(c.apply(c.input), c.expected) << c.function << "(\"" << c.input << "\")";
     EXPECT_EQ(defaultLettersFolder(), "/home/tester/vek/letters/");
 }
 

@@ -47,7 +47,12 @@ public:
         fileLabel = addDescriptionLabel(detailsPage());
         CodeFieldSetup file;
         file.field = "FILE_CODE";
-        file.lookup = {"account", "acct_name", "file_code", "", "Account Lookup", {"file_code", "acct_name"},
+        file.lookup = {"account",
+                       "acct_name",
+                       "file_code",
+                       "",
+                       "Account Lookup",
+                       {"file_code", "acct_name"},
                        {"File Code", "Account Name"}};
         file.texts = {QStringLiteral("Account Not Found!"), QStringLiteral("Invalid File Code")};
         file.lookUp = [this](const std::string& code) -> std::optional<QString> {
@@ -246,10 +251,8 @@ TEST_F(RecordWindowTest, OkToSaveFocusesTheFailingFieldThatComesLast) {
         const char* callType;
         QWidget* focus;
     } cases[] = {
-        {"", "05/01/24", "", w->callType->edit()},
-        {"", "", "TEL", w->date->edit()},
-        {"", "05/01/24", "TEL", w->fileCode->edit()},
-        {"", "", "", w->callType->edit()},
+        {"", "05/01/24", "", w->callType->edit()},    {"", "", "TEL", w->date->edit()},
+        {"", "05/01/24", "TEL", w->fileCode->edit()}, {"", "", "", w->callType->edit()},
         {"ACME", "05/01/24", "TEL", nullptr},
     };
     for (const Case& c : cases) {
@@ -277,9 +280,8 @@ TEST_F(RecordWindowTest, ARefusedLockIsOfferedAgainAndCancelLeavesNothingToStore
     ASSERT_EQ(w->mainTable()->recno(), 1u);
     recorded_.ui->retryAnswers = {true, false};  // try again once, then give up
     w->edit->trigger();
-    EXPECT_EQ(recorded_.ui->retryQuestions,
-              (std::vector<QString>{QStringLiteral("Cannot lock record...try again?"),
-                                    QStringLiteral("Cannot lock record...try again?")}));
+    EXPECT_EQ(recorded_.ui->retryQuestions, (std::vector<QString>{QStringLiteral("Cannot lock record...try again?"),
+                                                                  QStringLiteral("Cannot lock record...try again?")}));
     EXPECT_TRUE(w->inEntryMode()) << "the window goes on into entry mode";
     EXPECT_EQ(w->entryKind(), EntryKind::Existing);
     EXPECT_EQ(w->mainTable()->state(), db::Table::State::Browse);
@@ -412,7 +414,8 @@ TEST_F(RecordWindowTest, DeleteAsksTheWindowsQuestionAndDeletesOnlyOnYes) {
     QAction* del = w->mainBar()->actions().at(2);
     EXPECT_EQ(del->toolTip(), QStringLiteral("Delete "));
     del->trigger();
-    EXPECT_EQ(recorded_.ui->questions, std::vector<QString>{QStringLiteral("Delete Sales Call | Delete This Sales Call?")});
+    EXPECT_EQ(recorded_.ui->questions,
+              std::vector<QString>{QStringLiteral("Delete Sales Call | Delete This Sales Call?")});
     EXPECT_EQ(w->grid()->model()->rowCount(), 2);
 
     recorded_.ui->yesNoAnswer = true;

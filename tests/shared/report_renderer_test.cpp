@@ -37,9 +37,7 @@ QStringList pdfPages(const QString& file) {
     return pages;
 }
 
-bool havePdfToText() {
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-}
+bool havePdfToText() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
 
 // A calls-like report: header with page numbers, a detail band with a
 // growing memo and a separator under it.
@@ -139,8 +137,8 @@ TEST_F(ReportRendererTest, HeaderAndFooterOnEveryPageAndRowsInOrder) {
 
 TEST_F(ReportRendererTest, NotesTallerThanAPageContinueOnTheNextPage) {
     const QString longNote = numberedWords(QStringLiteral("w"), 1500);
-    const Report report = callsLikeReport({callRow(1, QStringLiteral("first")), callRow(2, longNote),
-                                           callRow(3, QStringLiteral("after the long one"))});
+    const Report report = callsLikeReport(
+        {callRow(1, QStringLiteral("first")), callRow(2, longNote), callRow(3, QStringLiteral("after the long one"))});
     const QString file = pdfPath("long.pdf");
     renderReportToPdf(report, file);
 
@@ -205,10 +203,10 @@ TEST_F(ReportRendererTest, GroupAndReportTotals) {
     const QStringList pages = pdfPages(file);
     ASSERT_EQ(pages.size(), 1);
     const QString text = pages[0].simplified();
-    expectInOrderOnce(text, {QStringLiteral("Sales Tracking Transactions"), QStringLiteral("CORP C1 10 1,250"),
-                             QStringLiteral("C2 3 360"), QStringLiteral("Segment total 1,610"),
-                             QStringLiteral("GOVT G1 1000 99999"), QStringLiteral("Segment total 99,999"),
-                             QStringLiteral("Totals 1013 101,609")});
+    expectInOrderOnce(
+        text, {QStringLiteral("Sales Tracking Transactions"), QStringLiteral("CORP C1 10 1,250"),
+               QStringLiteral("C2 3 360"), QStringLiteral("Segment total 1,610"), QStringLiteral("GOVT G1 1000 99999"),
+               QStringLiteral("Segment total 99,999"), QStringLiteral("Totals 1013 101,609")});
 }
 
 TEST_F(ReportRendererTest, AReportWithoutRowsStillPrintsItsHeaderAndSummary) {
@@ -325,8 +323,10 @@ TEST(ReportLayoutTest, AGroupHeadingMovesToTheNextPageWithItsFirstRow) {
     r.groups[0].footer.height = 5;
     r.detail.height = 10;
     r.detail.items = {reportField(QStringLiteral("CORP_NO"), 0, 0, {8})};
-    r.rows = reportRows({{{"SEGMENT", "SEG-A"}, {"CORP_NO", "A1"}}, {{"SEGMENT", "SEG-A"}, {"CORP_NO", "A2"}},
-                         {{"SEGMENT", "SEG-A"}, {"CORP_NO", "A3"}}, {{"SEGMENT", "SEG-B"}, {"CORP_NO", "B1"}}});
+    r.rows = reportRows({{{"SEGMENT", "SEG-A"}, {"CORP_NO", "A1"}},
+                         {{"SEGMENT", "SEG-A"}, {"CORP_NO", "A2"}},
+                         {{"SEGMENT", "SEG-A"}, {"CORP_NO", "A3"}},
+                         {{"SEGMENT", "SEG-B"}, {"CORP_NO", "B1"}}});
     // Room for 50 mm under the header: group A takes 40, leaving 10 for B's 5 + 10.
     const ReportPages laid = layoutReport(r, &metrics, QSizeF(200, 60));
     ASSERT_EQ(laid.pages.size(), 2u);
@@ -346,12 +346,23 @@ TEST(ReportNumberFormatTest, Patterns) {
         const char* expected;
     };
     const Case cases[] = {
-        {1234567.4, u"#,0", "1,234,567"}, {999.5, u"#,0", "1,000"}, {0, u"#,0", "0"},
-        {-1234.5, u"#,0", "-1,235"},      {89.5, u"#.00", "89.50"}, {0.5, u"#.00", ".50"},
-        {0.5, u"0.00", "0.50"},           {3.5, u"0.##", "3.5"},    {3, u"0.##", "3"},
-        {1.005, u"0.00", "1.01"},         {-0.001, u"0.00", "0.00"}, {1234.5, u"#,0.00", "1,234.50"},
-        {100, u"0", "100"},              {0.5, u"0", "1"},         {0, u"#.00", ".00"},
-        {999999.995, u"#,0.00", "1,000,000.00"}, {0.0006, u"0.00", "0.00"},
+        {1234567.4, u"#,0", "1,234,567"},
+        {999.5, u"#,0", "1,000"},
+        {0, u"#,0", "0"},
+        {-1234.5, u"#,0", "-1,235"},
+        {89.5, u"#.00", "89.50"},
+        {0.5, u"#.00", ".50"},
+        {0.5, u"0.00", "0.50"},
+        {3.5, u"0.##", "3.5"},
+        {3, u"0.##", "3"},
+        {1.005, u"0.00", "1.01"},
+        {-0.001, u"0.00", "0.00"},
+        {1234.5, u"#,0.00", "1,234.50"},
+        {100, u"0", "100"},
+        {0.5, u"0", "1"},
+        {0, u"#.00", ".00"},
+        {999999.995, u"#,0.00", "1,000,000.00"},
+        {0.0006, u"0.00", "0.00"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatReportNumber(c.value, c.pattern).toStdString(), c.expected)

@@ -26,9 +26,7 @@ protected:
     }
 
     void writeSysPath(const test::FieldValues& values) { makeTable(program_, "SYSPATH.DBF", values); }
-    void writeSystem(const test::FieldValues& values = {{"BACKUPTO", "D"}}) {
-        makeTable(data_, "SYSTEM.DBF", values);
-    }
+    void writeSystem(const test::FieldValues& values = {{"BACKUPTO", "D"}}) { makeTable(data_, "SYSTEM.DBF", values); }
     void writeLocInfo(const test::FieldValues& values = {{"LOCCODE", "H01"}},
                       const std::vector<std::string>& drop = {}) {
         makeTable(data_, "LOCINFO.DBF", values, drop);
@@ -64,24 +62,39 @@ TEST_F(SettingsLoaderTest, BrandingFollowsTheMarkerFileInTheWorkingFolder) {
         bool asFolder;
         const char* title;
     } cases[] = {
-        {nullptr, false, "VEK LITE"}, {"OMVI", false, "OMVI LITE"}, {"omvi", false, "OMVI LITE"},
+        {nullptr, false, "VEK LITE"}, {"OMVI", false, "OMVI LITE"},    {"omvi", false, "OMVI LITE"},
         {"Omvi", false, "OMVI LITE"}, {"OMVI.txt", false, "VEK LITE"}, {"OMVI", true, "VEK LITE"},
     };
     for (const Case& c : cases) {
         test::TempDir work;
-        if (c.marker && c.asFolder) std::filesystem::create_directory(work.path() / c.marker);
-        else if (c.marker) std::ofstream(work.file(c.marker)) << "";
+        if (c.marker && c.asFolder)
+            std::filesystem::create_directory(work.path() / c.marker);
+        else if (c.marker)
+            std::ofstream(work.file(c.marker)) << "";
         EXPECT_EQ(productTitleFor(work.str()), c.title) << (c.marker ? c.marker : "(no marker)");
     }
 }
 
 TEST_F(SettingsLoaderTest, ReadsEverySettingFromTheThreeTables) {
-    writeSysPath({{"PROG_PATH", data_}, {"REP_PATH", "c:\\vek\\reports\\"}, {"CONT_PATH", "/srv/contract/"},
+    writeSysPath({{"PROG_PATH", data_},
+                  {"REP_PATH", "c:\\vek\\reports\\"},
+                  {"CONT_PATH", "/srv/contract/"},
                   {"MISC", "/srv/letters/"}});
-    writeSystem({{"BACKUPTO", "D"}, {"USER_FLD1", "Industry"}, {"USER_FLD2", "Region"}, {"USER_FLD3", "Source"},
-                 {"USER_FLD4", "Size"}, {"USER_FLD5", "Chain"}, {"KEEP_FLDS", "Y"}});
-    writeLocInfo({{"LOCCODE", "H01"}, {"LOCNAM", "Harbour Hotel"}, {"RESTNAME", "Quay"}, {"LOCADDR", "1 Pier Rd"},
-                  {"LOCCITY", "Portland"}, {"LOCSTATE", "ME"}, {"LOCZIP", "04101"}, {"LOC_TYPE", "FULL"}});
+    writeSystem({{"BACKUPTO", "D"},
+                 {"USER_FLD1", "Industry"},
+                 {"USER_FLD2", "Region"},
+                 {"USER_FLD3", "Source"},
+                 {"USER_FLD4", "Size"},
+                 {"USER_FLD5", "Chain"},
+                 {"KEEP_FLDS", "Y"}});
+    writeLocInfo({{"LOCCODE", "H01"},
+                  {"LOCNAM", "Harbour Hotel"},
+                  {"RESTNAME", "Quay"},
+                  {"LOCADDR", "1 Pier Rd"},
+                  {"LOCCITY", "Portland"},
+                  {"LOCSTATE", "ME"},
+                  {"LOCZIP", "04101"},
+                  {"LOC_TYPE", "FULL"}});
     std::ofstream(work_ + "/OMVI") << "";
 
     load();

@@ -18,12 +18,9 @@ TEST(SortChoiceTest, AColumnSortsOnlyWhenSomeTagLeadsWithItsFieldExactly) {
         const char* column;
         const char* order;  // "" for none
     } cases[] = {
-        {"DATE", "DATE"},
-        {"ACCT_NAME", "ACCT_NAME"},
-        {"SALES_ID", "SALES_ID"},
-        {"FILE_CODE", ""},  // second in a tag only
-        {"MEMO", ""},
-        {"acct_name", ""},  // case counts
+        {"DATE", "DATE"},  {"ACCT_NAME", "ACCT_NAME"}, {"SALES_ID", "SALES_ID"},
+        {"FILE_CODE", ""},                     // second in a tag only
+        {"MEMO", ""},      {"acct_name", ""},  // case counts
         {"", ""},
     };
     for (const Case& c : cases) {

@@ -26,9 +26,9 @@ class TableModelTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new test::TempDir;
-        db::Table::create(dir_->str(), "BIG.DBF",
-                          {{"NAME", db::FieldType::Character, 10, 0, 0, 0},
-                           {"PARITY", db::FieldType::Character, 1, 0, 0, 0}});
+        db::Table::create(
+            dir_->str(), "BIG.DBF",
+            {{"NAME", db::FieldType::Character, 10, 0, 0, 0}, {"PARITY", db::FieldType::Character, 1, 0, 0, 0}});
         db::OpenOptions exclusive;
         exclusive.exclusive = true;
         auto t = db::Table::open(dir_->str(), "BIG.DBF", exclusive);
@@ -47,7 +47,8 @@ protected:
     void SetUp() override { table_ = db::Table::open(dir_->str(), "BIG.DBF"); }
 
     std::unique_ptr<TableModel> makeModel() {
-        return std::make_unique<TableModel>(*table_, std::vector<GridColumn>{{"NAME", "Name"}, {"", ""}, {"PARITY", "P"}});
+        return std::make_unique<TableModel>(*table_,
+                                            std::vector<GridColumn>{{"NAME", "Name"}, {"", ""}, {"PARITY", "P"}});
     }
     static QString text(TableModel& m, int row, int column = 0) { return m.data(m.index(row, column)).toString(); }
 

@@ -22,9 +22,9 @@ struct ChildBodyRegistration {
 };
 
 // Defines a child body: VV_CHILD_BODY(appendRecords) { ... args[0] ... }
-#define VV_CHILD_BODY(name)                                                                        \
-    static void name(const ::vv::test::ChildArgs& args);                                           \
-    static const ::vv::test::ChildBodyRegistration name##Registration(#name, name);               \
+#define VV_CHILD_BODY(name)                                                         \
+    static void name(const ::vv::test::ChildArgs& args);                            \
+    static const ::vv::test::ChildBodyRegistration name##Registration(#name, name); \
     static void name([[maybe_unused]] const ::vv::test::ChildArgs& args)
 
 // A started child.

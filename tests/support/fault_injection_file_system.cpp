@@ -90,7 +90,7 @@ FaultInjectionFileSystem::FaultInjectionFileSystem(db::FileSystem& base) : base_
 FaultInjectionFileSystem::~FaultInjectionFileSystem() = default;
 
 std::shared_ptr<FaultInjectionFileSystem::Tracked> FaultInjectionFileSystem::track(const std::string& path,
-                                                                                    bool existedBefore) {
+                                                                                   bool existedBefore) {
     auto& entry = tracked_[path];
     if (!entry) {
         entry = std::make_shared<Tracked>();
@@ -105,30 +105,28 @@ std::unique_ptr<db::File> FaultInjectionFileSystem::open(const std::string& path
     std::unique_ptr<db::File> inner;
     std::shared_ptr<Tracked> tracked;
     switch (mode) {
-    case OpenMode::ReadOnly:
-        inner = base_.open(path, mode);
-        break;
-    case OpenMode::ReadWrite:
-        inner = base_.open(path, mode);
-        tracked = track(path, true);
-        break;
-    case OpenMode::CreateNew:
-        inner = base_.open(path, mode);
-        tracked_.erase(path);
-        tracked = track(path, false);
-        tracked->changed = true;
-        break;
-    case OpenMode::CreateTruncate: {
-        const bool existed = base_.exists(path);
-        tracked = track(path, existed);
-        if (!tracked->known) {  // keep what the truncation is about to destroy
-            tracked->durable = readAll(*base_.open(path, OpenMode::ReadOnly));
-            tracked->existed = tracked->known = true;
+        case OpenMode::ReadOnly: inner = base_.open(path, mode); break;
+        case OpenMode::ReadWrite:
+            inner = base_.open(path, mode);
+            tracked = track(path, true);
+            break;
+        case OpenMode::CreateNew:
+            inner = base_.open(path, mode);
+            tracked_.erase(path);
+            tracked = track(path, false);
+            tracked->changed = true;
+            break;
+        case OpenMode::CreateTruncate: {
+            const bool existed = base_.exists(path);
+            tracked = track(path, existed);
+            if (!tracked->known) {  // keep what the truncation is about to destroy
+                tracked->durable = readAll(*base_.open(path, OpenMode::ReadOnly));
+                tracked->existed = tracked->known = true;
+            }
+            inner = base_.open(path, mode);
+            tracked->changed = true;
+            break;
         }
-        inner = base_.open(path, mode);
-        tracked->changed = true;
-        break;
-    }
     }
     auto file = std::make_unique<TrackedFile>(*this, std::move(inner), std::move(tracked));
     openFiles_.insert(file.get());

@@ -225,16 +225,16 @@ std::unique_ptr<db::File> MemoryFileSystem::open(const std::string& path, OpenMo
     auto it = state_->files.find(path);
     std::shared_ptr<Node> node = it == state_->files.end() ? nullptr : it->second;
     switch (mode) {
-    case OpenMode::ReadWrite:
-    case OpenMode::ReadOnly:
-        if (!node) fail(ErrorKind::FileNotFound, path, "open failed: no such file");
-        break;
-    case OpenMode::CreateNew:
-        if (node) fail(ErrorKind::Io, path, "open failed: the file exists");
-        break;
-    case OpenMode::CreateTruncate:
-        if (node) node->data.clear();  // the same file, so its locks stay
-        break;
+        case OpenMode::ReadWrite:
+        case OpenMode::ReadOnly:
+            if (!node) fail(ErrorKind::FileNotFound, path, "open failed: no such file");
+            break;
+        case OpenMode::CreateNew:
+            if (node) fail(ErrorKind::Io, path, "open failed: the file exists");
+            break;
+        case OpenMode::CreateTruncate:
+            if (node) node->data.clear();  // the same file, so its locks stay
+            break;
     }
     if (!node) {
         node = std::make_shared<Node>();

@@ -26,8 +26,6 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
-std::string fixturePath(const std::string& relative) {
-    return std::string(VV_TEST_DATA_DIR) + "/" + relative;
-}
+std::string fixturePath(const std::string& relative) { return std::string(VV_TEST_DATA_DIR) + "/" + relative; }
 
 }  // namespace vv::test

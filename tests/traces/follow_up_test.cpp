@@ -21,7 +21,8 @@ TEST(OfficeDays, TheNextOfficeDaySkipsClosedWeekdaysAndDates) {
         {hotel, ymd(2026, 12, 12), ymd(2026, 12, 14)},  // Saturday -> Monday
         {hotel, ymd(2026, 12, 14), ymd(2026, 12, 15)},  // Monday -> Tuesday
         {closedMondaysAndChristmas, ymd(2026, 12, 11), ymd(2026, 12, 15)},
-        {closedMondaysAndChristmas, ymd(2026, 12, 24), ymd(2026, 12, 29)},  // Christmas Friday, then the weekend and Monday
+        {closedMondaysAndChristmas, ymd(2026, 12, 24),
+         ymd(2026, 12, 29)},  // Christmas Friday, then the weekend and Monday
     };
     for (const auto& c : cases) EXPECT_EQ(c.days.nextAfter(c.from), c.expected) << c.from.display();
 }
@@ -54,7 +55,8 @@ TEST(OfficeDays, ClosedDaysAreReadWordByWordOrRefused) {
          ";",
          {"\"Saturnalia\" is not a weekday (Sun or Sunday, Mon or Monday...)",
           "\"Sunny\" is not a weekday (Sun or Sunday, Mon or Monday...)"}},
-        {"Sa Sund;", ";",
+        {"Sa Sund;",
+         ";",
          {"\"Sa\" is not a weekday (Sun or Sunday, Mon or Monday...)",
           "\"Sund\" is not a weekday (Sun or Sunday, Mon or Monday...)"}},
         {"Sat;12/14/26;12/15/26", "Sat;", {"\"12/14/26;12/15/26\" is not a date (MM/DD/yy)"}},

@@ -17,16 +17,33 @@ db::Date ymd(int y, int m, int d) { return db::Date::fromYmd(y, m, d); }
 TEST(NextTrace, TheFollowUpIsANewOpenTraceForTheSameContactStampedAsAdded) {
     test::TempDir dir;
     test::fillTable(dir.str(), "TRACES.DBF",
-                    {{{"FILE_CODE", "ACME"}, {"EVENT_NO", "12"}, {"TRACE_DATE", "12/01/26"}, {"TRACE_CODE", "FU"},
-                      {"TRACE_DESC", "Follow up"}, {"ACCT_NAME", "Acme Travel"}, {"ADDR1", "PO Box 7"},
-                      {"CITY", "Reno"}, {"C_SAL", "Ms."}, {"C_FIRST", "Jane"}, {"C_LAST", "Doe"},
-                      {"C_PHONE", "555-0101"}, {"EMAIL", "jane@acme.example"}, {"SALES_ID", "ABC"},
-                      {"U_CODE1", "U1"}, {"STATUS", "C"}, {"COMP_DATE", "12/11/26"}, {"COMP_BY", "XXX"},
-                      {"MEMO", "Talked about the summer rates"}, {"KEY", "000000000000001"}, {"ADD_METH", "A"},
-                      {"EXPORTED", "12/02/26"}, {"BOOK_NAME", "Summer"}}});
+                    {{{"FILE_CODE", "ACME"},
+                      {"EVENT_NO", "12"},
+                      {"TRACE_DATE", "12/01/26"},
+                      {"TRACE_CODE", "FU"},
+                      {"TRACE_DESC", "Follow up"},
+                      {"ACCT_NAME", "Acme Travel"},
+                      {"ADDR1", "PO Box 7"},
+                      {"CITY", "Reno"},
+                      {"C_SAL", "Ms."},
+                      {"C_FIRST", "Jane"},
+                      {"C_LAST", "Doe"},
+                      {"C_PHONE", "555-0101"},
+                      {"EMAIL", "jane@acme.example"},
+                      {"SALES_ID", "ABC"},
+                      {"U_CODE1", "U1"},
+                      {"STATUS", "C"},
+                      {"COMP_DATE", "12/11/26"},
+                      {"COMP_BY", "XXX"},
+                      {"MEMO", "Talked about the summer rates"},
+                      {"KEY", "000000000000001"},
+                      {"ADD_METH", "A"},
+                      {"EXPORTED", "12/02/26"},
+                      {"BOOK_NAME", "Summer"}}});
     auto traces = db::Table::open(dir.str(), "TRACES.DBF");
     const db::Date today = ymd(2026, 12, 11);
-    const uint32_t added = appendNextTrace(*traces, 1, ymd(2026, 12, 18), {shared::EntryKind::Existing, today, [] { return std::string("K2"); }});
+    const uint32_t added = appendNextTrace(*traces, 1, ymd(2026, 12, 18),
+                                           {shared::EntryKind::Existing, today, [] { return std::string("K2"); }});
     ASSERT_EQ(added, 2u);
     traces->go(2);
     for (const char* field : {"FILE_CODE", "ACCT_NAME", "ADDR1", "CITY", "C_SAL", "C_FIRST", "C_LAST", "C_PHONE",
@@ -55,10 +72,10 @@ TEST(OfficeDayMove, OverdueMeansOpenAndBeforeTodayWithinTheListsFilter) {
     test::TempDir dir;
     test::fillTable(dir.str(), "TRACES.DBF",
                     {{{"FILE_CODE", "A"}, {"TRACE_DATE", "12/01/26"}, {"STATUS", "O"}},
-                     {{"FILE_CODE", "B"}, {"TRACE_DATE", "12/02/26"}, {"STATUS", "C"}},  // closed
-                     {{"FILE_CODE", "A"}, {"TRACE_DATE", "12/11/26"}, {"STATUS", "O"}},  // due today
-                     {{"FILE_CODE", "A"}, {"STATUS", "O"}},                              // no date: drawn red
-                     {{"FILE_CODE", "C"}, {"TRACE_DATE", "11/30/26"}, {"STATUS", "O"}}}); // outside the filter
+                     {{"FILE_CODE", "B"}, {"TRACE_DATE", "12/02/26"}, {"STATUS", "C"}},    // closed
+                     {{"FILE_CODE", "A"}, {"TRACE_DATE", "12/11/26"}, {"STATUS", "O"}},    // due today
+                     {{"FILE_CODE", "A"}, {"STATUS", "O"}},                                // no date: drawn red
+                     {{"FILE_CODE", "C"}, {"TRACE_DATE", "11/30/26"}, {"STATUS", "O"}}});  // outside the filter
     auto traces = db::Table::open(dir.str(), "TRACES.DBF");
     traces->setFilter("file_code = 'A' .or. file_code = 'B'");
     traces->go(3);

@@ -36,8 +36,8 @@ TEST(TraceFilterTest, EachCriterion) {
         return e;
     };
     const std::vector<Case> cases{
-        {"file code padded", with([](auto& e) { e.fileCode = "ABC"; }), "File_code = 'ABC       '",
-         "File Code = ABC", 0, "File: ABC"},
+        {"file code padded", with([](auto& e) { e.fileCode = "ABC"; }), "File_code = 'ABC       '", "File Code = ABC",
+         0, "File: ABC"},
         {"event number aligned", with([](auto& e) { e.eventNo = "12"; }), "Event_no = '    12'", "Event # = 12", -1,
          ""},
         {"last name", with([](auto& e) { e.lastName = "SM"; }), "Upper(c_last) = 'SM'", "Last Name = SM", -1, ""},
@@ -47,7 +47,10 @@ TEST(TraceFilterTest, EachCriterion) {
          "Trace Types: FU"},
         {"status", with([](auto& e) { e.status = "O"; }), "Status = 'O'", "Status = O", -1, ""},
         {"blank status", with([](auto& e) { e.status = "   "; }), "", "All Traces", -1, ""},
-        {"trace dates", with([](auto& e) { e.begin = kJul1; e.end = kJul31; }),
+        {"trace dates", with([](auto& e) {
+             e.begin = kJul1;
+             e.end = kJul31;
+         }),
          "dtos(trace_date) >= '20240701' .and. dtos(trace_date) <= '20240731'", "Dates Between 07/01/24 and 07/31/24",
          1, "Dates: Between 07/01/24 and 07/31/24"},
         {"trace date from", with([](auto& e) { e.begin = kJul1; }), "dtos(trace_date) >= '20240701'",

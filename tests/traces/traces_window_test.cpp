@@ -116,8 +116,8 @@ TEST_F(TracesWindowTest, RowsDueBeforeTodayAreRedDueTodayIsNot) {
     QAbstractItemModel* model = w->grid()->model();
     ASSERT_EQ(model->rowCount(), 3);
     auto colour = [&](int row) { return model->index(row, 4).data(Qt::ForegroundRole).value<QColor>(); };
-    EXPECT_EQ(colour(0), QColor(Qt::red));   // 07/10/24
-    EXPECT_NE(colour(2), QColor(Qt::red));   // today
+    EXPECT_EQ(colour(0), QColor(Qt::red));  // 07/10/24
+    EXPECT_NE(colour(2), QColor(Qt::red));  // today
 }
 
 TEST_F(TracesWindowTest, CompleteClosesEverySelectedTraceAndHandsTheLastToTheQuickCall) {

@@ -72,12 +72,9 @@ TEST_F(ScorecardTest, SelectionsAndTheAccountFilterNarrowTheRowsAndTheirTotals) 
         std::vector<std::string> codes;
     };
     const Case cases[] = {
-        {{.salesId = "ab"}, {"ACME", "CASA"}},
-        {{.segment = "GOVT"}, {"BOLT"}},
-        {{.nameContains = "SONS"}, {"BOLT"}},
-        {{.flag = ScorecardFlag::BelowPace}, {"ACME"}},
-        {{.flag = ScorecardFlag::NoTrace}, {"BOLT"}},
-        {{.salesId = "AB", .flag = ScorecardFlag::NoTrace}, {}},
+        {{.salesId = "ab"}, {"ACME", "CASA"}},        {{.segment = "GOVT"}, {"BOLT"}},
+        {{.nameContains = "SONS"}, {"BOLT"}},         {{.flag = ScorecardFlag::BelowPace}, {"ACME"}},
+        {{.flag = ScorecardFlag::NoTrace}, {"BOLT"}}, {{.salesId = "AB", .flag = ScorecardFlag::NoTrace}, {}},
     };
     for (const Case& c : cases) {
         const Scorecard selected = selectRows(card, c.selection);

@@ -12,10 +12,9 @@ TEST(MoneyTest, ParsesFieldTextToExactCents) {
         const char* text;
         std::optional<int64_t> cents;
     } cases[] = {
-        {"1074.00", 107400}, {"  89.5", 8950}, {"89.50  ", 8950}, {".25", 25},    {"7", 700},
-        {"", 0},             {"   ", 0},       {"-3.5", -350},    {"+2.01", 201}, {"0.105", 11},
-        {"0.104", 10},       {"-0.105", -11},  {"12.", 1200},     {"1.2.3", {}},  {"abc", {}},
-        {".", {}},           {"-", {}},        {"1 2", {}},
+        {"1074.00", 107400}, {"  89.5", 8950}, {"89.50  ", 8950}, {".25", 25},   {"7", 700},    {"", 0},
+        {"   ", 0},          {"-3.5", -350},   {"+2.01", 201},    {"0.105", 11}, {"0.104", 10}, {"-0.105", -11},
+        {"12.", 1200},       {"1.2.3", {}},    {"abc", {}},       {".", {}},     {"-", {}},     {"1 2", {}},
     };
     for (const Case& c : cases) {
         const std::optional<Money> m = Money::parse(c.text);
@@ -32,8 +31,8 @@ TEST(MoneyTest, WritesTwoDecimalsOrRoundsToWhole) {
         int decimals;
         const char* text;
     } cases[] = {
-        {107400, 2, "1074.00"}, {5, 2, "0.05"},  {-5, 2, "-0.05"}, {0, 2, "0.00"},  {-107400, 2, "-1074.00"},
-        {107450, 0, "1075"},    {107449, 0, "1074"}, {-150, 0, "-2"}, {-49, 0, "0"}, {1234, 4, "12.3400"},
+        {107400, 2, "1074.00"}, {5, 2, "0.05"},      {-5, 2, "-0.05"}, {0, 2, "0.00"}, {-107400, 2, "-1074.00"},
+        {107450, 0, "1075"},    {107449, 0, "1074"}, {-150, 0, "-2"},  {-49, 0, "0"},  {1234, 4, "12.3400"},
     };
     for (const Case& c : cases) EXPECT_EQ(Money::fromCents(c.cents).toString(c.decimals), c.text) << c.cents;
 }
@@ -68,16 +67,26 @@ TEST(AccountTotalsTest, DeletingADayTakesItBackOut) {
         TrackedDay day;
         YearToDate after;
     } cases[] = {
-        {"everything taken back leaves exact zeros", {10, m("1000.00"), m("100.00")}, {{}, 10, m("1000.00")},
+        {"everything taken back leaves exact zeros",
+         {10, m("1000.00"), m("100.00")},
+         {{}, 10, m("1000.00")},
          {0, m("0"), m("0")}},
-        {"tenths that binary floating point cannot hold", {3, m("0.30"), m("0.10")}, {{}, 1, m("0.10")},
+        {"tenths that binary floating point cannot hold",
+         {3, m("0.30"), m("0.10")},
+         {{}, 1, m("0.10")},
          {2, m("0.20"), m("0.10")}},
-        {"the rate follows the rest", {13, m("1300.11"), m("100.01")}, {{}, 3, m("100.11")},
+        {"the rate follows the rest",
+         {13, m("1300.11"), m("100.01")},
+         {{}, 3, m("100.11")},
          {10, m("1200.00"), m("120.00")}},
         {"rounded to the cent", {4, m("100.00"), m("25.00")}, {{}, 1, m("0")}, {3, m("100.00"), m("33.33")}},
-        {"no revenue left keeps the old rate", {5, m("50.00"), m("10.00")}, {{}, 2, m("50.00")},
+        {"no revenue left keeps the old rate",
+         {5, m("50.00"), m("10.00")},
+         {{}, 2, m("50.00")},
          {3, m("0"), m("10.00")}},
-        {"more rooms taken than counted keeps the old rate", {1, m("80.00"), m("80.00")}, {{}, 2, m("40.00")},
+        {"more rooms taken than counted keeps the old rate",
+         {1, m("80.00"), m("80.00")},
+         {{}, 2, m("40.00")},
          {-1, m("40.00"), m("80.00")}},
     };
     for (const Case& c : cases) EXPECT_EQ(withoutDay(c.before, c.day), c.after) << c.what;

@@ -27,7 +27,8 @@ class ScorecardWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::makeScorecardHotel(dir.str());
-        window = std::make_unique<TAccountProduction>(dir.str(), [this](const std::string& code) { opened.push_back(code); });
+        window = std::make_unique<TAccountProduction>(dir.str(),
+                                                      [this](const std::string& code) { opened.push_back(code); });
         window->findChild<QDateEdit*>(QStringLiteral("AsOfDate"))->setDate(QDate(2028, 2, 29));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -49,7 +50,8 @@ TEST_F(ScorecardWindowTest, FiltersSortingAndOpeningTheCalls) {
         window->grab().save(QString::fromLocal8Bit(pictures) + QStringLiteral("/account_production.png"));
     EXPECT_EQ(codesShown(), (std::vector<std::string>{"ACME", "BOLT", "CASA"}));
     auto* totals = window->findChild<QLabel*>(QStringLiteral("TotalsLabel"));
-    EXPECT_TRUE(totals->text().startsWith(QStringLiteral("3 accounts.  Room nights 49 (last year 60"))) << totals->text().toStdString();
+    EXPECT_TRUE(totals->text().startsWith(QStringLiteral("3 accounts.  Room nights 49 (last year 60")))
+        << totals->text().toStdString();
 
     // Pick "No trace" from the drop-down with the keyboard.
     auto* flag = window->findChild<QComboBox*>(QStringLiteral("FlagChoice"));
@@ -97,7 +99,11 @@ TEST_F(ScorecardWindowTest, SaveListWritesWhatTheListShowsInItsOrder) {
     std::stringstream text;
     text << std::ifstream(path).rdbuf();
     const std::string csv = text.str();
-    EXPECT_EQ(csv.rfind("\xEF\xBB\xBF" "File Code,Account,Sales,", 0), 0u) << csv;
+    EXPECT_EQ(csv.rfind("\xEF\xBB\xBF"
+                        "File Code,Account,Sales,",
+                        0),
+              0u)
+        << csv;
     EXPECT_LT(csv.find("ACME,Acme Travel,AB,CORP,30,3400.00"), csv.find("BOLT,")) << csv;
     EXPECT_NE(csv.find("2027-11-30"), std::string::npos) << csv;  // ISO dates
 }

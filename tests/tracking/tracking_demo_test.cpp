@@ -81,8 +81,7 @@ TEST(TrackingDemoTest, EntersAndDeletesADayOnTheDemoHotel) {
 
         shared::TableModel& model = w.grid()->tableModel();
         for (int row = 0; row < model.rowCount(); ++row)
-            if (model.recnoAt(row) == added)
-                w.grid()->setCurrentIndex(model.index(row, 1));
+            if (model.recnoAt(row) == added) w.grid()->setCurrentIndex(model.index(row, 1));
         ASSERT_EQ(w.mainTable()->recno(), added);
         recorded.ui->yesNoAnswer = true;
         w.deleteAction()->trigger();

@@ -88,9 +88,12 @@ TEST_F(TrackingEntryTest, CorpNoCheckFillsSalespersonAndOnlyAnEmptySegmentWhenAd
         const CorpNoCheck check = entry_.checkCorpNo(c.kind);
         EXPECT_EQ(check.outcome, c.outcome) << (c.kind == shared::EntryKind::New ? "new " : "existing ") << c.corpNo;
         EXPECT_EQ(check.accountName, c.outcome == CorpNoCheck::Outcome::Found ? "Acme Travel" : "");
-        EXPECT_EQ(sales().getText("CORP_NO"), c.corpNoAfter) << (c.kind == shared::EntryKind::New ? "new " : "existing ") << c.corpNo;
-        EXPECT_EQ(sales().getText("SALES_ID"), c.salesIdAfter) << (c.kind == shared::EntryKind::New ? "new " : "existing ") << c.corpNo;
-        EXPECT_EQ(sales().getText("SEGMENT"), c.segmentAfter) << (c.kind == shared::EntryKind::New ? "new " : "existing ") << c.corpNo;
+        EXPECT_EQ(sales().getText("CORP_NO"), c.corpNoAfter)
+            << (c.kind == shared::EntryKind::New ? "new " : "existing ") << c.corpNo;
+        EXPECT_EQ(sales().getText("SALES_ID"), c.salesIdAfter)
+            << (c.kind == shared::EntryKind::New ? "new " : "existing ") << c.corpNo;
+        EXPECT_EQ(sales().getText("SEGMENT"), c.segmentAfter)
+            << (c.kind == shared::EntryKind::New ? "new " : "existing ") << c.corpNo;
         sales().cancel();
     }
 }
@@ -129,8 +132,15 @@ TEST_F(TrackingEntryTest, RateCodesAreLookedUpExactly) {
 }
 
 TEST_F(TrackingEntryTest, SavingANewRecordDerivesRevenueAccountValuesAndStamps) {
-    startNew({{"CORP_NO", "C100"}, {"SEGMENT", "GOVT"}, {"SALES_ID", "AB"}, {"ROOMS", "12"}, {"RATE", "89.50"},
-              {"RMREV", "5"}, {"POST_METH", "Q"}, {"LOCCODE", "OTHER"}, {"STATE", "TX"}});
+    startNew({{"CORP_NO", "C100"},
+              {"SEGMENT", "GOVT"},
+              {"SALES_ID", "AB"},
+              {"ROOMS", "12"},
+              {"RATE", "89.50"},
+              {"RMREV", "5"},
+              {"POST_METH", "Q"},
+              {"LOCCODE", "OTHER"},
+              {"STATE", "TX"}});
     auto stored = save(shared::EntryKind::New);
     EXPECT_EQ(stored->getText("RMREV"), "1074.00");
     EXPECT_EQ(stored->getText("SEG_TYPE"), "G") << "the type of the record's own segment";
@@ -212,8 +222,19 @@ TEST_F(TrackingEntryTest, ExtendedStayIsStoredNUnlessTicked) {
         const char* expected;
     } cases[] = {
         {"Add", [&] { startNew(); }, "N"},
-        {"the record after a new one", [&] { sales().append(); entry_.writeNextRecord(true); }, "N"},
-        {"Edit of a record stored blank", [&] { sales().go(1); sales().edit(); entry_.fillBlanks(); }, "N"},
+        {"the record after a new one",
+         [&] {
+             sales().append();
+             entry_.writeNextRecord(true);
+         },
+         "N"},
+        {"Edit of a record stored blank",
+         [&] {
+             sales().go(1);
+             sales().edit();
+             entry_.fillBlanks();
+         },
+         "N"},
         {"Edit of a ticked record",
          [&] {
              sales().go(2);
@@ -236,8 +257,12 @@ TEST_F(TrackingEntryTest, ExtendedStayIsStoredNUnlessTicked) {
 
 TEST_F(TrackingEntryTest, TheNextRecordCarriesTheDateAndWithKeepFieldsTheRest) {
     for (const bool keep : {true, false}) {
-        startNew({{"DATE", "04/30/24"}, {"CORP_NO", "C100"}, {"SEGMENT", "CORP"}, {"SALES_ID", "AB"},
-                  {"ROOMS", "2"}, {"RATE", "10"}});
+        startNew({{"DATE", "04/30/24"},
+                  {"CORP_NO", "C100"},
+                  {"SEGMENT", "CORP"},
+                  {"SALES_ID", "AB"},
+                  {"ROOMS", "2"},
+                  {"RATE", "10"}});
         save(shared::EntryKind::New);
         sales().append();
         entry_.writeNextRecord(keep);

@@ -26,7 +26,10 @@ TEST(TrackingFilterTest, BuildsTheExpressionAndTheSentence) {
         {kMarch1, {}, "", "dtos(date) >= '20050301'", "Dates Later Than 2005-03-01"},
         {{}, kMarch31, "", "dtos(date) <= '20050331'", "Dates Earlier Than 2005-03-31"},
         {{}, {}, "ABC", "corp_no = 'ABC'", "Corp No = ABC"},
-        {{}, kMarch31, "C9", "dtos(date) <= '20050331' .and. corp_no = 'C9'",
+        {{},
+         kMarch31,
+         "C9",
+         "dtos(date) <= '20050331' .and. corp_no = 'C9'",
          "Dates Earlier Than 2005-03-31 and Corp No = C9"},
         {kMarch1, kMarch31, "C9", "dtos(date) >= '20050301' .and. dtos(date) <= '20050331' .and. corp_no = 'C9'",
          "Dates Between 2005-03-01 and 2005-03-31 and Corp No = C9"},
@@ -46,10 +49,9 @@ TEST(TrackingFilterTest, BuildsTheExpressionAndTheSentence) {
 
 TEST(TrackingFilterTest, DescriptionUsesTheShortDateFormat) {
     const TrackingFilterTexts t = buildTrackingFilter({kMarch1, kMarch31, ""});
-    const QString expected = QStringLiteral("Dates Between ") +
-                             QLocale::system().toString(QDate(2005, 3, 1), QLocale::ShortFormat) +
-                             QStringLiteral(" and ") +
-                             QLocale::system().toString(QDate(2005, 3, 31), QLocale::ShortFormat);
+    const QString expected =
+        QStringLiteral("Dates Between ") + QLocale::system().toString(QDate(2005, 3, 1), QLocale::ShortFormat) +
+        QStringLiteral(" and ") + QLocale::system().toString(QDate(2005, 3, 31), QLocale::ShortFormat);
     EXPECT_EQ(t.description, expected);
 }
 

@@ -61,8 +61,10 @@ protected:
     static void typeInto(QLineEdit* edit, const char* text, bool leave = true) {
         edit->setFocus(Qt::MouseFocusReason);
         edit->selectAll();
-        if (*text) QTest::keyClicks(edit, text);
-        else QTest::keyClick(edit, Qt::Key_Delete);
+        if (*text)
+            QTest::keyClicks(edit, text);
+        else
+            QTest::keyClick(edit, Qt::Key_Delete);
         if (leave) {
             QTest::keyClick(edit, Qt::Key_Tab);
             QCoreApplication::processEvents();  // messages wait until the focus change is over
@@ -346,9 +348,8 @@ TEST_F(TrackingWindowTest, EditOfALockedRecordAsksInItsOwnWords) {
 
     recorded_.ui->retryAnswers = {true};  // try once more, then give up
     w->editAction()->trigger();
-    EXPECT_EQ(recorded_.ui->retryQuestions,
-              (std::vector<QString>{QStringLiteral("Cannot Edit Record...try again?"),
-                                    QStringLiteral("Cannot Edit Record...try again?")}));
+    EXPECT_EQ(recorded_.ui->retryQuestions, (std::vector<QString>{QStringLiteral("Cannot Edit Record...try again?"),
+                                                                  QStringLiteral("Cannot Edit Record...try again?")}));
     EXPECT_TRUE(w->inEntryMode());
     EXPECT_EQ(w->mainTable()->state(), db::Table::State::Browse);
     w->cancelButton()->click();
