@@ -61,6 +61,10 @@ int exportCommand(int argc, char** argv) {
         std::cerr << "vekvoro-admin: Can Not Perform Export Process! " << r.problem << '\n';
         return 1;
     }
+    if (r.outcome == data::ExportOutcome::NothingNew) {
+        std::cout << data::kNothingNewMessage << '\n';
+        return 0;
+    }
     std::cout << "Calls Exported: " << r.counts.calls << "\nTraces Exported: " << r.counts.traces
               << "\nTracking Exported: " << r.counts.tracking << '\n';
     for (const auto& note : r.notes) std::cerr << note << '\n';

@@ -69,10 +69,23 @@ void removeTableFiles(const std::string& folder, const TableDef& def) {
     for (const auto& f : tableFiles(folder, def)) fs::remove(f);
 }
 
-// Makes the export table anew and empty, with no index.
+// Makes the export table anew and empty, with the catalogue's tags, so
+// that a check of the data folder finds its index as for any other table.
 void recreate(const std::string& folder, const TableDef& def) {
     removeTableFiles(folder, def);
     createTable(folder, def);
+    if (def.tags.empty()) return;
+    db::OpenOptions exclusive;
+    exclusive.exclusive = true;
+    auto table = db::Table::open(folder, def.fileName, exclusive);
+    for (const TagDef& tag : def.tags) table->addTag(tag.name, tag.expression, tag.descending);
+}
+
+// How many records the staged export tables hold.
+uint64_t stagedRecords(const std::string& staging) {
+    uint64_t records = 0;
+    for (const TableDef* def : exportTables()) records += db::Table::open(staging, def->fileName)->recordCount();
+    return records;
 }
 
 std::string stamp() {
@@ -240,6 +253,15 @@ static ExportResult runExportSteps(const ExportRequest& request, const ExportHoo
     stageOutbox(outbox, staging, result);
     const auto staged = stageChosenRecords(request.dataFolder, staging, request.choice, hooks, result);
     checkpoint(hooks, "staged");
+    if (stagedRecords(staging) == 0) {
+        // An empty archive would push the last real one aside: the
+        // salesperson would carry nothing to the full edition.
+        std::error_code ec;
+        fs::remove_all(staging, ec);
+        result.outcome = ExportOutcome::NothingNew;
+        rememberExportLocation(request.dataFolder, request.rememberAs.empty() ? request.location : request.rememberAs);
+        return result;
+    }
 
     if (hooks.progress) hooks.progress("Copying Files...");
     // The new archive is written beside the one it replaces, checked, and

@@ -82,7 +82,12 @@ enum class ExportOutcome {
     DestinationRefused,  // the test file could not be made there: nothing exported or marked
     ArchiveFailed,       // no archive: nothing marked, the outbox as it was, EXPDATE unchanged
     Busy,                // another export holds the export lock: nothing changed
+    NothingNew,          // no record to send: no archive written, VEKEXPORT.ZIP left as it was
 };
+
+// The message for ExportOutcome::NothingNew.
+inline constexpr const char* kNothingNewMessage =
+    "There is nothing new to export. The last VEKEXPORT.ZIP was left as it was.";
 
 // The message for ExportOutcome::Busy.
 inline constexpr const char* kExportBusyMessage =

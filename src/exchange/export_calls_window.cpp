@@ -217,6 +217,10 @@ void TExportCalls::runExport() {
                                      QStringLiteral("\n\nNothing was marked exported; the records go with the "
                                                     "next export."));
             break;
+        case data::ExportOutcome::NothingNew:
+            ui.information(this, QString::fromLatin1(data::kNothingNewMessage));
+            showStatus(QString::fromLatin1(data::kNothingNewMessage));
+            return;  // nothing written or marked
         case data::ExportOutcome::Finished: break;
     }
     finish(result);

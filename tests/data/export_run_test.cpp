@@ -1,4 +1,5 @@
 #include "data/export_run.h"
+#include "data/index_rebuild.h"
 
 #include <gtest/gtest.h>
 
@@ -318,6 +319,26 @@ TEST_F(ExportTest, AValueThatDoesNotFitIsNamedAndLeftOutUnmarkedWithoutAskingAbo
     EXPECT_NE(r.notes[0].find("LONGCODE"), std::string::npos) << r.notes[0];
     EXPECT_NE(r.notes[0].find("not exported"), std::string::npos) << r.notes[0];
     EXPECT_EQ(exportedStamps("SALECALL.DBF"), (std::vector<Date>{kToday, kLastWeek}));
+}
+
+TEST_F(ExportTest, NothingNewWritesNoArchiveAndLeavesTheLastOneAsItWas) {
+    addCall("ACME", kLastWeek, kYesterday, kLastWeek);
+    const auto first = run();
+    ASSERT_EQ(first.outcome, ExportOutcome::Finished) << first.problem;
+    const auto again = run();
+    EXPECT_EQ(again.outcome, ExportOutcome::NothingNew);
+    EXPECT_TRUE(again.earlierArchive.empty());
+    EXPECT_EQ(archivedKeys(first.archivePath), (std::set<std::string>{"00471114050904A"})) << "the archive stays";
+    std::size_t archives = 0;
+    for (const auto& entry : fs::directory_iterator(out)) archives += entry.path().extension() == ".ZIP";
+    EXPECT_EQ(archives, 1u) << "no dated copy of an empty run";
+}
+
+TEST_F(ExportTest, TheOutboxKeepsItsTagsSoTheCheckStaysClean) {
+    addCall("ACME", kLastWeek, kYesterday, kLastWeek);
+    ASSERT_EQ(run().outcome, ExportOutcome::Finished);
+    const auto problems = checkIndexes(data);
+    for (const auto& p : problems) ADD_FAILURE() << p.table << ": " << p.message;
 }
 
 TEST_F(ExportTest, TheEarlierArchiveIsKeptUnderADatedName) {
