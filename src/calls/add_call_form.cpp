@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "shared/standard_lookups.h"
 #include "shared/account_statistics.h"
 #include "shared/contact_pick.h"
 #include "calls/call_store.h"
@@ -113,24 +114,11 @@ void TAddCall::build() {
         if (label) descriptions_.push_back(label);
         return f;
     };
-    const shared::LookupRequest salespeople{"mastper",
-                                            "",
-                                            "sales_id",
-                                            "",
-                                            "Salesperson Lookup",
-                                            {"sales_id", "sfirst", "slast"},
-                                            {"Sales Id", "First Name", "Last Name"}};
+    const shared::LookupRequest salespeople = shared::salespersonLookup();
 
     accountName_ = blueLabel(this);
-    fileCode_ = code("FILE_CODE", accountName_,
-                     {"account",
-                      "acct_name",
-                      "file_code",
-                      "",
-                      "Account Lookup",
-                      {"file_code", "acct_name", "sales_id"},
-                      {"File Code", "Account Name", "Sales Id"}},
-                     QStringLiteral("Account Not Found!"), QStringLiteral("Invalid File Code"),
+    fileCode_ = code("FILE_CODE", accountName_, shared::accountLookup(), QStringLiteral("Account Not Found!"),
+                     QStringLiteral("Invalid File Code"),
                      [this](const std::string& c) { return rules_->fileCode(*calls_, c); });
     line(QStringLiteral("File Code:"), fileCode_, accountName_);
     text("EVENT_NO", true)->hide();

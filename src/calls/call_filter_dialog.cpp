@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "shared/standard_lookups.h"
 #include "shared/field_captions.h"
 #include "shared/filter_date.h"
 #include "shared/filter_fields.h"
@@ -26,9 +27,7 @@ TCallFilter::TCallFilter(db::Date today, QWidget* parent)
     setWindowFlag(Qt::WindowStaysOnTopHint);
 
     fileCode_ = shared::upperCaseEntry(this, 10);
-    addLookupRow(QStringLiteral("File Code:"), fileCode_,
-                 lookupOf("account", "file_code", "Account Lookup", {"file_code", "acct_name", "sales_id"},
-                          {"File Code", "Account Name", "Sales Id"}, "acct_name"));
+    addLookupRow(QStringLiteral("File Code:"), fileCode_, shared::accountLookup());
     acctName_ = shared::upperCaseEntry(this, 40);
     addRow(QStringLiteral("Account Name:"), acctName_);
     lastName_ = shared::upperCaseEntry(this, 20);
@@ -37,9 +36,7 @@ TCallFilter::TCallFilter(db::Date today, QWidget* parent)
     addRow(QStringLiteral("Call Dates:"), shared::dateRangeEntry(begin_, end_, this));
 
     salesId_ = shared::upperCaseEntry(this, 3);
-    addLookupRow(QStringLiteral("Salesperson:"), salesId_,
-                 lookupOf("mastper", "sales_id", "Salesperson Lookup", {"sales_id", "sfirst", "slast"},
-                          {"Sales Id", "First Name", "Last Name"}));
+    addLookupRow(QStringLiteral("Salesperson:"), salesId_, shared::salespersonLookup());
     callType_ = shared::upperCaseEntry(this, 3);
     addLookupRow(QStringLiteral("Call Type:"), callType_,
                  lookupOf("salecode", "sale_code", "Sales Call Code Lookup", {"sale_code", "sale_desc"},

@@ -18,6 +18,7 @@
 #include "calls/call_report.h"
 #include "data/record_key.h"
 #include "db/table.h"
+#include "shared/standard_lookups.h"
 #include "shared/code_field.h"
 #include "shared/date_field.h"
 #include "shared/form_rows.h"
@@ -37,16 +38,6 @@ namespace {
 using shared::CodeField;
 using shared::EntryAction;
 using shared::LookupRequest;
-
-LookupRequest salespersonLookup() {
-    return {"mastper",
-            "",
-            "sales_id",
-            "",
-            "Salesperson Lookup",
-            {"sales_id", "sfirst", "slast"},
-            {"Sales Id", "First Name", "Last Name"}};
-}
 
 }  // namespace
 
@@ -97,13 +88,7 @@ void TSalesCalls::buildDetails() {
     {
         shared::CodeFieldSetup s;
         s.field = "FILE_CODE";
-        s.lookup = {"account",
-                    "acct_name",
-                    "file_code",
-                    "",
-                    "Account Lookup",
-                    {"file_code", "acct_name", "sales_id"},
-                    {"File Code", "Account Name", "Sales Id"}};
+        s.lookup = shared::accountLookup();
         s.texts = {QStringLiteral("Account Not Found!"), QStringLiteral("Invalid File Code")};
         s.lookUp =
             exitCheck([this](const std::string& code) { return rules_->fileCode(*mainTable(), code); }, accountName);
@@ -145,7 +130,7 @@ void TSalesCalls::buildDetails() {
     {
         shared::CodeFieldSetup s;
         s.field = "SALES_ID";
-        s.lookup = salespersonLookup();
+        s.lookup = shared::salespersonLookup();
         s.texts = {QStringLiteral("Unknown Salesperson!"), QStringLiteral("Invalid Sales ID")};
         s.lookUp =
             exitCheck([this](const std::string& code) { return rules_->salesId(*mainTable(), code); }, salespersonName);
@@ -198,7 +183,7 @@ void TSalesCalls::buildDetails() {
     {
         shared::CodeFieldSetup s;
         s.field = "SALES_ID2";
-        s.lookup = salespersonLookup();
+        s.lookup = shared::salespersonLookup();
         s.texts = {QStringLiteral("Unknown Salesperson!"), QStringLiteral("Invalid Sales ID")};
         s.lookUp = exitCheck([this](const std::string& code) { return rules_->salesId2(*mainTable(), code); }, ccName);
         salesId2_ = addCodeField(std::move(s), ccName, page);

@@ -347,6 +347,7 @@ ExportResult runExport(const ExportRequest& request, const ExportHooks& hooks) {
             case ExportOutcome::DestinationRefused: entry.result = "refused: " + r.problem; break;
             case ExportOutcome::ArchiveFailed: entry.result = "failed: " + r.problem; break;
             case ExportOutcome::Busy: entry.result = "refused: another export was running"; break;
+            case ExportOutcome::NothingNew: entry.result = "nothing new: no archive written"; break;
         }
         appendJournal(request.dataFolder, entry);
         return r;

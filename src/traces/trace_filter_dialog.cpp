@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "shared/standard_lookups.h"
 #include "shared/filter_date.h"
 #include "shared/filter_fields.h"
 
@@ -10,28 +11,14 @@ namespace vv::traces {
 TTraceFilter::TTraceFilter(const QString& caption, db::Date today, QWidget* parent)
     : FilterDialog(QString::fromLatin1(kTraceFilterCaption), caption, parent), today_(today) {
     fileCode_ = shared::upperCaseEntry(this, 10);
-    addLookupRow(QStringLiteral("File Code:"), fileCode_,
-                 {"account",
-                  "acct_name",
-                  "file_code",
-                  "",
-                  "Account Lookup",
-                  {"file_code", "acct_name", "sales_id"},
-                  {"File Code", "Account Name", "Sales Id"}});
+    addLookupRow(QStringLiteral("File Code:"), fileCode_, shared::accountLookup());
     eventNo_ = shared::upperCaseEntry(this, 40);
     addRow(QStringLiteral("Event No:"), eventNo_);
     lastName_ = shared::upperCaseEntry(this, 20);
     addRow(QStringLiteral("Last Name:"), lastName_);
     addRow(QStringLiteral("Trace Date:"), shared::dateRangeEntry(begin_, end_, this));
     salesId_ = shared::upperCaseEntry(this);
-    addLookupRow(QStringLiteral("Salesperson:"), salesId_,
-                 {"mastper",
-                  "",
-                  "sales_id",
-                  "",
-                  "Salesperson Lookup",
-                  {"sales_id", "sfirst", "slast"},
-                  {"Sales Id", "First Name", "Last Name"}});
+    addLookupRow(QStringLiteral("Salesperson:"), salesId_, shared::salespersonLookup());
     traceCode_ = shared::upperCaseEntry(this);
     addLookupRow(QStringLiteral("Trace Code:"), traceCode_,
                  {"traccode",

@@ -14,6 +14,7 @@
 
 #include "data/record_key.h"
 #include "db/table.h"
+#include "shared/standard_lookups.h"
 #include "shared/code_field.h"
 #include "shared/date_field.h"
 #include "shared/error_box.h"
@@ -95,13 +96,7 @@ void TTraces::buildDetails() {
     {
         shared::CodeFieldSetup s;
         s.field = "FILE_CODE";
-        s.lookup = {"account",
-                    "acct_name",
-                    "file_code",
-                    "",
-                    "Account Lookup",
-                    {"file_code", "acct_name", "sales_id"},
-                    {"File Code", "Account Name", "Sales Id"}};
+        s.lookup = shared::accountLookup();
         s.texts = {QStringLiteral("Account Not Found!"), QStringLiteral("Invalid File Code")};
         s.lookUp = traceExitCheck([this] { return rules_->fileCode(*mainTable()); }, accountName_);
         fileCode_ = addCodeField(std::move(s), accountName_, page);
@@ -132,13 +127,7 @@ void TTraces::buildDetails() {
         shared::CodeFieldSetup s;
         s.field = "SALES_ID";
         s.upperCase = false;
-        s.lookup = {"mastper",
-                    "",
-                    "sales_id",
-                    "",
-                    "Salesperson Lookup",
-                    {"sales_id", "sfirst", "slast"},
-                    {"Sales Id", "First Name", "Last Name"}};
+        s.lookup = shared::salespersonLookup();
         s.texts = {QStringLiteral("Unknown Salesperson!"), QStringLiteral("Invalid Sales ID")};
         s.lookUp = traceExitCheck([this] { return rules_->salesId(*mainTable()); }, salespersonName_);
         salesId_ = addCodeField(std::move(s), salespersonName_, page);
