@@ -95,8 +95,11 @@ public:
         for (const auto& name : names) {
             const std::string folder = db::joinPath(dataFolder, name);
             if (name.rfind(kStagingPrefix, 0) != 0 || !files.isFolder(folder)) continue;
-            const auto lock = FileLock::tryTake(db::joinPath(folder, kStagingLock), files);
+            auto lock = FileLock::tryTake(db::joinPath(folder, kStagingLock), files);
             if (!lock) continue;  // another import is using it
+            // An open file cannot go on Windows, nor its folder; the import
+            // lock keeps every other run out meanwhile.
+            lock.reset();
             files.removeTree(folder);
         }
     }

@@ -34,8 +34,10 @@ TEST(AdminExchange, ExportThenImportTheArchiveElsewhere) {
         EXPECT_EQ(listed.status, 0) << listed.out;
         EXPECT_NE(listed.out.find("EXPCALLS.DBF"), std::string::npos);
     }
-    // Nothing changed since: a second export of new records finds none.
-    EXPECT_NE(admin("export '" + data + "' --to '" + out + "'").out.find("Calls Exported: 0"), std::string::npos);
+    // Nothing changed since: a second export of new records finds none and
+    // leaves the archive as it was.
+    EXPECT_NE(admin("export '" + data + "' --to '" + out + "'").out.find("There is nothing new to export."),
+              std::string::npos);
 
     const Outcome imported = admin("import '" + other + "' '" + out + "/VEKEXPORT.ZIP'");
     ASSERT_EQ(imported.status, 0) << imported.out;

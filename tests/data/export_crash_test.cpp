@@ -138,8 +138,10 @@ protected:
         const std::set<std::string> somewhere = accountedFor();
         for (const auto& k : expected) EXPECT_EQ(somewhere.count(k), 1u) << k << " lost " << when;
         // And the next run, undisturbed, puts every one into an archive.
+        // (Nothing new when the stopped run had already placed its archive.)
         const auto r = runExport({data, out, ExportChoice::New, kToday, {}});
-        ASSERT_EQ(r.outcome, ExportOutcome::Finished) << r.problem << " " << when;
+        ASSERT_TRUE(r.outcome == ExportOutcome::Finished || r.outcome == ExportOutcome::NothingNew)
+            << r.problem << " " << when;
         const auto keys = archived();
         for (const auto& k : expected) EXPECT_EQ(keys.count(k), 1u) << k << " not in any archive " << when;
         EXPECT_TRUE(keysOf(data, kSources, true).empty()) << when;

@@ -335,6 +335,7 @@ TEST_F(ExportTest, NothingNewWritesNoArchiveAndLeavesTheLastOneAsItWas) {
 }
 
 TEST_F(ExportTest, TheOutboxKeepsItsTagsSoTheCheckStaysClean) {
+    indexNewDataFolder(data, {});
     addCall("ACME", kLastWeek, kYesterday, kLastWeek);
     ASSERT_EQ(run().outcome, ExportOutcome::Finished);
     const auto problems = checkIndexes(data);
