@@ -271,15 +271,18 @@ void TTraces::writeStamps(shared::EntryKind kind) {
 }
 
 void TTraces::closeEvent(QCloseEvent* event) {
-    // An edited trace is kept as it stands; a new one is dropped.
+    // An edited trace is kept as it stands, stamped as OK stamps it, so the
+    // next export sends the change; a new one is dropped.
     if (db::Table* trace = mainTable()) {
         shared::runGuarded(
             this,
-            [trace] {
-                if (trace->state() == db::Table::State::Edit)
+            [this, trace] {
+                if (trace->state() == db::Table::State::Edit) {
+                    writeStamps(shared::EntryKind::Existing);
                     trace->post();
-                else if (trace->state() == db::Table::State::Insert)
+                } else if (trace->state() == db::Table::State::Insert) {
                     trace->cancel();
+                }
             },
             windowTitle());
     }

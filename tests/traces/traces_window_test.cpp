@@ -195,6 +195,18 @@ TEST_F(TracesWindowTest, EditKeepsTheKeyAndClosingWhileEditingKeepsTheEdit) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(stored("000000000000001")["MEMO"], "Edited then closed");
 
+    // Kept on closing, the edit is stamped for the next export like an OK.
+    TTraces* third = open();
+    third->grid()->tableModel().goToRow(1);  // 07/20/24, never modified
+    third->grid()->showCurrentRecord();
+    ASSERT_EQ(third->mainTable()->getText("KEY"), "000000000000003");
+    third->editTrace();
+    third->mainTable()->setText("MEMO", "Changed, then the window closed");
+    qobject_cast<QMdiSubWindow*>(third->parentWidget())->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(stored("000000000000003")["MEMO"], "Changed, then the window closed");
+    EXPECT_EQ(stored("000000000000003")["MODIFIED"], todayText());
+
     // A new trace being added is lost with the window.
     TTraces* second = open();
     second->addTrace();
