@@ -418,6 +418,8 @@ void RecordWindow::startEntry(EntryAction action) {
             pages_->setTabEnabled(0, false);
             pages_->setCurrentIndex(1);
             entryAction_ = action;
+            shownBeforeEntry_ = main_->recno();
+            rowBeforeEntry_ = std::max(0, grid_->tableModel().rowOfCurrent());
             prepareEntry(action);
             if (action == EntryAction::Copy) rememberCopiedFields();
             entryMode_ = true;
@@ -438,8 +440,13 @@ void RecordWindow::startEntry(EntryAction action) {
             if (layout_.entryBar) entryBar_->show();
             enableControls(true);
             fields_->load();
-            if (action != EntryAction::Copy)
+            if (action != EntryAction::Copy) {
                 if (QWidget* first = firstEntryField()) first->setFocus(Qt::OtherFocusReason);
+            } else {
+                // The grid's page is disabled now: the focus stays in the
+                // window, so OK and Cancel answer their Alt letters.
+                keepFocusInWindow();
+            }
         },
         windowTitle());
 }
@@ -474,7 +481,16 @@ void RecordWindow::cancelEntry() {
     entryMode_ = false;
     if (cancelled)
         runGuarded(
-            this, [&] { grid_->reload(); }, windowTitle());
+            this,
+            [&] {
+                // A cancelled new record leaves the list on the record shown
+                // before, highlighted, so the next command acts on what is seen.
+                if (entryAction_ != EntryAction::Edit)
+                    highlight(shownBeforeEntry_, rowBeforeEntry_);
+                else
+                    grid_->reload();
+            },
+            windowTitle());
     fields_->load();
 }
 

@@ -261,6 +261,8 @@ private:
     bool shown_ = false;
     bool entryMode_ = false;
     EntryAction entryAction_ = EntryAction::Add;
+    uint32_t shownBeforeEntry_ = 0;  // the record Add or Copy started from
+    int rowBeforeEntry_ = 0;
 };
 
 template <class ReportSetup>
