@@ -29,11 +29,11 @@ std::string benchFolder() {
     return env ? env : "/tmp/vv-bench";
 }
 
-std::vector<db::IndexTagSpec> callTags() {
-    std::vector<db::IndexTagSpec> specs;
+std::vector<db::IndexTagDefinition> callTags() {
+    std::vector<db::IndexTagDefinition> definitions;
     for (const auto& tag : data::tableDef("SALECALL.DBF").tags)
-        specs.push_back({tag.name, tag.expression, tag.descending, {}});
-    return specs;
+        definitions.push_back({tag.name, tag.expression, tag.descending, {}});
+    return definitions;
 }
 
 std::string fileCode(uint32_t i) { return "ACCT" + std::to_string(i % kAccounts); }
@@ -83,8 +83,8 @@ const std::string& tableFolder() {
 void BM_RebuildTenTagsOf1M(benchmark::State& state) {
     const std::string dir = tableFolder();
     auto t = Table::open(dir, "SALECALL.DBF", {.exclusive = true});
-    const auto specs = callTags();
-    for (auto _ : state) t->rebuildIndex(specs);
+    const auto definitions = callTags();
+    for (auto _ : state) t->rebuildIndex(definitions);
     state.counters["records"] = kRecords;
 }
 BENCHMARK(BM_RebuildTenTagsOf1M)->Unit(benchmark::kMillisecond)->Iterations(2);

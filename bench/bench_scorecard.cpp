@@ -31,7 +31,7 @@ void fill(const std::string& dir, const char* table, uint32_t count, const std::
         set(*t, i);
         t->post();
     }
-    std::vector<db::IndexTagSpec> tags;
+    std::vector<db::IndexTagDefinition> tags;
     for (const auto& tag : data::tableDef(table).tags) tags.push_back({tag.name, tag.expression, tag.descending, {}});
     t->rebuildIndex(tags);
 }

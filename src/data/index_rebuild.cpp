@@ -28,10 +28,10 @@ bool wanted(const TableDef& table, const std::vector<std::string>& only) {
     });
 }
 
-std::vector<db::IndexTagSpec> specsOf(const TableDef& table) {
-    std::vector<db::IndexTagSpec> specs;
-    for (const TagDef& tag : table.tags) specs.push_back({tag.name, tag.expression, tag.descending, {}});
-    return specs;
+std::vector<db::IndexTagDefinition> specsOf(const TableDef& table) {
+    std::vector<db::IndexTagDefinition> definitions;
+    for (const TagDef& tag : table.tags) definitions.push_back({tag.name, tag.expression, tag.descending, {}});
+    return definitions;
 }
 
 // The rebuild's table, or nothing for a missing optional table.

@@ -18,7 +18,7 @@
 
 #include "db/date.h"
 #include "db/field.h"
-#include "db/index_tag_spec.h"
+#include "db/index_tag_definition.h"
 #include "db/memo_source.h"
 
 namespace vv::db {
@@ -171,7 +171,7 @@ public:
     // Throws away the structural index and builds one holding exactly
     // `tags`, in that order, in one pass over the records; needs an
     // exclusive open. An empty list leaves the table without an index.
-    void rebuildIndex(const std::vector<IndexTagSpec>& tags);
+    void rebuildIndex(const std::vector<IndexTagDefinition>& tags);
     // True when the table has a usable structural index open.
     bool hasIndex() const;
     // Checks every tag against the records: the tree is sound and holds each
@@ -305,7 +305,7 @@ private:
     // Remembers the index entry a move in a tag's order landed on, so the
     // next move goes on from that entry whatever the record now holds.
     void noteEntry();
-    void rebuildSameIndex(const std::vector<IndexTagSpec>& specs);
+    void rebuildSameIndex(const std::vector<IndexTagDefinition>& definitions);
     void restoreOrder();
     void setStructuralFlag(bool on);
     friend class IndexLock;

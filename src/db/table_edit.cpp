@@ -219,7 +219,7 @@ void Table::emptyTable() {
     rep_->dbf_->sync();
     rep_->count_ = 0;
     invalidateWindow();
-    if (rep_->index_) rebuildSameIndex(rep_->index_->specs());
+    if (rep_->index_) rebuildSameIndex(rep_->index_->tagDefinitions());
     leaveEmpty();
 }
 

@@ -119,7 +119,8 @@ void Table::rewriteWith(const TableCipher* newCipher) {
     // The new index is built beside the new table with the new cipher (or
     // none) and swapped in with it, so an encrypted table's keys are never
     // left readable in a plain index, whatever moment the program stops.
-    const std::vector<IndexTagSpec> tags = rep_->index_ ? rep_->index_->specs() : std::vector<IndexTagSpec>{};
+    const std::vector<IndexTagDefinition> tags =
+        rep_->index_ ? rep_->index_->tagDefinitions() : std::vector<IndexTagDefinition>{};
     if (!tags.empty()) {
         const std::string cdxPath = rep_->index_->path();
         const std::string staged = table_rewrite::stagedPath(cdxPath);

@@ -206,7 +206,7 @@ void TableIndex::update(uint32_t recno, const unsigned char* oldRecord, const un
 }
 
 void TableIndex::rebuildInPlace(std::unique_ptr<File> scratch, const RecordScan& scan, const MemoSource* memos) {
-    const std::vector<IndexTagSpec> wanted = specs();
+    const std::vector<IndexTagDefinition> wanted = tagDefinitions();
     const uint32_t counter = cdx_->headerOnDisk().counter;
     cdx_->abandonBatch();  // whatever we held is as suspect as the file
     auto fresh = buildWith(std::move(scratch), fields_, codePage_, codec_, wanted, scan, memos);
@@ -237,34 +237,34 @@ void TableIndex::rebuildInPlace(std::unique_ptr<File> scratch, const RecordScan&
 
 std::unique_ptr<TableIndex> TableIndex::build(std::unique_ptr<File> file, const FieldList& fields,
                                               const CodePage& codePage, const TableCipher* cipher,
-                                              const std::vector<IndexTagSpec>& specs, const RecordScan& scan,
-                                              const MemoSource* memos) {
-    return buildWith(std::move(file), fields, codePage, codecFor(cipher), specs, scan, memos);
+                                              const std::vector<IndexTagDefinition>& definitions,
+                                              const RecordScan& scan, const MemoSource* memos) {
+    return buildWith(std::move(file), fields, codePage, codecFor(cipher), definitions, scan, memos);
 }
 
 std::unique_ptr<TableIndex> TableIndex::buildWith(std::unique_ptr<File> file, const FieldList& fields,
                                                   const CodePage& codePage, std::shared_ptr<const CdxPageCodec> codec,
-                                                  const std::vector<IndexTagSpec>& specs, const RecordScan& scan,
-                                                  const MemoSource* memos) {
+                                                  const std::vector<IndexTagDefinition>& definitions,
+                                                  const RecordScan& scan, const MemoSource* memos) {
     // Compile everything before the old file is touched.
     struct Plan {
         Expression key, condition;
         std::optional<FlatKeys> keys;
     };
-    std::vector<Plan> plans(specs.size());
-    std::vector<CdxTagDef> defs(specs.size());
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    std::vector<Plan> plans(definitions.size());
+    std::vector<CdxTagDef> defs(definitions.size());
+    for (std::size_t i = 0; i < definitions.size(); ++i) {
         Plan& plan = plans[i];
         CdxTagDef& def = defs[i];
-        plan.key = Expression::compile(specs[i].expression, fields, codePage);
-        if (!specs[i].condition.empty())
-            plan.condition = Expression::compileFilter(specs[i].condition, fields, codePage);
-        def.name = specs[i].name;
-        def.keyExpression = specs[i].expression;
-        def.forExpression = specs[i].condition;
+        plan.key = Expression::compile(definitions[i].expression, fields, codePage);
+        if (!definitions[i].condition.empty())
+            plan.condition = Expression::compileFilter(definitions[i].condition, fields, codePage);
+        def.name = definitions[i].name;
+        def.keyExpression = definitions[i].expression;
+        def.forExpression = definitions[i].condition;
         def.keyType = keyTypeOf(plan.key.type());
-        def.keyLength = keyLengthOf(plan.key, specs[i].name);
-        def.descending = specs[i].descending;
+        def.keyLength = keyLengthOf(plan.key, definitions[i].name);
+        def.descending = definitions[i].descending;
         plan.keys.emplace(def.keyLength);
     }
     std::string key;
@@ -325,17 +325,17 @@ std::unique_ptr<TableIndex> TableIndex::buildWith(std::unique_ptr<File> file, co
     return index;
 }
 
-void TableIndex::addTag(const IndexTagSpec& spec, const RecordScan& scan, const MemoSource* memos) {
-    Expression key = Expression::compile(spec.expression, fields_, codePage_);
+void TableIndex::addTag(const IndexTagDefinition& definition, const RecordScan& scan, const MemoSource* memos) {
+    Expression key = Expression::compile(definition.expression, fields_, codePage_);
     Expression condition;
-    if (!spec.condition.empty()) condition = Expression::compileFilter(spec.condition, fields_, codePage_);
+    if (!definition.condition.empty()) condition = Expression::compileFilter(definition.condition, fields_, codePage_);
     CdxTagDef def;
-    def.name = spec.name;
-    def.keyExpression = spec.expression;
-    def.forExpression = spec.condition;
+    def.name = definition.name;
+    def.keyExpression = definition.expression;
+    def.forExpression = definition.condition;
     def.keyType = keyTypeOf(key.type());
-    def.keyLength = keyLengthOf(key, spec.name);
-    def.descending = spec.descending;
+    def.keyLength = keyLengthOf(key, definition.name);
+    def.descending = definition.descending;
     FlatKeys keys(def.keyLength);
     std::string k;
     scan([&](uint32_t recno, const unsigned char* record) {
@@ -350,8 +350,8 @@ void TableIndex::addTag(const IndexTagSpec& spec, const RecordScan& scan, const 
     noteOwnWrites();
 }
 
-std::vector<IndexTagSpec> TableIndex::specs() const {
-    std::vector<IndexTagSpec> out;
+std::vector<IndexTagDefinition> TableIndex::tagDefinitions() const {
+    std::vector<IndexTagDefinition> out;
     for (const Tag& tag : tags_)
         out.push_back({tag.cdx->name(), tag.cdx->keyExpression(), tag.cdx->descending(), tag.cdx->forExpression()});
     return out;

@@ -16,7 +16,7 @@
 #include "db/code_page.h"
 #include "db/expression.h"
 #include "db/field.h"
-#include "db/index_tag_spec.h"
+#include "db/index_tag_definition.h"
 #include "db/table_cipher.h"
 
 namespace vv::db {
@@ -40,10 +40,10 @@ public:
     // Opens an existing index file; CorruptFile when it is unusable.
     static std::unique_ptr<TableIndex> open(std::unique_ptr<File> file, const FieldList& fields,
                                             const CodePage& codePage, const TableCipher* cipher);
-    // Writes a new index holding `specs` in that order over the records of `scan`.
+    // Writes a new index holding `definitions` in that order over the records of `scan`.
     static std::unique_ptr<TableIndex> build(std::unique_ptr<File> file, const FieldList& fields,
                                              const CodePage& codePage, const TableCipher* cipher,
-                                             const std::vector<IndexTagSpec>& specs, const RecordScan& scan,
+                                             const std::vector<IndexTagDefinition>& definitions, const RecordScan& scan,
                                              const MemoSource* memos);
 
     std::vector<Tag>& tags() { return tags_; }
@@ -83,11 +83,11 @@ public:
     // the index lock exclusively (or the file to oneself).
     void rebuildInPlace(std::unique_ptr<File> scratch, const RecordScan& scan, const MemoSource* memos);
     // Adds one tag built over the records of `scan`.
-    void addTag(const IndexTagSpec& spec, const RecordScan& scan, const MemoSource* memos);
+    void addTag(const IndexTagDefinition& definition, const RecordScan& scan, const MemoSource* memos);
     // Checks each tag against the records of `scan`: one line per problem.
     std::vector<std::string> verify(const RecordScan& scan, const MemoSource* memos);
-    // Every tag with its spec, to build the same index again.
-    std::vector<IndexTagSpec> specs() const;
+    // Every tag with its definition, to build the same index again.
+    std::vector<IndexTagDefinition> tagDefinitions() const;
 
     ~TableIndex();
     TableIndex(const TableIndex&) = delete;
@@ -115,8 +115,8 @@ private:
                std::shared_ptr<const CdxPageCodec> codec);
     static std::unique_ptr<TableIndex> buildWith(std::unique_ptr<File> file, const FieldList& fields,
                                                  const CodePage& codePage, std::shared_ptr<const CdxPageCodec> codec,
-                                                 const std::vector<IndexTagSpec>& specs, const RecordScan& scan,
-                                                 const MemoSource* memos);
+                                                 const std::vector<IndexTagDefinition>& definitions,
+                                                 const RecordScan& scan, const MemoSource* memos);
     void compileTags();
     Tag compileTag(CdxTag& cdx) const;
 

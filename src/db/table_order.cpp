@@ -195,17 +195,17 @@ void Table::addTag(std::string_view name, std::string_view expression, bool desc
     if (rep_->state_ != State::Browse) post();
     requireCipher();
     if (!rep_->indexProblem_.empty()) throw Error(ErrorKind::IndexDamaged, rep_->indexProblem_);
-    const IndexTagSpec spec{std::string(name), std::string(expression), descending, {}};
+    const IndexTagDefinition definition{std::string(name), std::string(expression), descending, {}};
     if (rep_->index_) {
-        rep_->index_->addTag(spec, physicalScan(), this);
+        rep_->index_->addTag(definition, physicalScan(), this);
         rep_->index_->sync();
         restoreOrder();
         return;
     }
-    rebuildIndex({spec});
+    rebuildIndex({definition});
 }
 
-void Table::rebuildIndex(const std::vector<IndexTagSpec>& specs) {
+void Table::rebuildIndex(const std::vector<IndexTagDefinition>& definitions) {
     requireExclusive("Rebuilding the index");
     if (rep_->state_ != State::Browse) post();
     requireCipher();
@@ -213,7 +213,7 @@ void Table::rebuildIndex(const std::vector<IndexTagSpec>& specs) {
     rep_->indexProblem_.clear();
     if (const auto old = rep_->fs_->findIgnoringCase(rep_->folder_, replaceExtension(rep_->name_, ".CDX")))
         rep_->fs_->remove(*old);
-    if (!specs.empty()) {
+    if (!definitions.empty()) {
         // Built beside the table and renamed into place when whole: a rebuild
         // that stops half-way leaves no index (which says so) rather than a
         // torn one.
@@ -221,7 +221,7 @@ void Table::rebuildIndex(const std::vector<IndexTagSpec>& specs) {
         const std::string staged = path + ".vvbuild";
         try {
             TableIndex::build(rep_->fs_->open(staged, OpenMode::CreateTruncate), rep_->header_.fields, *rep_->codePage_,
-                              rep_->cipher_ ? &*rep_->cipher_ : nullptr, specs, physicalScan(), this)
+                              rep_->cipher_ ? &*rep_->cipher_ : nullptr, definitions, physicalScan(), this)
                 ->sync();
             rep_->fs_->rename(staged, path);
             rep_->index_ = TableIndex::open(rep_->fs_->open(path, OpenMode::ReadWrite), rep_->header_.fields,
@@ -233,17 +233,17 @@ void Table::rebuildIndex(const std::vector<IndexTagSpec>& specs) {
             throw;
         }
     }
-    setStructuralFlag(!specs.empty());
+    setStructuralFlag(!definitions.empty());
     flush();
     restoreOrder();
     if (!rep_->orderCdx_) rep_->indexName_.clear();
     first();
 }
 
-void Table::rebuildSameIndex(const std::vector<IndexTagSpec>& specs) {
-    if (specs.empty()) return;
+void Table::rebuildSameIndex(const std::vector<IndexTagDefinition>& definitions) {
+    if (definitions.empty()) return;
     const std::string order = rep_->indexName_;
-    rebuildIndex(specs);
+    rebuildIndex(definitions);
     rep_->indexName_ = order;
     restoreOrder();
     if (!rep_->orderCdx_) rep_->indexName_.clear();

@@ -40,7 +40,7 @@ std::vector<std::string> walkField(Table& t, const char* field) {
     return out;
 }
 
-const std::vector<IndexTagSpec> kCallTags = {
+const std::vector<IndexTagDefinition> kCallTags = {
     {"FILE_CODE", "FILE_CODE+DTOS(DATE)", false, {}},
     {"LASTNAME", "UPPER(C_LAST)+FILE_CODE", false, {}},
     {"DATEDESC", "DTOS(DATE)", true, {}},
@@ -407,17 +407,17 @@ TEST(PeerIndexThroughTable, EveryTagIteratesAsThePeerLists) {
     EXPECT_TRUE(t->verifyIndex().empty());
 
     // The same tags built here list the records exactly as the peer's do.
-    std::vector<IndexTagSpec> specs;
-    for (const auto& tag : t->tags()) specs.push_back({tag.name, tag.expression, tag.descending, {}});
+    std::vector<IndexTagDefinition> definitions;
+    for (const auto& tag : t->tags()) definitions.push_back({tag.name, tag.expression, tag.descending, {}});
     t.reset();
     t = Table::open(dir.str(), "EVENTS", {.exclusive = true});
-    t->rebuildIndex(specs);
-    for (const auto& spec : specs) {
-        SCOPED_TRACE("rebuilt " + spec.name);
-        std::istringstream in(readAll(vv::test::fixturePath("cdx-peer/EVENTS." + spec.name + ".order")));
+    t->rebuildIndex(definitions);
+    for (const auto& definition : definitions) {
+        SCOPED_TRACE("rebuilt " + definition.name);
+        std::istringstream in(readAll(vv::test::fixturePath("cdx-peer/EVENTS." + definition.name + ".order")));
         std::vector<uint32_t> expected;
         for (uint32_t r; in >> r;) expected.push_back(r);
-        t->setIndexName(spec.name);
+        t->setIndexName(definition.name);
         EXPECT_EQ(walk(*t), expected);
     }
 }

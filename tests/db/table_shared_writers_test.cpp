@@ -81,9 +81,9 @@ private:
     };
 };
 
-const std::vector<IndexTagSpec> kTags = {{"SEQ", "SEQ", false, {}},
-                                         {"NAME", "UPPER(NAME)+STR(SEQ,8)", false, {}},
-                                         {"NEWEST", "STR(WRITER,3)+STR(SEQ,8)", true, {}}};
+const std::vector<IndexTagDefinition> kTags = {{"SEQ", "SEQ", false, {}},
+                                               {"NAME", "UPPER(NAME)+STR(SEQ,8)", false, {}},
+                                               {"NEWEST", "STR(WRITER,3)+STR(SEQ,8)", true, {}}};
 
 void createLog(const std::string& folder) {
     Table::create(folder, "LOG.DBF",

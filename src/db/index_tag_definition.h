@@ -6,7 +6,7 @@
 namespace vv::db {
 
 // A tag to build: name, key expression, FOR condition (empty: every record).
-struct IndexTagSpec {
+struct IndexTagDefinition {
     std::string name;
     std::string expression;
     bool descending = false;
