@@ -95,6 +95,27 @@ protected:
 
     static char key(Act act) { return act == Act::Add ? 'a' : act == Act::Edit ? 'e' : 'o'; }
 
+    // Opens two windows of the fixture's kind, starts the case's entry in
+    // each, finishes them in its order and checks what each stored.
+    template <class Fixture>
+    void play(Fixture& fixture, const Case& c) {
+        auto* a = fixture.open();
+        auto* b = fixture.open();
+        const std::string notesA = "window A " + name(c), notesB = "window B " + name(c);
+        fixture.begin(a, c.first, QString::fromStdString(notesA));
+        fixture.begin(b, c.second, QString::fromStdString(notesB));
+        if (c.secondEndsFirst) {
+            finish(b, c.secondEnd);
+            finish(a, c.firstEnd);
+        } else {
+            finish(a, c.firstEnd);
+            finish(b, c.secondEnd);
+        }
+        fixture.expectStored(c.first, c.firstEnd, notesA);
+        fixture.expectStored(c.second, c.secondEnd, notesB);
+        EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().back().toStdString();
+    }
+
     // The stored records whose notes are `notes`.
     std::vector<std::map<std::string, std::string>> storedWith(const std::string& file, const std::string& notes) {
         std::vector<std::map<std::string, std::string>> found;
@@ -107,7 +128,7 @@ protected:
 // ---------------------------------------------------------------- calls
 
 class TwoCallsWindows : public TwoWindows {
-protected:
+public:
     void SetUp() override {
         makeFolder();
         InputTest::SetUp();
@@ -192,21 +213,7 @@ TEST_F(TwoCallsWindows, EachWindowStoresWhatItShowed) {
     for (const Case& c : interleavings()) {
         SCOPED_TRACE(name(c));
         makeFolder();
-        calls::TSalesCalls* a = open();
-        calls::TSalesCalls* b = open();
-        const std::string notesA = "window A " + name(c), notesB = "window B " + name(c);
-        begin(a, c.first, QString::fromStdString(notesA));
-        begin(b, c.second, QString::fromStdString(notesB));
-        if (c.secondEndsFirst) {
-            finish(b, c.secondEnd);
-            finish(a, c.firstEnd);
-        } else {
-            finish(a, c.firstEnd);
-            finish(b, c.secondEnd);
-        }
-        expectStored(c.first, c.firstEnd, notesA);
-        expectStored(c.second, c.secondEnd, notesB);
-        EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().back().toStdString();
+        play(*this, c);
         // No second trace for the call that had one.
         std::size_t acmeTraces = 0;
         for (auto& trace : records("TRACES.DBF")) acmeTraces += trace["KEY"] == kAcmeKey;
@@ -219,7 +226,7 @@ TEST_F(TwoCallsWindows, EachWindowStoresWhatItShowed) {
 // ---------------------------------------------------------------- traces
 
 class TwoTracesWindows : public TwoWindows {
-protected:
+public:
     void makeFolder() {
         clearFolder();
         makeTracesFolder(dir_.str());
@@ -287,25 +294,11 @@ TEST_F(TwoTracesWindows, EachWindowStoresWhatItShowed) {
         SCOPED_TRACE(name(c));
         makeFolder();
         const std::size_t before = records("TRACES.DBF").size();
-        traces::TTraces* a = open();
-        traces::TTraces* b = open();
-        const std::string notesA = "window A " + name(c), notesB = "window B " + name(c);
-        begin(a, c.first, QString::fromStdString(notesA));
-        begin(b, c.second, QString::fromStdString(notesB));
-        if (c.secondEndsFirst) {
-            finish(b, c.secondEnd);
-            finish(a, c.firstEnd);
-        } else {
-            finish(a, c.firstEnd);
-            finish(b, c.secondEnd);
-        }
-        expectStored(c.first, c.firstEnd, notesA);
-        expectStored(c.second, c.secondEnd, notesB);
+        play(*this, c);
         std::size_t added = 0;
         for (const auto& [act, end] : {std::pair{c.first, c.firstEnd}, std::pair{c.second, c.secondEnd}})
             added += act != Act::Edit && end == End::Ok;
         EXPECT_EQ(records("TRACES.DBF").size(), before + added);
-        EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().back().toStdString();
         area_->closeAllSubWindows();
         settle();
     }
