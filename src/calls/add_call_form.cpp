@@ -308,12 +308,9 @@ void TAddCall::prefill(const shared::AddCallPrefill& v) {
             shared::setFitted(*calls_, "FILE_CODE", v.fileCode);
             fields_->load();
             callType_->edit()->setFocus(Qt::OtherFocusReason);
-            const std::pair<const char*, const std::string*> values[] = {
-                {"ACCT_NAME", &v.acctName}, {"ADDR1", &v.addr1},     {"ADDR2", &v.addr2}, {"CITY", &v.city},
-                {"STATE", &v.state},        {"ZIP", &v.zip},         {"C_SAL", &v.sal},   {"C_FIRST", &v.first},
-                {"C_LAST", &v.last},        {"C_PHONE", &v.phone},   {"C_EXT", &v.ext},   {"C_FAX", &v.fax},
-                {"EMAIL", &v.email},        {"SALES_ID", &v.salesId}};
-            for (const auto& [field, value] : values) shared::setFitted(*calls_, field, *value);
+            for (const auto& [field, member] : shared::prefillFields())
+                if (member != &shared::AddCallPrefill::fileCode && member != &shared::AddCallPrefill::eventNo)
+                    shared::setFitted(*calls_, field, v.*member);
             fields_->load();
         },
         windowTitle());
@@ -334,6 +331,7 @@ void TAddCall::ok() {
     const std::string fileCode = calls_->getText("FILE_CODE");
     const db::Date callDate = calls_->getDate("DATE");
     const db::Date trace = calls_->getDate("TRACE");
+    const shared::AddCallPrefill stored = shared::readPrefill(*calls_);
     CallStore store(
         *calls_, *traces_, *traceCodes_,
         CallStoreSetup{CallForm::QuickCall, shared::EntryKind::New, true, today, [] { return data::makeRecordKey(); }});
@@ -345,7 +343,7 @@ void TAddCall::ok() {
     if (!shared::updateAccountStatistics(*accounts, fileCode, callDate, trace, today))
         shared::userInteraction().information(this, QString::fromLatin1(shared::kStatisticNotUpdated));
     accounts->close();
-    emit callStored();
+    emit callStored(stored);
     closeForm();
 }
 
@@ -382,13 +380,14 @@ TAddCall* OpenAddCall(QMdiArea* area, const shared::AddCallPrefill& values) {
 }
 
 shared::WindowServices::CallOpener quickCallOpener() {
-    return [](const shared::AddCallPrefill& values, QWidget* from, std::function<void(bool)> closed) {
+    return [](const shared::AddCallPrefill& values, QWidget* from, shared::WindowServices::CallClosed closed) {
         QMdiArea* area = nullptr;
         for (QWidget* w = from; w && !area; w = w->parentWidget()) area = qobject_cast<QMdiArea*>(w);
         TAddCall* form = OpenAddCall(area, values);
         if (!form) return false;
-        auto stored = std::make_shared<bool>(false);
-        QObject::connect(form, &TAddCall::callStored, form, [stored] { *stored = true; });
+        auto stored = std::make_shared<std::optional<shared::AddCallPrefill>>();
+        QObject::connect(form, &TAddCall::callStored, form,
+                         [stored](const shared::AddCallPrefill& call) { *stored = call; });
         QObject::connect(form, &QObject::destroyed, [stored, closed = std::move(closed)] { closed(*stored); });
         return true;
     };

@@ -56,7 +56,8 @@ public:
 
 signals:
     // OK stored the call (and its traces); the form closes next.
-    void callStored();
+    // The call as stored: its account and contact as the salesperson left them.
+    void callStored(const shared::AddCallPrefill& call);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -546,6 +546,15 @@ void RecordWindow::applyFilter(const FilterResult& result) {
 
 void RecordWindow::showDetails() { pages_->setCurrentIndex(1); }
 
+bool RecordWindow::storeRetrying(db::Table& table, const std::function<void()>& store) {
+    return LockRetry::run(
+        store,
+        [&table] {
+            if (table.state() != db::Table::State::Browse) table.cancel();
+        },
+        [this](const db::Error&) { return services_.ask().askRetry(this, QString::fromLatin1(kLockRetryQuestion)); });
+}
+
 void RecordWindow::keepingPlace(const std::function<void()>& work) {
     db::Table& table = *main_;
     const uint32_t current = table.recno();

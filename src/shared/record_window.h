@@ -126,6 +126,10 @@ public:
     // highlighted again. When `work` throws, a pending edit is cancelled and
     // the list shown the same way before the error goes on.
     void keepingPlace(const std::function<void()>& work);
+    // Runs `store` (an edit or append of `table` through to its post) until
+    // it goes through or the user, asked "Cannot lock record...try again?",
+    // gives up (false); a refused try leaves `table` browsing.
+    bool storeRetrying(db::Table& table, const std::function<void()>& store);
     // The grid read afresh with `recno` highlighted, or the row at
     // `fallbackRow` when the list no longer shows that record.
     void highlight(uint32_t recno, int fallbackRow);

@@ -15,7 +15,7 @@ WindowServices WindowServices::standard() {
     services.interaction = &userInteraction();
     services.showReport = [](const Report& report, QWidget* parent) { previewReport(report, parent); };
     services.openDocument = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    services.openCall = [](const AddCallPrefill&, QWidget*, std::function<void(bool)>) { return false; };
+    services.openCall = [](const AddCallPrefill&, QWidget*, CallClosed) { return false; };
     return services;
 }
 

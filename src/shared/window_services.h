@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QUrl>
 
@@ -24,11 +25,13 @@ struct WindowServices {
     using ReportShower = std::function<void(const Report&, QWidget* parent)>;
     // True when a program took the document.
     using DocumentOpener = std::function<bool(const QUrl&)>;
-    // Opens the quick call form for a new call with `values`; `closed` runs
-    // once the form has gone, told whether a call was stored. Returns false
+    // Runs once the quick call form has gone, with what the stored call
+    // says (its account and contact as the salesperson left them); none
+    // when the form was cancelled or closed without storing.
+    using CallClosed = std::function<void(const std::optional<AddCallPrefill>& stored)>;
+    // Opens the quick call form for a new call with `values`. Returns false
     // (and never calls `closed`) when no form could be opened.
-    using CallOpener =
-        std::function<bool(const AddCallPrefill& values, QWidget* from, std::function<void(bool stored)> closed)>;
+    using CallOpener = std::function<bool(const AddCallPrefill& values, QWidget* from, CallClosed closed)>;
 
     Clock today;
     UserInteraction* interaction = nullptr;  // not owned; outlives the window

@@ -9,11 +9,12 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "data/open_table.h"
 #include "data/record_key.h"
 #include "db/error.h"
 #include "db/table.h"
+#include "shared/account_next_trace.h"
 #include "shared/error_box.h"
-#include "shared/lock_retry.h"
 #include "shared/record_grid.h"
 #include "shared/settings.h"
 #include "shared/user_interaction.h"
@@ -61,43 +62,54 @@ void DoneAndNext::run() {
 
     // The window may be closed while the form is open: the loop then ends.
     const QPointer<DoneAndNext> self(this);
-    const bool opened = window_.services().openCall(handOver, &window_, [self, loop](bool stored) {
-        if (!self) return;
-        QTimer::singleShot(0, self, [self, loop, stored] {
-            shared::runGuarded(
-                &self->window_, [&] { self->finish(loop, stored); }, self->window_.windowTitle());
+    const bool opened = window_.services().openCall(
+        handOver, &window_, [self, loop](const std::optional<shared::AddCallPrefill>& call) {
+            if (!self) return;
+            QTimer::singleShot(0, self, [self, loop, call] {
+                shared::runGuarded(
+                    &self->window_, [&] { self->finish(loop, call); }, self->window_.windowTitle());
+            });
         });
-    });
-    if (!opened) finish(loop, false);
+    if (!opened) finish(loop, std::nullopt);
 }
 
-void DoneAndNext::finish(const Loop& loop, bool callStored) {
-    db::Table* traces = window_.mainTable();
-    if (!traces || window_.inEntryMode()) return;
-    if (callStored) {
-        traces->go(loop.done);
-        const QString contact =
-            QString::fromStdString(traces->getText("C_FIRST") + " " + traces->getText("C_LAST")).simplified() +
-            QStringLiteral(", ") + QString::fromStdString(traces->getText("ACCT_NAME"));
-        const db::Date today = window_.today();
-        const OfficeDays days = configuredOfficeDays(shared::settings().ProgramFolder);
-        if (const std::optional<db::Date> date =
-                followUpDate(askNextTrace(&window_, contact, today, days), today, days)) {
-            const TraceStamps stamps{shared::EntryKind::New, today, [] { return data::makeRecordKey(); }};
-            shared::LockRetry::run([&] { appendNextTrace(*traces, loop.done, *date, stamps); },
-                                   [traces] {
-                                       if (traces->state() != db::Table::State::Browse) traces->cancel();
-                                   },
-                                   [this](const db::Error&) {
-                                       return window_.services().ask().askRetry(
-                                           &window_, QString::fromLatin1(shared::kLockRetryQuestion));
-                                   });
-            // The quick call has just written the account's next trace, empty when it set none.
-            traces->go(loop.done);
-            noteNextTraceInAccount(*window_.accounts(), traces->getText("FILE_CODE"), *date, today);
-        }
+void DoneAndNext::finish(const Loop& loop, const std::optional<shared::AddCallPrefill>& call) {
+    // Tables of its own: the window may be in the middle of an entry by now.
+    const std::string& folder = shared::settings().DataFolder;
+    const std::unique_ptr<db::Table> traces = data::openTable(folder, "TRACES.DBF");
+    const db::Date today = window_.today();
+    traces->go(loop.done);
+    if (traces->recno() != loop.done) return backToList(loop, false);
+    if (!call) {
+        // No call was logged: the trace is open again, as it was before F9.
+        if (traces->getText("STATUS") == kClosed)
+            window_.storeRetrying(*traces, [&] { reopenTraces(*traces, {loop.done}, today); });
+        return backToList(loop, true);
     }
-    landAfter(loop);
+    const std::string fileCode = traces->getText("FILE_CODE");
+    const QString contact =
+        QString::fromStdString(call->first + " " + call->last).simplified() + QStringLiteral(", ") +
+        QString::fromStdString(call->acctName.empty() ? traces->getText("ACCT_NAME") : call->acctName);
+    const OfficeDays days = configuredOfficeDays(shared::settings().ProgramFolder);
+    if (const std::optional<db::Date> date = followUpDate(askNextTrace(&window_, contact, today, days), today, days)) {
+        const TraceStamps stamps{shared::EntryKind::New, today, [] { return data::makeRecordKey(); }};
+        window_.storeRetrying(*traces, [&] { appendNextTrace(*traces, loop.done, *date, stamps, &*call); });
+    }
+    // Whatever was chosen, the account waits on its earliest open trace.
+    const std::unique_ptr<db::Table> accounts = data::openTable(folder, "ACCOUNT.DBF");
+    accounts->setIndexName("FILE_CODE");
+    window_.storeRetrying(*accounts, [&] { shared::keepNextTraceEarliest(*accounts, *traces, fileCode); });
+    backToList(loop, false);
+}
+
+void DoneAndNext::backToList(const Loop& loop, bool onTheSameTrace) {
+    if (!window_.mainTable() || window_.inEntryMode()) return;
+    if (onTheSameTrace) {
+        window_.grid()->reload();
+        window_.highlight(loop.done, loop.row);
+    } else {
+        landAfter(loop);
+    }
     // Back to the list, ready for the next F9.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window_.parentWidget()))
         if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);

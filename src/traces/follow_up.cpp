@@ -141,6 +141,7 @@ MoveResult moveToNextOfficeDay(db::Table& traces, const std::vector<uint32_t>& r
         traces.setDate("MODIFIED", today);
         traces.post();
         ++result.moved;
+        result.accounts.insert(traces.getText("FILE_CODE"));
     }
     return result;
 }

@@ -45,6 +45,7 @@ std::optional<db::Date> followUpDate(FollowUp choice, db::Date today, const Offi
 struct MoveResult {
     int moved = 0;
     int held = 0;
+    std::set<std::string> accounts;  // FILE_CODE of each account a trace moved for
 };
 
 // Moves the open traces among `recnos` (TRACES.DBF records) to the next

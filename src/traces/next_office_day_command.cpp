@@ -5,7 +5,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "data/open_table.h"
 #include "db/table.h"
+#include "shared/account_next_trace.h"
 #include "shared/error_box.h"
 #include "shared/record_grid.h"
 #include "shared/settings.h"
@@ -49,7 +51,18 @@ void NextOfficeDayCommand::move(const std::vector<uint32_t>& recnos) {
     const OfficeDays days = configuredOfficeDays(shared::settings().ProgramFolder);
     MoveResult moved;
     window_.keepingPlace([&] { moved = moveToNextOfficeDay(*window_.mainTable(), recnos, today, days); });
+    keepNextTracesEarliest(moved.accounts);
     window_.services().ask().information(&window_, movedMessage(moved, days.nextAfter(today)));
+}
+
+void NextOfficeDayCommand::keepNextTracesEarliest(const std::set<std::string>& fileCodes) {
+    if (fileCodes.empty()) return;
+    const std::string& folder = shared::settings().DataFolder;
+    const std::unique_ptr<db::Table> traces = data::openTable(folder, "TRACES.DBF");
+    const std::unique_ptr<db::Table> accounts = data::openTable(folder, "ACCOUNT.DBF");
+    accounts->setIndexName("FILE_CODE");
+    for (const std::string& fileCode : fileCodes)
+        window_.storeRetrying(*accounts, [&] { shared::keepNextTraceEarliest(*accounts, *traces, fileCode); });
 }
 
 }  // namespace vv::traces

@@ -1,10 +1,13 @@
 // Move to Next Office Day in the traces window: a toolbar button whose menu
 // moves the selected traces, or every overdue open trace of the list, to the
 // next day the office is open (office_day_move.h), then says how many moved
-// and how many were left to another user.
+// and how many were left to another user. The accounts concerned then wait
+// on their earliest open trace.
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <QObject>
@@ -26,6 +29,8 @@ public:
 
 private:
     void move(const std::vector<uint32_t>& recnos);
+    // Each account whose traces moved waits on its earliest open trace.
+    void keepNextTracesEarliest(const std::set<std::string>& fileCodes);
 
     TTraces& window_;
 };

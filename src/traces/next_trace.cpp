@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "shared/account_statistics.h"
 #include "shared/field_text.h"
 
 namespace vv::traces {
@@ -15,11 +14,16 @@ const std::vector<std::string>& nextTraceFields() {
     return fields;
 }
 
-uint32_t appendNextTrace(db::Table& traces, uint32_t completed, db::Date traceDate, const TraceStamps& stamps) {
+uint32_t appendNextTrace(db::Table& traces, uint32_t completed, db::Date traceDate, const TraceStamps& stamps,
+                         const shared::AddCallPrefill* call) {
     traces.go(completed);
     std::vector<std::pair<std::string, std::string>> carried;
     for (const std::string& field : nextTraceFields())
         if (traces.findField(field)) carried.emplace_back(field, traces.getText(field));
+    if (call)
+        for (const auto& [field, member] : shared::prefillContactFields())
+            for (auto& [name, value] : carried)
+                if (name == field) value = (*call).*member;
     traces.append();
     for (const auto& [field, value] : carried) shared::setFitted(traces, field, value);
     traces.setDate("TRACE_DATE", traceDate);
@@ -29,16 +33,6 @@ uint32_t appendNextTrace(db::Table& traces, uint32_t completed, db::Date traceDa
     writeTraceStamps(traces, added);
     traces.post();
     return traces.recno();
-}
-
-bool noteNextTraceInAccount(db::Table& accounts, const std::string& fileCode, db::Date traceDate, db::Date today) {
-    if (!accounts.seek(fileCode)) return false;
-    if (shared::nextTraceReplaced(accounts.getDate("NEXT_TRACE"), traceDate, today)) {
-        accounts.edit();
-        accounts.setDate("NEXT_TRACE", traceDate);
-        accounts.post();
-    }
-    return true;
 }
 
 }  // namespace vv::traces

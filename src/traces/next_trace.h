@@ -9,6 +9,7 @@
 
 #include "db/date.h"
 #include "db/table.h"
+#include "shared/call_prefill.h"
 #include "traces/trace_rules.h"
 
 namespace vv::traces {
@@ -19,15 +20,12 @@ namespace vv::traces {
 const std::vector<std::string>& nextTraceFields();
 
 // Appends and posts the new open trace dated `traceDate`, with the fields
-// of trace `completed` (a record number of `traces`); returns its record
+// of trace `completed` (a record number of `traces`) and the contact as
+// `call` (the call just logged, when there is one) has it: a name or phone
+// corrected in the call is the one to ring next time. Returns its record
 // number. An engine error (a refused lock) leaves the new record pending
 // for the caller to cancel.
-uint32_t appendNextTrace(db::Table& traces, uint32_t completed, db::Date traceDate, const TraceStamps& stamps);
-
-// The account's NEXT_TRACE takes the new trace's date as a quick call's
-// trace would (shared::nextTraceReplaced): the quick call before it may have
-// left it empty. `accounts` is on its FILE_CODE tag; false when the account
-// is not there.
-bool noteNextTraceInAccount(db::Table& accounts, const std::string& fileCode, db::Date traceDate, db::Date today);
+uint32_t appendNextTrace(db::Table& traces, uint32_t completed, db::Date traceDate, const TraceStamps& stamps,
+                         const shared::AddCallPrefill* call = nullptr);
 
 }  // namespace vv::traces

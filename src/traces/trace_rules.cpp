@@ -123,24 +123,8 @@ shared::AddCallPrefill closeTraces(db::Table& traces, const std::vector<db::Tabl
     for (db::Table::Bookmark mark : bookmarks) {
         if (!traces.bookmarkValid(mark)) continue;
         traces.gotoBookmark(mark);
-        std::string fileCode = traces.getText("FILE_CODE");
-        if (fileCode.size() < 10) fileCode.resize(10, ' ');
-        last = {fileCode,
-                traces.getText("EVENT_NO"),
-                traces.getText("ACCT_NAME"),
-                traces.getText("ADDR1"),
-                traces.getText("ADDR2"),
-                traces.getText("CITY"),
-                traces.getText("STATE"),
-                traces.getText("ZIP"),
-                traces.getText("C_SAL"),
-                traces.getText("C_FIRST"),
-                traces.getText("C_LAST"),
-                traces.getText("C_PHONE"),
-                traces.getText("C_EXT"),
-                traces.getText("C_FAX"),
-                traces.getText("EMAIL"),
-                traces.getText("SALES_ID")};
+        last = shared::readPrefill(traces);
+        if (last.fileCode.size() < 10) last.fileCode.resize(10, ' ');
         traces.edit();
         traces.setDate("COMP_DATE", today);
         traces.setText("COMP_BY", user);

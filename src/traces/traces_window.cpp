@@ -315,7 +315,7 @@ void TTraces::complete() {
                 last = closeTraces(*traces, {selected.begin(), selected.end()}, today(), shared::settings().SalesId);
             });
             if (ask.askQuestion(this, QStringLiteral("Add New Sales Call"), QStringLiteral("Add New Sales Call?")))
-                services().openCall(last, this, [](bool) {});
+                services().openCall(last, this, [](const std::optional<shared::AddCallPrefill>&) {});
             break;
         }
         case CompleteAction::Reopen:

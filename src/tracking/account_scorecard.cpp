@@ -11,6 +11,7 @@
 #include "data/catalogue.h"
 #include "db/error.h"
 #include "db/table.h"
+#include "shared/account_next_trace.h"
 
 namespace vv::tracking {
 namespace {
@@ -148,11 +149,10 @@ Scorecard buildScorecard(const std::string& dataFolder, const ScorecardSettings&
         const Fields f{*traces};
         const int fileCode = f("FILE_CODE"), date = f("TRACE_DATE"), status = f("STATUS");
         for (traces->first(); !traces->eof() && traces->recno() != 0; traces->next()) {
-            if (trimmed(traces->rawField(status)) != "O") continue;
+            const auto when = db::Date::fromDtos(traces->rawField(date));
+            if (!when || !shared::isWaitingTrace(traces->rawField(status), *when)) continue;
             const auto found = byFileCode.find(trimmed(traces->rawField(fileCode)));
             if (found == byFileCode.end()) continue;
-            const auto when = db::Date::fromDtos(traces->rawField(date));
-            if (!when || when->isEmpty()) continue;
             for (const std::size_t i : found->second) {
                 ScorecardRow& row = card.rows[i];
                 if (row.nextOpenTrace.isEmpty() || *when < row.nextOpenTrace) row.nextOpenTrace = *when;

@@ -89,6 +89,12 @@ public:
         return nullptr;
     }
     QString labelsToPdf();
+    std::string nextTraceOf(const std::string& fileCode) {
+        for (const auto& account : records("ACCOUNT.DBF"))
+            if (account.at("FILE_CODE") == fileCode) return account.at("NEXT_TRACE");
+        ADD_FAILURE() << "no account " << fileCode;
+        return {};
+    }
     static int recnoOf(const std::vector<std::map<std::string, std::string>>& rows, const std::string& key) {
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (rows[i].at("KEY") == key) return static_cast<int>(i) + 1;
@@ -125,12 +131,18 @@ TEST_F(FollowUpInput, DoneAndNextClosesLogsTheCallSetsTheNextTraceAndMovesOn) {
         QTest::keyClick(dialog, Qt::Key_W, Qt::AltModifier);
     });
     type(QStringLiteral("TEL"));
+    // The salesperson corrects the contact's name and phone in the call.
+    for (const auto& [field, text] : {std::pair{"C_LAST", "Doe-Smith"}, std::pair{"C_PHONE", "555-0199"}}) {
+        ASSERT_TRUE(clickInto(form->editorOf(field))) << field;
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QString::fromLatin1(text));
+    }
     ASSERT_TRUE(tabTo(form->okButton()));
     press(Qt::Key_Return);
     settle();
     ASSERT_TRUE(waitFor([&] { return records("TRACES.DBF").size() == 4; })) << "no next trace was written";
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == w->grid(); })) << "the focus is back in the list";
-    EXPECT_TRUE(dialogText.contains(QStringLiteral("Jane Doe, Acme Travel"))) << dialogText.toStdString();
+    EXPECT_TRUE(dialogText.contains(QStringLiteral("Jane Doe-Smith, Acme Travel"))) << dialogText.toStdString();
 
     const db::Date today = db::Date::today();
     // A week on, or the next office day when that one is closed.
@@ -145,7 +157,8 @@ TEST_F(FollowUpInput, DoneAndNextClosesLogsTheCallSetsTheNextTraceAndMovesOn) {
     EXPECT_EQ(next.at("TRACE_DATE"), shown(inAWeek));
     EXPECT_EQ(next.at("FILE_CODE"), "ACME");
     EXPECT_EQ(next.at("C_FIRST"), "Jane");
-    EXPECT_EQ(next.at("C_LAST"), "Doe");
+    EXPECT_EQ(next.at("C_LAST"), "Doe-Smith") << "the contact as the call corrected it";
+    EXPECT_EQ(next.at("C_PHONE"), "555-0199");
     EXPECT_EQ(next.at("TRACE_CODE"), "FU");
     EXPECT_EQ(next.at("ADD_METH"), "M");
     EXPECT_EQ(next.at("ADDED"), shown(today));
@@ -156,15 +169,11 @@ TEST_F(FollowUpInput, DoneAndNextClosesLogsTheCallSetsTheNextTraceAndMovesOn) {
     ASSERT_EQ(calls.size(), callsBefore + 1);
     EXPECT_EQ(calls.back().at("FILE_CODE"), "ACME");
     EXPECT_EQ(calls.back().at("CALL_TYPE"), "TEL");
-    EXPECT_EQ(calls.back().at("C_LAST"), "Doe");
+    EXPECT_EQ(calls.back().at("C_LAST"), "Doe-Smith");
     EXPECT_EQ(calls.back().at("DATE"), shown(today));
 
-    // The account's next trace is the new one, not the empty one the call left.
-    for (const auto& account : records("ACCOUNT.DBF")) {
-        if (account.at("FILE_CODE") == "ACME") {
-            EXPECT_EQ(account.at("NEXT_TRACE"), shown(inAWeek));
-        }
-    }
+    // The account waits on its earliest open trace: the overdue one of 07/20/24, not the empty date the call left.
+    EXPECT_EQ(nextTraceOf("ACME"), "07/20/24");
 
     // The highlight is on the open trace that followed the done one.
     EXPECT_EQ(highlighted(w), static_cast<uint32_t>(recnoOf(records("TRACES.DBF"), kSecondOpen)));
@@ -172,20 +181,44 @@ TEST_F(FollowUpInput, DoneAndNextClosesLogsTheCallSetsTheNextTraceAndMovesOn) {
     EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().front().toStdString();
 }
 
-TEST_F(FollowUpInput, ACancelledCallLeavesTheTraceDoneAndProposesNoNextTrace) {
+// Leaving the quick call form without a call, by its Cancel button or by
+// closing its window in the title bar, undoes the F9: the trace is open again and
+// highlighted, ready for another try.
+TEST_F(FollowUpInput, LeavingTheCallFormWithoutACallReopensTheTrace) {
+    const struct {
+        const char* how;
+        std::function<void(FollowUpInput&, calls::TAddCall*)> leave;
+    } ways[] = {
+        {"Cancel",
+         [](FollowUpInput& t, calls::TAddCall* form) {
+             ASSERT_TRUE(t.tabTo(form->cancelButton()));
+             t.press(Qt::Key_Return);
+         }},
+        {"title bar", [](FollowUpInput&, calls::TAddCall* form) { clickTitleBarClose(form); }},
+    };
     TTraces* w = open();
-    clickRow(w->grid(), 0);
-    press(Qt::Key_F9);
-    ASSERT_TRUE(waitFor([&] { return quickCallForm() != nullptr; }));
-    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == quickCallForm()->callType()->edit(); }));
-    ASSERT_TRUE(tabTo(quickCallForm()->cancelButton()));
-    press(Qt::Key_Return);
-    settle();
-    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == w->grid(); }));
-    EXPECT_EQ(record("TRACES.DBF", kFirstOpen).at("STATUS"), "C");
-    EXPECT_EQ(records("TRACES.DBF").size(), 3u) << "no next trace";
-    EXPECT_EQ(records("SALECALL.DBF").size(), 2u) << "no call";
-    EXPECT_EQ(highlighted(w), static_cast<uint32_t>(recnoOf(records("TRACES.DBF"), kSecondOpen)));
+    const auto before = record("TRACES.DBF", kFirstOpen);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        clickRow(w->grid(), 0);
+        ASSERT_EQ(records("TRACES.DBF")[highlighted(w) - 1].at("KEY"), kFirstOpen);
+        press(Qt::Key_F9);
+        ASSERT_TRUE(waitFor([&] { return quickCallForm() != nullptr; }));
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == quickCallForm()->callType()->edit(); }));
+        ASSERT_EQ(record("TRACES.DBF", kFirstOpen).at("STATUS"), "C");
+        way.leave(*this, quickCallForm());
+        settle();
+        ASSERT_TRUE(waitFor([&] { return quickCallForm() == nullptr; })) << "the form is still open";
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == w->grid(); }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "no focus");
+        ASSERT_TRUE(waitFor([&] { return record("TRACES.DBF", kFirstOpen).at("STATUS") == "O"; }));
+        const auto after = record("TRACES.DBF", kFirstOpen);
+        for (const char* field : {"COMP_DATE", "COMP_BY", "TRACE_DATE", "C_LAST"})
+            EXPECT_EQ(after.at(field), before.at(field)) << field;
+        EXPECT_EQ(records("TRACES.DBF").size(), 3u) << "no next trace";
+        EXPECT_EQ(records("SALECALL.DBF").size(), 2u) << "no call";
+        EXPECT_EQ(highlighted(w), static_cast<uint32_t>(recnoOf(records("TRACES.DBF"), kFirstOpen)));
+    }
     EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().front().toStdString();
 }
 
@@ -209,6 +242,7 @@ TEST_F(FollowUpInput, OverdueTracesMoveToTheNextOfficeDayStampedForTheExport) {
         EXPECT_EQ(record("TRACES.DBF", key).at("TRACE_DATE"), shown(target)) << key;
         EXPECT_EQ(record("TRACES.DBF", key).at("MODIFIED"), shown(today)) << key;
     }
+    EXPECT_EQ(nextTraceOf("ACME"), shown(target)) << "the account waits on its earliest open trace";
     EXPECT_EQ(record("TRACES.DBF", kClosed).at("TRACE_DATE"), "07/15/24") << "closed traces stay";
     EXPECT_EQ(record("TRACES.DBF", kClosed).at("MODIFIED"), "");
     // The same trace is highlighted, and it is one the list shows.

@@ -25,6 +25,8 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QTimer>
 
@@ -160,6 +162,27 @@ public:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     }
     static void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    // A click on the close button in the title bar of `widget`'s MDI window,
+    // where the style draws it.
+    static void clickTitleBarClose(QWidget* widget) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(widget->parentWidget());
+        ASSERT_NE(sub, nullptr) << "not in an MDI window";
+        QStyleOptionTitleBar bar;
+        bar.initFrom(sub);
+        bar.subControls = QStyle::SC_All;
+        bar.titleBarFlags = sub->windowFlags();
+        bar.titleBarState = sub->windowState();
+        bar.text = sub->windowTitle();
+        const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+        const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub);
+        bar.rect = QRect(border, border, sub->width() - 2 * border, height);
+        const QRect close =
+            sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, sub);
+        ASSERT_TRUE(close.isValid()) << "the style draws no close button";
+        // The subwindow takes a press for the button the pointer hovers on.
+        QTest::mouseMove(sub, close.center());
+        QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, close.center());
+    }
     // A click into a field, then the events run until the field has the
     // focus (a window just shown gets its activation from the X server).
     static bool clickInto(QWidget* field) {

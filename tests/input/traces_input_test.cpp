@@ -30,7 +30,7 @@ public:
         test::makeTracesFolder(dir_.str());
         InputTest::SetUp();
         if (IsSkipped()) return;
-        callOpener_ = [](const shared::AddCallPrefill&, QWidget*, std::function<void(bool)>) { return false; };
+        callOpener_ = [](const shared::AddCallPrefill&, QWidget*, shared::WindowServices::CallClosed) { return false; };
     }
 
     // "Traces" > "Add/Edit Traces": the open traces.

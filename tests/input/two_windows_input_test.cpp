@@ -236,7 +236,7 @@ public:
         makeFolder();
         InputTest::SetUp();
         if (IsSkipped()) return;
-        callOpener_ = [](const shared::AddCallPrefill&, QWidget*, std::function<void(bool)>) { return false; };
+        callOpener_ = [](const shared::AddCallPrefill&, QWidget*, shared::WindowServices::CallClosed) { return false; };
     }
 
     traces::TTraces* open() {

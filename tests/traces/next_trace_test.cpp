@@ -68,6 +68,49 @@ TEST(NextTrace, TheFollowUpIsANewOpenTraceForTheSameContactStampedAsAdded) {
     EXPECT_EQ(traces->getText("STATUS"), "C") << "the completed trace is left as it was";
 }
 
+TEST(NextTrace, TheFollowUpRingsTheContactAsTheCallCorrectedIt) {
+    test::TempDir dir;
+    test::fillTable(dir.str(), "TRACES.DBF",
+                    {{{"FILE_CODE", "ACME"},
+                      {"ACCT_NAME", "Acme Travel"},
+                      {"C_SAL", "Ms."},
+                      {"C_FIRST", "Jane"},
+                      {"C_LAST", "Doe"},
+                      {"C_PHONE", "555-0101"},
+                      {"EMAIL", "jane@acme.example"},
+                      {"STATUS", "C"}}});
+    auto traces = db::Table::open(dir.str(), "TRACES.DBF");
+    shared::AddCallPrefill call;
+    call.acctName = "Acme Travel";
+    call.sal = "Dr.";
+    call.first = "Jane";
+    call.last = "Doe-Smith";
+    call.phone = "555-0199";
+    call.email = "";  // a cleared address stays cleared
+    const uint32_t added =
+        appendNextTrace(*traces, 1, ymd(2026, 12, 18),
+                        {shared::EntryKind::New, ymd(2026, 12, 11), [] { return std::string("K"); }}, &call);
+    traces->go(added);
+    EXPECT_EQ(traces->getText("C_SAL"), "Dr.");
+    EXPECT_EQ(traces->getText("C_LAST"), "Doe-Smith");
+    EXPECT_EQ(traces->getText("C_PHONE"), "555-0199");
+    EXPECT_EQ(traces->getText("EMAIL"), "");
+    EXPECT_EQ(traces->getText("ACCT_NAME"), "Acme Travel") << "the account is the trace's";
+}
+
+TEST(OfficeDayMove, MovingNamesTheAccountsWhoseTracesMoved) {
+    test::TempDir dir;
+    test::fillTable(dir.str(), "TRACES.DBF",
+                    {{{"FILE_CODE", "A"}, {"TRACE_DATE", "12/01/26"}, {"STATUS", "O"}},
+                     {{"FILE_CODE", "B"}, {"TRACE_DATE", "12/02/26"}, {"STATUS", "C"}},  // closed: stays
+                     {{"FILE_CODE", "C"}, {"TRACE_DATE", "12/03/26"}, {"STATUS", "O"}},
+                     {{"FILE_CODE", "A"}, {"TRACE_DATE", "12/04/26"}, {"STATUS", "O"}}});
+    auto traces = db::Table::open(dir.str(), "TRACES.DBF");
+    const MoveResult moved = moveToNextOfficeDay(*traces, {1, 2, 3, 4}, ymd(2026, 12, 11), OfficeDays{});
+    EXPECT_EQ(moved.moved, 3);
+    EXPECT_EQ(moved.accounts, (std::set<std::string>{"A", "C"}));
+}
+
 TEST(OfficeDayMove, OverdueMeansOpenAndBeforeTodayWithinTheListsFilter) {
     test::TempDir dir;
     test::fillTable(dir.str(), "TRACES.DBF",
@@ -89,11 +132,12 @@ TEST(OfficeDayMove, TheMessageSaysHowManyMovedAndWhere) {
         MoveResult result;
         const char* text;
     } cases[] = {
-        {{3, 0}, "3 traces moved to Monday 12/14/26."},
-        {{1, 0}, "1 trace moved to Monday 12/14/26."},
-        {{0, 0}, "No traces were moved: none of them was an open trace to move."},
-        {{2, 1}, "2 traces moved to Monday 12/14/26. 1 trace is being edited by another user and was left as it was."},
-        {{0, 2}, "No traces were moved. 2 traces are being edited by other users and were left as they were."},
+        {{3, 0, {}}, "3 traces moved to Monday 12/14/26."},
+        {{1, 0, {}}, "1 trace moved to Monday 12/14/26."},
+        {{0, 0, {}}, "No traces were moved: none of them was an open trace to move."},
+        {{2, 1, {}},
+         "2 traces moved to Monday 12/14/26. 1 trace is being edited by another user and was left as it was."},
+        {{0, 2, {}}, "No traces were moved. 2 traces are being edited by other users and were left as they were."},
     };
     for (const auto& c : cases) EXPECT_EQ(movedMessage(c.result, monday).toStdString(), c.text);
 }

@@ -48,7 +48,7 @@ protected:
     // report preview recorded instead.
     shared::WindowServices services() {
         shared::WindowServices s = shared::WindowServices::standard();
-        s.openCall = [this](const shared::AddCallPrefill& values, QWidget*, std::function<void(bool)>) {
+        s.openCall = [this](const shared::AddCallPrefill& values, QWidget*, shared::WindowServices::CallClosed) {
             handedOver_.push_back(values);
             return false;
         };
