@@ -325,7 +325,7 @@ bool TSalesCalls::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------- commands
 
 void TSalesCalls::deleteCall() {
-    deleteCurrent(QStringLiteral("Delete This Sales Call?"), QStringLiteral("Delete Sales Call"));
+    deleteCurrent(QStringLiteral("Delete This Sales Call?"), QStringLiteral("Delete Sales Call"), "DATE");
 }
 
 void TSalesCalls::find() { applyFilter(RunCallFilter(lastFilter(), today(), this)); }

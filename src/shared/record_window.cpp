@@ -43,6 +43,7 @@
 #include "shared/label_printing.h"
 #include "shared/list_export.h"
 #include "shared/record_grid.h"
+#include "shared/record_summary.h"
 #include "shared/settings.h"
 #include "shared/user_interaction.h"
 
@@ -512,9 +513,9 @@ void RecordWindow::leaveEntryMode() {
     grid_->reload();
 }
 
-void RecordWindow::deleteCurrent(const QString& question, const QString& caption) {
+void RecordWindow::deleteCurrent(const QString& question, const QString& caption, const char* dateField) {
     if (!main_ || entryMode_ || currentRecno() == 0) return;
-    if (!services_.ask().askYesNo(this, caption, question)) return;
+    if (!services_.ask().askYesNo(this, caption, questionNaming(question, *main_, dateField))) return;
     runGuarded(
         this,
         [&] {

@@ -113,8 +113,9 @@ public:
     void startEntry(EntryAction action);  // Add, Edit, Copy
     void saveEntry();                     // OK
     void cancelEntry();                   // Cancel
-    // Delete: asks `question` (Yes/No, No the default) in browse mode only.
-    void deleteCurrent(const QString& question, const QString& caption);
+    // Delete: asks `question` (Yes/No, No the default) in browse mode only,
+    // naming the record by `dateField`, its file code and contact.
+    void deleteCurrent(const QString& question, const QString& caption, const char* dateField);
     // Find and Print, after the window's filter dialog.
     void applyFilter(const FilterResult& result);
     const FilterResult& lastFilter() const { return filter_; }

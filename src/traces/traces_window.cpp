@@ -300,7 +300,9 @@ void TTraces::salespersonPicked(const std::string& salesId) {
 
 // ---------------------------------------------------------------- commands
 
-void TTraces::deleteTrace() { deleteCurrent(QStringLiteral("Delete This Trace?"), QStringLiteral("Delete Trace")); }
+void TTraces::deleteTrace() {
+    deleteCurrent(QStringLiteral("Delete This Trace?"), QStringLiteral("Delete Trace"), "TRACE_DATE");
+}
 
 void TTraces::complete() {
     db::Table* traces = mainTable();

@@ -26,6 +26,7 @@
 #include "shared/lock_retry.h"
 #include "shared/mdi_child.h"
 #include "shared/record_grid.h"
+#include "shared/record_summary.h"
 #include "shared/report_preview.h"
 #include "shared/settings.h"
 #include "shared/user_interaction.h"
@@ -409,7 +410,7 @@ void TTracking::deleteClicked() {
     db::Table* sales = mainTable();
     if (!sales || !entry_ || inEntryMode() || currentRecno() == 0) return;
     if (!services().ask().askYesNo(this, QStringLiteral("Delete Tracking Transaction"),
-                                   QStringLiteral("Delete This Tranasaction?")))
+                                   shared::questionNaming(QStringLiteral("Delete This Tranasaction?"), *sales, "DATE")))
         return;
     shared::runGuarded(
         this,

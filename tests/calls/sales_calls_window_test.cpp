@@ -339,7 +339,8 @@ TEST_F(SalesCallsWindowTest, DeleteAsksAndRemovesOnlyTheCall) {
     recorded_.ui->yesNoAnswer = true;
     w->deleteCall();
     ASSERT_EQ(recorded_.ui->questions.size(), 1u);
-    EXPECT_EQ(recorded_.ui->questions[0], QStringLiteral("Delete Sales Call | Delete This Sales Call?"));
+    EXPECT_EQ(recorded_.ui->questions[0].toStdString(),
+              "Delete Sales Call | Delete This Sales Call?\n\n05/06/24  ACME  Jane Doe");
     EXPECT_EQ(w->grid()->model()->rowCount(), 1);
 }
 

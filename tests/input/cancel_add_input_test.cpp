@@ -31,6 +31,14 @@ TEST_F(CancelledEntry, LeavesTheRecordShownBeforeHighlighted) {
         EXPECT_TRUE(w->grid()->selectionModel()->isRowSelected(1, {})) << "and highlighted";
         EXPECT_EQ(records("SALECALL.DBF").size(), 2u) << "nothing stored";
     }
+    // Delete then asks about the call the list shows, named.
+    answer(Qt::Key_N);
+    alt('d');
+    settle();
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_TRUE(boxes().back().startsWith(QStringLiteral("Delete This Sales Call?"))) << boxes().back().toStdString();
+    EXPECT_TRUE(boxes().back().contains(QStringLiteral("BOLT"))) << boxes().back().toStdString();
+    EXPECT_EQ(records("SALECALL.DBF").size(), 2u) << "No deletes nothing";
 }
 
 }  // namespace

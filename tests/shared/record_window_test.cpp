@@ -38,7 +38,7 @@ public:
         add = addBarButton(QStringLiteral("&Add "), [this] { startEntry(EntryAction::Add); });
         edit = addBarButton(QStringLiteral("&Edit "), [this] { startEntry(EntryAction::Edit); });
         addBarButton(QStringLiteral("&Delete "), [this] {
-            deleteCurrent(QStringLiteral("Delete This Sales Call?"), QStringLiteral("Delete Sales Call"));
+            deleteCurrent(QStringLiteral("Delete This Sales Call?"), QStringLiteral("Delete Sales Call"), "DATE");
         });
         addBarSeparator();
         addNavigationButtons();
@@ -414,8 +414,9 @@ TEST_F(RecordWindowTest, DeleteAsksTheWindowsQuestionAndDeletesOnlyOnYes) {
     QAction* del = w->mainBar()->actions().at(2);
     EXPECT_EQ(del->toolTip(), QStringLiteral("Delete "));
     del->trigger();
-    EXPECT_EQ(recorded_.ui->questions,
-              std::vector<QString>{QStringLiteral("Delete Sales Call | Delete This Sales Call?")});
+    ASSERT_EQ(recorded_.ui->questions.size(), 1u);
+    EXPECT_EQ(recorded_.ui->questions[0].toStdString(),
+              "Delete Sales Call | Delete This Sales Call?\n\n03/04/24  BOLT");
     EXPECT_EQ(w->grid()->model()->rowCount(), 2);
 
     recorded_.ui->yesNoAnswer = true;

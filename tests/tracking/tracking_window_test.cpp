@@ -371,7 +371,8 @@ TEST_F(TrackingWindowTest, DeleteTakesTheRecordOutOfItsAccountsYearToDate) {
     w->deleteAction()->trigger();
     EXPECT_EQ(rows(*w), 4) << "No deletes nothing";
     ASSERT_EQ(recorded_.ui->questions.size(), 1u);
-    EXPECT_EQ(recorded_.ui->questions[0], QStringLiteral("Delete Tracking Transaction | Delete This Tranasaction?"));
+    EXPECT_EQ(recorded_.ui->questions[0].toStdString(),
+              "Delete Tracking Transaction | Delete This Tranasaction?\n\n03/02/24  C100");
 
     recorded_.ui->yesNoAnswer = true;
     w->deleteAction()->trigger();
