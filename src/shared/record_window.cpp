@@ -426,7 +426,7 @@ void RecordWindow::startEntry(EntryAction action) {
             entryMode_ = true;
 
             db::Table& table = *main_;
-            LockRetry::run(
+            const bool started = LockRetry::run(
                 [&] {
                     if (action == EntryAction::Edit)
                         table.edit();
@@ -436,6 +436,17 @@ void RecordWindow::startEntry(EntryAction action) {
                 },
                 [&] { table.cancel(); },
                 [&](const db::Error&) { return services_.ask().askRetry(this, lockRetryQuestion(action)); });
+            // The list may be older than the table: an edit of a record
+            // another user has deleted would store into a record nobody sees.
+            if (started && action == EntryAction::Edit && table.isDeleted() && !table.showsDeleted()) {
+                table.cancel();
+                services_.ask().information(this, QString::fromLatin1(kDeletedByAnotherUser));
+                leaveEntryMode();
+                pages_->setCurrentIndex(0);
+                highlight(table.recno(), rowBeforeEntry_);
+                grid_->setFocus(Qt::OtherFocusReason);
+                return;
+            }
 
             mainBar_->hide();
             if (layout_.entryBar) entryBar_->show();

@@ -49,8 +49,11 @@ class QToolBar;
 class QVBoxLayout;
 
 namespace vv::shared {
+
+inline constexpr const char* kDeletedByAnotherUser =
+    "This record has been deleted by another user. The list now shows the records as they are.";
 class Report;
-}
+}  // namespace vv::shared
 
 namespace vv::shared {
 
