@@ -210,14 +210,29 @@ QAction* RecordWindow::addBarButton(const QString& caption, std::function<void()
 
 QAction* RecordWindow::addSaveListButton(const QString& suggestedName) {
     return addBarButton(QStringLiteral("Sa&ve List As..."), [this, suggestedName] {
-        if (grid_) saveListAs(this, *grid_, suggestedName);
+        if (!grid_ || !main_ || entryMode_) return;
+        bringListUpToDate();
+        saveListAs(this, *grid_, suggestedName);
     });
 }
 
 QAction* RecordWindow::addPrintLabelsButton(const QString& suggestedPdf) {
     return addBarButton(QStringLiteral("Print La&bels"), [this, suggestedPdf] {
-        if (main_ && !entryMode_) printListLabels(this, *main_, suggestedPdf);
+        if (!main_ || entryMode_) return;
+        bringListUpToDate();
+        printListLabels(this, *main_, suggestedPdf);
     });
+}
+
+void RecordWindow::bringListUpToDate() {
+    const int shown = grid_->tableModel().rowCount();
+    keepingPlace([] {});
+    const int now = grid_->tableModel().rowCount();
+    if (now != shown)
+        services_.ask().information(
+            this,
+            QStringLiteral("The list has changed since it was shown; it now holds %1 records, and those are used.")
+                .arg(now));
 }
 
 void RecordWindow::addBarSeparator() { mainBar_->addSeparator(); }

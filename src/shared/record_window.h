@@ -130,6 +130,10 @@ public:
     // highlighted again. When `work` throws, a pending edit is cancelled and
     // the list shown the same way before the error goes on.
     void keepingPlace(const std::function<void()>& work);
+    // The list read afresh before it goes out (saved, printed as labels): a
+    // record another window or user added since shows first, so what is
+    // written is what is seen; the user is told when the count changed.
+    void bringListUpToDate();
     // Runs `store` (an edit or append of `table` through to its post) until
     // it goes through or the user, asked "Cannot lock record...try again?",
     // gives up (false); a refused try leaves `table` browsing.

@@ -255,14 +255,8 @@ TEST_F(FollowUpInput, OverdueTracesMoveToTheNextOfficeDayStampedForTheExport) {
 // the file named where the save dialog asks; the text read back.
 QString FollowUpInput::labelsToPdf() {
     const QString pdf = QString::fromStdString(dir_.file("labels.pdf"));
-    // The save dialog is the desktop's own; it names the file here.
-    struct SavingTo : test::CountingInteraction {
-        QString file;
-        QString pickSaveFile(QWidget*, const QString&, const QString&, const QString&) override { return file; }
-    };
-    auto saving = std::make_unique<SavingTo>();
-    saving->file = pdf;
-    std::unique_ptr<shared::UserInteraction> counting = shared::setUserInteraction(std::move(saving));
+    std::unique_ptr<shared::UserInteraction> counting =
+        shared::setUserInteraction(std::make_unique<test::SavingTo>(pdf));
     whenModal([](QWidget* box) {
         picture(box, QStringLiteral("print-labels"));
         QTest::keyClick(box, Qt::Key_D);  // "PDF File..."

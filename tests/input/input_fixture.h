@@ -59,6 +59,13 @@ public:
     int beeps = 0;
 };
 
+// The desktop's save dialog answered with `file`, as the user would name it.
+struct SavingTo : CountingInteraction {
+    explicit SavingTo(QString target) : file(std::move(target)) {}
+    QString pickSaveFile(QWidget*, const QString&, const QString&, const QString&) override { return file; }
+    QString file;
+};
+
 class InputTest : public ::testing::Test {
 public:
     using ModalAction = std::function<void(QWidget*)>;
