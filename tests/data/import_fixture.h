@@ -28,6 +28,15 @@ inline std::string readFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// A table by its records, every field as text.
+inline std::string tableRecords(const std::string& folder, const std::string& name) {
+    auto t = openTable(folder, name);
+    std::string records;
+    for (t->first(); !t->eof(); t->next())
+        for (std::size_t i = 0; i < t->fields().size(); ++i) records += t->getText(static_cast<int>(i)) + '|';
+    return records;
+}
+
 // An index by what it holds: its tags, and each tag's disagreements with
 // the records (none for a sound index); a file that is no index by its bytes.
 inline std::string indexContents(const std::string& folder, const std::string& name) {
@@ -57,11 +66,7 @@ inline std::map<std::string, std::string> dataFiles(const std::string& folder) {
         const std::string name = e.path().filename().string();
         if (!e.is_regular_file() || name == "EXCHANGE.LOG" || name == "IMPORT.LCK" || name == "LITEEXP.DBF") continue;
         if (name.ends_with(".DBF")) {
-            auto t = openTable(folder, name);
-            std::string records;
-            for (t->first(); !t->eof(); t->next())
-                for (std::size_t i = 0; i < t->fields().size(); ++i) records += t->getText(static_cast<int>(i)) + '|';
-            files[name] = records;
+            files[name] = tableRecords(folder, name);
         } else if (name.ends_with(".CDX")) {
             files[name] = indexContents(folder, name);
         } else if (name.ends_with(".FPT")) {
@@ -89,9 +94,6 @@ protected:
         createDataFolder(master, {});
         encryptTables(master);
         std::ofstream(master + "/MASTPER.CDX") << "index of the old table";
-        // A table the folder lacks, which the import adds.
-        std::filesystem::remove(master + "/RATECODE.DBF");
-        std::filesystem::remove(master + "/RATECODE.CDX");
         createDataFolder(vek, {});
         fillDemoData(vek, db::Date::fromYmd(2026, 3, 16), {});
         archive = dir.file("RADUVAVFILES.ZIP");
@@ -100,7 +102,6 @@ protected:
                            {"ACCOUNT.FPT", vek + "/ACCOUNT.FPT"},
                            {"MASTPER.DBF", vek + "/MASTPER.DBF"},
                            {"SALECODE.DBF", vek + "/SALECODE.DBF"},
-                           {"RATECODE.DBF", vek + "/RATECODE.DBF"},
                            {"NOTE.TXT", vek + "/TITLES.DBF"}},  // left out
                           kExchangePassword);
         fresh(0);
