@@ -158,6 +158,7 @@ Plan planEntries(db::FileSystem& files, const ZipReader& reader, const ImportReq
     std::vector<PlannedEntry>& plan = taken.entries;
     uint64_t total = 0;
     const std::string archive = request.archivePath;
+    std::vector<PlannedEntry> indexes;  // never extracted
     std::vector<std::string> folders;
     for (const auto& name : files.list(request.dataFolder))
         if (files.isFolder(db::joinPath(request.dataFolder, name))) folders.push_back(name);
@@ -184,7 +185,10 @@ Plan planEntries(db::FileSystem& files, const ZipReader& reader, const ImportReq
             throw ImportRefused("The archive " + archive + " holds a file named " + target.fileName +
                                 ", which is the name of a folder of the data folder.");
         const ArchiveFileUse use = archiveFileUse(target.fileName);
-        if (use == ArchiveFileUse::Index) continue;  // built anew from the table
+        if (use == ArchiveFileUse::Index) {
+            indexes.push_back({i, target.fileName});
+            continue;
+        }
         if (use == ArchiveFileUse::LeftOut) {
             taken.leftOut.push_back(entry.name);
             continue;
@@ -199,7 +203,9 @@ Plan planEntries(db::FileSystem& files, const ZipReader& reader, const ImportReq
         total += entry.size;
         plan.push_back({i, target.fileName});
     }
-    // A memo file without its table would go beside records it does not belong to.
+    // A memo file without its table would go beside records it does not
+    // belong to; an index is built anew for each table that comes, and one
+    // without its table is no more use.
     std::vector<std::string> tables;
     for (const auto& p : plan)
         if (archiveFileUse(p.name) == ArchiveFileUse::Table) tables.push_back(stemOf(p.name));
@@ -210,8 +216,12 @@ Plan planEntries(db::FileSystem& files, const ZipReader& reader, const ImportReq
         total -= reader.entries()[p.index].size;
         return true;
     });
+    for (const auto& index : indexes)
+        if (std::find(tables.begin(), tables.end(), stemOf(index.name)) == tables.end())
+            taken.leftOut.push_back(reader.entries()[index.index].name);
     if (plan.empty())
-        throw ImportRefused("The archive " + archive + " holds no lookup file of the full edition; nothing was changed." +
+        throw ImportRefused("The archive " + archive +
+                            " holds no lookup file of the full edition; nothing was changed." +
                             (taken.leftOut.empty() ? std::string() : " " + leftOutMessage(taken.leftOut)));
     if (total > request.limits.maxTotalBytes)
         throw ImportRefused("The files of the archive " + archive + " come to " + megabytes(total) + ", more than " +

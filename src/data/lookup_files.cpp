@@ -42,9 +42,9 @@ std::string leftOutMessage(const std::vector<std::string>& entryNames) {
     std::string text = "Left out " + std::to_string(entryNames.size()) +
                        (entryNames.size() == 1 ? " file that is" : " files that are") +
                        " no lookup file of the full edition: ";
-    for (std::size_t i = 0; i < entryNames.size() && i < kLeftOutNamed; ++i)
-        text += (i ? ", " : "") + entryNames[i];
-    if (entryNames.size() > kLeftOutNamed) text += " and " + std::to_string(entryNames.size() - kLeftOutNamed) + " more";
+    for (std::size_t i = 0; i < entryNames.size() && i < kLeftOutNamed; ++i) text += (i ? ", " : "") + entryNames[i];
+    if (entryNames.size() > kLeftOutNamed)
+        text += " and " + std::to_string(entryNames.size() - kLeftOutNamed) + " more";
     return text + ".";
 }
 

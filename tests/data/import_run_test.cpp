@@ -19,6 +19,7 @@
 #include "data/exchange_state.h"
 #include "data/export_run.h"
 #include "data/folder_lock.h"
+#include "data/index_rebuild.h"
 #include "data/open_table.h"
 #include "data/table_encryption_commands.h"
 #include "data/zip_archive.h"
@@ -227,13 +228,17 @@ TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
     // tree (root and leaf at once) made its own right sibling.
     const std::string loop = dir.file("loop");
     fs::create_directories(loop);
+    rebuildIndexes(vek, {}, {"SALECODE", "TITLES"});
     {
         std::string bytes = readFile(vek + "/SALECODE.CDX");
+        int looped = 0;
         for (std::size_t at = 1024; at + 512 <= bytes.size(); at += 512)
             if (bytes[at] == '\x03' && bytes[at + 1] == '\0' && bytes.compare(at + 4, 8, std::string(8, '\xFF')) == 0) {
                 const auto self = static_cast<uint32_t>(at);
                 std::memcpy(&bytes[at + 8], &self, 4);
+                ++looped;
             }
+        ASSERT_GT(looped, 0);
         std::ofstream(loop + "/SALECODE.CDX", std::ios::binary) << bytes;
         fs::copy_file(vek + "/SALECODE.DBF", loop + "/SALECODE.DBF");
         bool unreadable = false;
@@ -300,14 +305,15 @@ TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
          {{"README.TXT", files + "/target"},
           fromVek("MASTPER.DBF", "DATA/MASTPER.DBF"),
           fromVek("SYSTEM.DBF", "DATA/SYSTEM.DBF"),
-          fromVek("CONTACTS.FPT")},
+          fromVek("CONTACTS.FPT"),
+          fromVek("TITLES.CDX")},
          kExchangePassword,
          {},
          nullptr,
          [&](const ImportResult& r) {
-             // A memo file without its table is left out too: it belongs to other records.
-             EXPECT_EQ(r.preview.leftOut,
-                       (std::vector<std::string>{"README.TXT", "DATA/SYSTEM.DBF", "CONTACTS.FPT"}));
+             // A memo file or an index without its table is left out too: it belongs to other records.
+             EXPECT_EQ(r.preview.leftOut, (std::vector<std::string>{"README.TXT", "DATA/SYSTEM.DBF", "CONTACTS.FPT",
+                                                                    "TITLES.CDX"}));
              EXPECT_EQ(r.restored, (std::vector<std::string>{"MASTPER.DBF", "MASTPER.CDX"}));
              EXPECT_EQ(records("MASTPER.DBF"), db::Table::open(vek, "MASTPER.DBF")->recordCount());
              EXPECT_FALSE(fs::exists(data + "/README.TXT"));
