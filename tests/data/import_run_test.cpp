@@ -312,8 +312,8 @@ TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
          nullptr,
          [&](const ImportResult& r) {
              // A memo file or an index without its table is left out too: it belongs to other records.
-             EXPECT_EQ(r.preview.leftOut, (std::vector<std::string>{"README.TXT", "DATA/SYSTEM.DBF", "CONTACTS.FPT",
-                                                                    "TITLES.CDX"}));
+             EXPECT_EQ(r.preview.leftOut,
+                       (std::vector<std::string>{"README.TXT", "DATA/SYSTEM.DBF", "CONTACTS.FPT", "TITLES.CDX"}));
              EXPECT_EQ(r.restored, (std::vector<std::string>{"MASTPER.DBF", "MASTPER.CDX"}));
              EXPECT_EQ(records("MASTPER.DBF"), db::Table::open(vek, "MASTPER.DBF")->recordCount());
              EXPECT_FALSE(fs::exists(data + "/README.TXT"));

@@ -126,8 +126,9 @@ TEST_F(ImportWindowTest, ThePreviewIsShownAndNoCancelsTheImport) {
     ASSERT_EQ(recorded.ui->questions.size(), 1u);
     EXPECT_TRUE(recorded.ui->questions[0].contains("MASTPER.DBF: ")) << recorded.ui->questions[0].toStdString();
     EXPECT_TRUE(recorded.ui->questions[0].contains(" added, 0 changed, 0 removed"));
-    EXPECT_TRUE(recorded.ui->questions[0].contains("Left out 1 file that is no lookup file of the full edition: "
-                                                   "README.TXT."));
+    EXPECT_TRUE(
+        recorded.ui->questions[0].contains("Left out 1 file that is no lookup file of the full edition: "
+                                           "README.TXT."));
     EXPECT_EQ(salespeople(), 0u);
     EXPECT_EQ(w.statusLine()->text(), "Import Was Cancelled.");
     EXPECT_EQ(w.folderIconLine()->text(), "Your files were not changed.");
