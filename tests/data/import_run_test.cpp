@@ -20,6 +20,7 @@
 #include "data/export_run.h"
 #include "data/folder_lock.h"
 #include "data/index_rebuild.h"
+#include "data/lookup_files.h"
 #include "data/open_table.h"
 #include "data/table_encryption_commands.h"
 #include "data/zip_archive.h"
@@ -60,6 +61,26 @@ TEST(ImportEntryNames, OnlyTheBareFileNameIsUsed) {
         EXPECT_EQ(t.refused, c.refused) << c.entry;
         EXPECT_EQ(t.fileName, c.fileName) << c.entry;
     }
+}
+
+// Which files of an archive the import takes: the lookup tables of the full
+// edition and the tables of local work, with their memo files; their index
+// files are built anew; nothing else.
+TEST(ImportEntryNames, OnlyTheFilesOfTheTablesTheImportTakes) {
+    const struct {
+        const char* name;
+        ArchiveFileUse use;
+    } cases[] = {
+        {"account.dbf", ArchiveFileUse::Table},       {"ACCOUNT.FPT", ArchiveFileUse::Memo},
+        {"GROUPS.DBF", ArchiveFileUse::Table},        {"UFILE5.DBF", ArchiveFileUse::Table},
+        {"SALECODE.CDX", ArchiveFileUse::Index},      {"SALECALL.DBF", ArchiveFileUse::Table},
+        {"EXPCALLS.FPT", ArchiveFileUse::Memo},       {"SYSTEM.DBF", ArchiveFileUse::LeftOut},
+        {"LOCINFO.DBF", ArchiveFileUse::LeftOut},     {"LITEEXP.DBF", ArchiveFileUse::LeftOut},
+        {"SYSPATH.DBF", ArchiveFileUse::LeftOut},     {"ACCOUNT", ArchiveFileUse::LeftOut},
+        {"ACCOUNT.TXT", ArchiveFileUse::LeftOut},     {"ACCOUNT.DBF.vvnew", ArchiveFileUse::LeftOut},
+        {"ACCOUNT.DBF.DBF", ArchiveFileUse::LeftOut}, {"JUNK.DBF", ArchiveFileUse::LeftOut},
+    };
+    for (const auto& c : cases) EXPECT_EQ(archiveFileUse(c.name), c.use) << c.name;
 }
 
 std::string readFile(const std::string& path) {
