@@ -40,8 +40,8 @@ ArchiveFileUse archiveFileUse(const std::string& fileName) {
 
 std::string leftOutMessage(const std::vector<std::string>& entryNames) {
     std::string text = "Left out " + std::to_string(entryNames.size()) +
-                       (entryNames.size() == 1 ? " file that is" : " files that are") +
-                       " no lookup file of the full edition: ";
+                       (entryNames.size() == 1 ? " file that is no lookup file" : " files that are no lookup files") +
+                       " of the full edition: ";
     for (std::size_t i = 0; i < entryNames.size() && i < kLeftOutNamed; ++i) text += (i ? ", " : "") + entryNames[i];
     if (entryNames.size() > kLeftOutNamed)
         text += " and " + std::to_string(entryNames.size() - kLeftOutNamed) + " more";

@@ -316,7 +316,7 @@ TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
              const auto lines = previewLines(r.preview);
              ASSERT_FALSE(lines.empty());
              EXPECT_EQ(lines.back(),
-                       "Left out 10000 files that are no lookup file of the full edition: JUNK00000.TXT, "
+                       "Left out 10000 files that are no lookup files of the full edition: JUNK00000.TXT, "
                        "JUNK00001.TXT, JUNK00002.TXT, JUNK00003.TXT, JUNK00004.TXT and 9995 more.");
              for (const auto& e : fs::directory_iterator(data))
                  EXPECT_NE(e.path().filename().string().rfind("JUNK", 0), 0u) << e.path();
