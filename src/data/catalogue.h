@@ -42,6 +42,7 @@ struct TableDef {
     bool encrypted = false;       // may be encrypted with kTablePassword
     bool optional = false;        // every user first checks that the file exists
     bool rebuiltByIndex = false;  // the index rebuild drops and recreates its tags
+    bool lookupFile = false;      // one of the lookup files the full edition sends, which the import takes
     std::string indexProgress;    // the rebuild's progress message, e.g. "Indexing Sales Calls..."
 
     // Null when the table has no field of that name; names match in any case.

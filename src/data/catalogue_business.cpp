@@ -56,6 +56,7 @@ TableDef account() {
         {"CO_ID3", "CO_ID3"},       {"CO_ID4", "CO_ID4"},
     };
     t.encrypted = true;
+    t.lookupFile = true;
     t.rebuiltByIndex = true;
     t.indexProgress = "Indexing Accounts...";
     return t;
@@ -81,6 +82,7 @@ TableDef contacts() {
         {"ACCT_NAME", "UPPER(ACCT_NAME)"}, {"BIRTH", "C_BIRTH"},
     };
     t.encrypted = true;
+    t.lookupFile = true;
     t.rebuiltByIndex = true;
     t.indexProgress = "Indexing Contacts...";
     return t;
@@ -164,11 +166,12 @@ TableDef tracking() {
     return t;
 }
 
-// Group bookings come from the full edition with their index; the rebuild
-// leaves them alone.
+// Group bookings come from the full edition; the import indexes them as it
+// takes them, the rebuild leaves them alone.
 TableDef groups() {
     TableDef t;
     t.fileName = "GROUPS.DBF";
+    t.lookupFile = true;
     t.fields = parseLayout(
         "LOCCODE C5; LOCNUM C4; FILE_CODE C10; EVENT_NO C6; PARENT_ID C4; PROV_ID C6; COMPANY_ID C4; "
         "TRAKCODE C8; SIC C3; ACCT_NAME C50; BOOK_NAME C50; ADDR1 C30; ADDR2 C30; CITY C20; STATE C2; "

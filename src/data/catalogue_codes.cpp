@@ -70,6 +70,8 @@ std::vector<TableDef> codeTables() {
     for (int n = 1; n <= 5; ++n) v.push_back(userCodes(n));
     v.push_back(table("HOTELS2.DBF", "CODE C4; DESC C25"));
     v.push_back(table("LETTERS.DBF", "FILE_NAME C80"));
+    // Every code table comes with the data and from the full edition.
+    for (auto& t : v) t.lookupFile = true;
     return v;
 }
 

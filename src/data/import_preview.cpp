@@ -5,6 +5,7 @@
 
 #include "data/catalogue.h"
 #include "data/exchange_state.h"
+#include "data/lookup_files.h"
 #include "data/open_table.h"
 #include "db/error.h"
 #include "db/table.h"
@@ -134,6 +135,7 @@ std::vector<std::string> previewLines(const ImportPreview& preview) {
         for (const auto& f : preview.otherFiles) line += " " + f;
         lines.push_back(line);
     }
+    if (!preview.leftOut.empty()) lines.push_back(leftOutMessage(preview.leftOut));
     return lines;
 }
 

@@ -20,7 +20,8 @@ struct TableChanges {
 
 struct ImportPreview {
     std::vector<TableChanges> tables;
-    std::vector<std::string> otherFiles;  // memo, index and other files replaced or added
+    std::vector<std::string> otherFiles;  // memo and index files replaced or added
+    std::vector<std::string> leftOut;     // entries of the archive that are no lookup files (lookup_files.h)
 };
 
 // How many examples of each kind a table lists.

@@ -13,6 +13,8 @@
 #include "data/folder_lock.h"
 #include "data/durable_file.h"
 #include "data/import_replace.h"
+#include "data/index_rebuild.h"
+#include "data/lookup_files.h"
 #include "data/open_table.h"
 #include "data/zip_archive.h"
 #include "db/error.h"
@@ -144,11 +146,22 @@ struct PlannedEntry {
     std::string name;
 };
 
-// Step 1: the bare names, refusing what cannot be a file of the data folder.
-std::vector<PlannedEntry> planEntries(db::FileSystem& files, const ZipReader& reader, const ImportRequest& request) {
-    std::vector<PlannedEntry> plan;
+struct Plan {
+    std::vector<PlannedEntry> entries;  // what is extracted
+    std::vector<std::string> leftOut;   // entry names of no file the import takes
+};
+
+// Step 1: the bare names, refusing what cannot be a file of the data folder
+// and leaving out what is no file of a table the import takes.
+Plan planEntries(db::FileSystem& files, const ZipReader& reader, const ImportRequest& request) {
+    Plan taken;
+    std::vector<PlannedEntry>& plan = taken.entries;
     uint64_t total = 0;
     const std::string archive = request.archivePath;
+    std::vector<PlannedEntry> indexes;  // never extracted
+    std::vector<std::string> folders;
+    for (const auto& name : files.list(request.dataFolder))
+        if (files.isFolder(db::joinPath(request.dataFolder, name))) folders.push_back(name);
     for (std::size_t i = 0; i < reader.entries().size(); ++i) {
         const auto& entry = reader.entries()[i];
         if (entry.isLink)
@@ -167,22 +180,49 @@ std::vector<PlannedEntry> planEntries(db::FileSystem& files, const ZipReader& re
         if (isProgramFileName(target.fileName))
             throw ImportRefused("The archive " + archive + " holds " + entry.name +
                                 ", a name the program keeps for its own files; nothing was changed.");
+        if (std::any_of(folders.begin(), folders.end(),
+                        [&](const std::string& folder) { return sameName(folder, target.fileName); }))
+            throw ImportRefused("The archive " + archive + " holds a file named " + target.fileName +
+                                ", which is the name of a folder of the data folder.");
+        const ArchiveFileUse use = archiveFileUse(target.fileName);
+        if (use == ArchiveFileUse::Index) {
+            indexes.push_back({i, target.fileName});
+            continue;
+        }
+        if (use == ArchiveFileUse::LeftOut) {
+            taken.leftOut.push_back(entry.name);
+            continue;
+        }
         for (const auto& p : plan)
             if (sameName(p.name, target.fileName))
                 throw ImportRefused("The archive " + archive + " holds " + target.fileName + " twice (" +
                                     reader.entries()[p.index].name + " and " + entry.name + ").");
-        const auto names = files.list(request.dataFolder);
-        if (std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-                return sameName(name, target.fileName) && files.isFolder(db::joinPath(request.dataFolder, name));
-            }))
-            throw ImportRefused("The archive " + archive + " holds a file named " + target.fileName +
-                                ", which is the name of a folder of the data folder.");
         if (entry.size > request.limits.maxEntryBytes)
             throw ImportRefused("The archive " + archive + " holds " + entry.name + " of " + megabytes(entry.size) +
                                 ", more than the " + megabytes(request.limits.maxEntryBytes) + " a file may have.");
         total += entry.size;
         plan.push_back({i, target.fileName});
     }
+    // A memo file without its table would go beside records it does not
+    // belong to; an index is built anew for each table that comes, and one
+    // without its table is no more use.
+    std::vector<std::string> tables;
+    for (const auto& p : plan)
+        if (archiveFileUse(p.name) == ArchiveFileUse::Table) tables.push_back(stemOf(p.name));
+    std::erase_if(plan, [&](const PlannedEntry& p) {
+        if (archiveFileUse(p.name) != ArchiveFileUse::Memo) return false;
+        if (std::find(tables.begin(), tables.end(), stemOf(p.name)) != tables.end()) return false;
+        taken.leftOut.push_back(reader.entries()[p.index].name);
+        total -= reader.entries()[p.index].size;
+        return true;
+    });
+    for (const auto& index : indexes)
+        if (std::find(tables.begin(), tables.end(), stemOf(index.name)) == tables.end())
+            taken.leftOut.push_back(reader.entries()[index.index].name);
+    if (plan.empty())
+        throw ImportRefused("The archive " + archive +
+                            " holds no lookup file of the full edition; nothing was changed." +
+                            (taken.leftOut.empty() ? std::string() : " " + leftOutMessage(taken.leftOut)));
     if (total > request.limits.maxTotalBytes)
         throw ImportRefused("The files of the archive " + archive + " come to " + megabytes(total) + ", more than " +
                             megabytes(request.limits.maxTotalBytes) + ".");
@@ -190,7 +230,7 @@ std::vector<PlannedEntry> planEntries(db::FileSystem& files, const ZipReader& re
     if (space && total + request.limits.keepFreeBytes > *space)
         throw ImportRefused("The files of the archive " + archive + " need " + megabytes(total) +
                             " and the disk of the data folder has " + megabytes(*space) + " free.");
-    return plan;
+    return taken;
 }
 
 // Reads every record (and memo) of a staged table, so a table cut short or
@@ -272,16 +312,30 @@ void encryptStaged(db::FileSystem& files, const std::string& folder, const std::
     }
 }
 
-// Tables whose records are this program's own work.
-const char* const kLocalWork[] = {"SALECALL", "TRACES", "SALES", "EXPCALLS", "EXPTRACE", "EXPSALES", "BKUPDATE"};
+// The index of a staged table, built from the catalogue's tags: one that
+// came in the archive is never used, as it may be damaged (pages that
+// loop) or describe other records.
+void indexStaged(db::FileSystem& files, const std::string& folder, const std::string& name) {
+    const TableDef& def = tableDef(name);
+    if (def.tags.empty()) return;
+    try {
+        db::OpenOptions options;
+        options.exclusive = true;
+        options.fileSystem = &files;
+        auto t = openTable(folder, name, options);
+        t->rebuildIndex(tagDefinitions(def));
+        t->close();
+    } catch (const db::Error& e) {
+        throw ImportRefused("The table " + name + " of the archive cannot be indexed: " + e.what());
+    }
+}
 
 std::vector<LocalWork> localWorkReplaced(db::FileSystem& files, const std::string& dataFolder,
                                          const std::vector<PlannedEntry>& plan) {
     std::vector<LocalWork> found;
     for (const auto& p : plan) {
+        if (!holdsLocalWork(p.name)) continue;
         const std::string stem = stemOf(p.name);
-        if (std::none_of(std::begin(kLocalWork), std::end(kLocalWork), [&](const char* w) { return stem == w; }))
-            continue;
         const std::string table = stem + ".DBF";
         auto existing = findFileIgnoringCase(dataFolder, table, files);
         if (!existing) continue;
@@ -462,7 +516,8 @@ static ImportResult runImportSteps(const ImportRequest& request, const ImportHoo
         if (e.kind() == db::ErrorKind::FileNotFound) throw;
         throw ImportRefused("The file " + request.archivePath + " cannot be read as an archive: " + e.what());
     }
-    const auto plan = planEntries(files, *reader, request);
+    const Plan planned = planEntries(files, *reader, request);
+    const std::vector<PlannedEntry>& plan = planned.entries;
 
     std::optional<StagingFolder> staged;
     {
@@ -512,19 +567,21 @@ static ImportResult runImportSteps(const ImportRequest& request, const ImportHoo
     }
     for (const auto& t : tables)
         if (stemOf(t) == "ACCOUNT" || stemOf(t) == "CONTACTS") encryptStaged(files, staging.path(), t);
+    for (const auto& t : tables) indexStaged(files, staging.path(), t);
 
-    // What replaces what: the staged files, and the index left from a table
-    // a new one replaces, which describes records that are gone: it goes
-    // with the old files, and the rebuild the user is offered makes a true
-    // one. Worked out under the import lock.
+    // What replaces what: the staged files with the index built for each
+    // table, and the index of a table without tags that a new one
+    // replaces, which describes records that are gone: it goes with the
+    // old files. Worked out under the import lock.
     auto replacementsNow = [&] {
         std::vector<Replacement> replacements;
         for (const auto& p : plan) replacements.push_back({p.name, staging.file(p.name)});
         for (const auto& t : tables) {
             const std::string index = t.substr(0, t.size() - 3) + "CDX";
-            if (std::none_of(plan.begin(), plan.end(), [&](const PlannedEntry& p) { return sameName(p.name, index); }))
-                if (auto stale = findFileIgnoringCase(request.dataFolder, index, files))
-                    replacements.push_back({db::fileNameOf(*stale), {}});
+            if (auto built = findFileIgnoringCase(staging.path(), index, files))
+                replacements.push_back({db::fileNameOf(*built), *built});
+            else if (auto stale = findFileIgnoringCase(request.dataFolder, index, files))
+                replacements.push_back({db::fileNameOf(*stale), {}});
         }
         return replacements;
     };
@@ -537,6 +594,7 @@ static ImportResult runImportSteps(const ImportRequest& request, const ImportHoo
         try {
             localWork = localWorkReplaced(files, request.dataFolder, plan);
             result.preview = previewChanges(request.dataFolder, staging.path(), tables);
+            result.preview.leftOut = planned.leftOut;
             for (const auto& r : replacementsNow())
                 if (extensionOf(r.name) != "DBF") result.preview.otherFiles.push_back(r.name);
         } catch (const db::Error& e) {
@@ -673,6 +731,8 @@ ImportResult runImport(const ImportRequest& request, const ImportHooks& hooks) {
         for (const auto& t : r.preview.tables)
             entry.counts += (entry.counts.empty() ? "" : ", ") + t.table + " +" + std::to_string(t.added) + " ~" +
                             std::to_string(t.changed) + " -" + std::to_string(t.removed);
+        if (!r.preview.leftOut.empty())
+            entry.counts += (entry.counts.empty() ? "" : ", ") + std::to_string(r.preview.leftOut.size()) + " left out";
         entry.result = r.cancelled      ? "cancelled"
                        : request.dryRun ? "nothing changed"
                                         : "done; old files in " + r.keptIn;

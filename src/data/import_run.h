@@ -6,16 +6,19 @@
 // Nothing is written outside the data folder, and an import that is refused
 // or fails changes nothing there:
 //  1. Entries are planned by their bare file names (folders, drive letters
-//     and leading separators dropped); links, devices, empty names and two
-//     entries of one bare name are refused, and so is a name of a folder of
-//     the data folder. Declared sizes are held against the limits and the
-//     free space.
+//     and leading separators dropped); links, devices, empty names, the
+//     program's own file names and two entries of one bare name are
+//     refused, and so is a name of a folder of the data folder. Only the
+//     files of the tables the import takes are planned (lookup_files.h);
+//     the others are left out and named in the preview. Declared sizes are
+//     held against the limits and the free space.
 //  2. Every entry is extracted into a staging folder of this run's own
 //     (".import-NNN", locked while in use; leftovers of crashed runs are
 //     removed), stopping at the declared size and the limits.
 //  3. On the staged copies: every table is read whole, a catalogue table
 //     must have the fields the program needs, ACCOUNT and CONTACTS are
-//     encrypted. A table holding local work is replaced only when the user
+//     encrypted, and each table gets an index with the catalogue's tags
+//     (the archive's own is never used). A table holding local work is replaced only when the user
 //     agrees; the preview of what changes is offered last.
 //  4. Under the import lock, every table to be replaced is opened
 //     exclusively (one in use stops the import, naming it); the old files

@@ -28,12 +28,6 @@ bool wanted(const TableDef& table, const std::vector<std::string>& only) {
     });
 }
 
-std::vector<db::IndexTagDefinition> specsOf(const TableDef& table) {
-    std::vector<db::IndexTagDefinition> definitions;
-    for (const TagDef& tag : table.tags) definitions.push_back({tag.name, tag.expression, tag.descending, {}});
-    return definitions;
-}
-
 // The rebuild's table, or nothing for a missing optional table.
 std::unique_ptr<db::Table> openExclusive(const std::string& folder, const TableDef& table) {
     db::FileSystem& fs = db::FileSystem::local();
@@ -57,11 +51,17 @@ void rebuildOne(const std::string& dataFolder, const TableDef& table, const Prog
         return;
     }
     if (progress) progress(table.indexProgress.empty() ? "Indexing " + table.fileName + "..." : table.indexProgress);
-    t->rebuildIndex(specsOf(table));
+    t->rebuildIndex(tagDefinitions(table));
     t->close();
 }
 
 }  // namespace
+
+std::vector<db::IndexTagDefinition> tagDefinitions(const TableDef& table) {
+    std::vector<db::IndexTagDefinition> definitions;
+    for (const TagDef& tag : table.tags) definitions.push_back({tag.name, tag.expression, tag.descending, {}});
+    return definitions;
+}
 
 void rebuildIndexes(const std::string& dataFolder, const ProgressFn& progress, const std::vector<std::string>& only) {
     finishInterruptedConversions(dataFolder);

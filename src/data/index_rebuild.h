@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "data/catalogue.h"
 #include "data/progress.h"
+#include "db/index_tag_definition.h"
 
 namespace vv::data {
 
@@ -22,6 +24,9 @@ namespace vv::data {
 // After the last table `progress` receives "All Finished...Click Close...".
 void rebuildIndexes(const std::string& dataFolder, const ProgressFn& progress,
                     const std::vector<std::string>& only = {});
+
+// The catalogue's tags of `table`, as the engine builds them.
+std::vector<db::IndexTagDefinition> tagDefinitions(const TableDef& table);
 
 // Builds the index of every table of a folder just made by
 // createDataFolder, the tables the rebuild leaves alone (those that arrive

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::dataFiles;
-using test::readFile;
+using test::tableRecords;
 
 class ImportCrashTest : public test::ImportFixture {
 protected:
@@ -142,9 +142,12 @@ TEST_F(ImportCrashTest, TwoImportsWhileAThirdUserHoldsATable) {
         const pid_t a = importInChild(archive), b = importInChild(archive2);
         const int ca = exitCode(a), cb = exitCode(b);
         EXPECT_TRUE((ca == 0 || ca == 1) && (cb == 0 || cb == 1) && (ca == 0 || cb == 0)) << ca << " " << cb;
-        const std::string mastper = readFile(data + "/MASTPER.DBF"), salecode = readFile(data + "/SALECODE.DBF");
-        const bool first = mastper == readFile(vek + "/MASTPER.DBF") && salecode == readFile(vek + "/SALECODE.DBF");
-        const bool second = mastper == readFile(vek2 + "/MASTPER.DBF") && salecode == readFile(vek2 + "/SALECODE.DBF");
+        // By the records: the import gives each table an index, which the header notes.
+        const auto tables = [](const std::string& folder) {
+            return tableRecords(folder, "MASTPER.DBF") + tableRecords(folder, "SALECODE.DBF");
+        };
+        const bool first = tables(data) == tables(vek);
+        const bool second = tables(data) == tables(vek2);
         EXPECT_TRUE(first || second) << "tables of two archives mixed in round " << round;
     }
 }

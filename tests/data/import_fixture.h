@@ -28,20 +28,47 @@ inline std::string readFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// A table by its records, every field as text.
+inline std::string tableRecords(const std::string& folder, const std::string& name) {
+    auto t = openTable(folder, name);
+    std::string records;
+    for (t->first(); !t->eof(); t->next())
+        for (std::size_t i = 0; i < t->fields().size(); ++i) records += t->getText(static_cast<int>(i)) + '|';
+    return records;
+}
+
+// An index by what it holds: its tags, and each tag's disagreements with
+// the records (none for a sound index); a file that is no index by its bytes.
+inline std::string indexContents(const std::string& folder, const std::string& name) {
+    try {
+        db::OpenOptions readOnly;
+        readOnly.readOnly = true;
+        auto t = openTable(folder, name.substr(0, name.size() - 3) + "DBF", readOnly);
+        if (t->hasIndex()) {
+            std::string text = "tags";
+            for (const auto& tag : t->tags()) text += " " + tag.name;
+            for (const auto& problem : t->verifyIndex()) text += "; " + problem;
+            return text;
+        }
+    } catch (const db::Error&) {
+        // No table to read it with, or no index: its bytes say what it is.
+    }
+    return readFile(folder + "/" + name);
+}
+
 // The data files of a folder (no keep folders, staging, journal, locks or
-// the remembered archive), each table by its records, read whole:
-// encryption salts every table anew, so bytes would differ.
+// the remembered archive), each table by its records, read whole, and each
+// index by what it holds: encryption salts every table and its index anew,
+// so bytes would differ.
 inline std::map<std::string, std::string> dataFiles(const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const auto& e : std::filesystem::directory_iterator(folder)) {
         const std::string name = e.path().filename().string();
         if (!e.is_regular_file() || name == "EXCHANGE.LOG" || name == "IMPORT.LCK" || name == "LITEEXP.DBF") continue;
         if (name.ends_with(".DBF")) {
-            auto t = openTable(folder, name);
-            std::string records;
-            for (t->first(); !t->eof(); t->next())
-                for (std::size_t i = 0; i < t->fields().size(); ++i) records += t->getText(static_cast<int>(i)) + '|';
-            files[name] = records;
+            files[name] = tableRecords(folder, name);
+        } else if (name.ends_with(".CDX")) {
+            files[name] = indexContents(folder, name);
         } else if (name.ends_with(".FPT")) {
             files[name] = "memos, compared with the records";
         } else {
@@ -75,7 +102,7 @@ protected:
                            {"ACCOUNT.FPT", vek + "/ACCOUNT.FPT"},
                            {"MASTPER.DBF", vek + "/MASTPER.DBF"},
                            {"SALECODE.DBF", vek + "/SALECODE.DBF"},
-                           {"NOTE.TXT", vek + "/TITLES.DBF"}},
+                           {"NOTE.TXT", vek + "/TITLES.DBF"}},  // left out
                           kExchangePassword);
         fresh(0);
         oldFiles = dataFiles(data);

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -17,6 +19,8 @@
 #include "data/exchange_state.h"
 #include "data/export_run.h"
 #include "data/folder_lock.h"
+#include "data/index_rebuild.h"
+#include "data/lookup_files.h"
 #include "data/open_table.h"
 #include "data/table_encryption_commands.h"
 #include "data/zip_archive.h"
@@ -59,6 +63,26 @@ TEST(ImportEntryNames, OnlyTheBareFileNameIsUsed) {
     }
 }
 
+// Which files of an archive the import takes: the lookup tables of the full
+// edition and the tables of local work, with their memo files; their index
+// files are built anew; nothing else.
+TEST(ImportEntryNames, OnlyTheFilesOfTheTablesTheImportTakes) {
+    const struct {
+        const char* name;
+        ArchiveFileUse use;
+    } cases[] = {
+        {"account.dbf", ArchiveFileUse::Table},       {"ACCOUNT.FPT", ArchiveFileUse::Memo},
+        {"GROUPS.DBF", ArchiveFileUse::Table},        {"UFILE5.DBF", ArchiveFileUse::Table},
+        {"SALECODE.CDX", ArchiveFileUse::Index},      {"SALECALL.DBF", ArchiveFileUse::Table},
+        {"EXPCALLS.FPT", ArchiveFileUse::Memo},       {"SYSTEM.DBF", ArchiveFileUse::LeftOut},
+        {"LOCINFO.DBF", ArchiveFileUse::LeftOut},     {"LITEEXP.DBF", ArchiveFileUse::LeftOut},
+        {"SYSPATH.DBF", ArchiveFileUse::LeftOut},     {"ACCOUNT", ArchiveFileUse::LeftOut},
+        {"ACCOUNT.TXT", ArchiveFileUse::LeftOut},     {"ACCOUNT.DBF.vvnew", ArchiveFileUse::LeftOut},
+        {"ACCOUNT.DBF.DBF", ArchiveFileUse::LeftOut}, {"JUNK.DBF", ArchiveFileUse::LeftOut},
+    };
+    for (const auto& c : cases) EXPECT_EQ(archiveFileUse(c.name), c.use) << c.name;
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -74,6 +98,16 @@ std::map<std::string, std::string> snapshot(const std::string& folder) {
         if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = readFile(e.path().string());
     }
     return files;
+}
+
+// The table's index holds the catalogue's tags, each listing every record
+// under its key and nothing else.
+void expectSoundIndex(const std::string& folder, const std::string& table) {
+    db::OpenOptions readOnly;
+    readOnly.readOnly = true;
+    auto t = openTable(folder, table, readOnly);
+    EXPECT_EQ(t->tags().size(), tableDef(table).tags.size()) << table;
+    EXPECT_EQ(t->verifyIndex(), std::vector<std::string>{}) << table;
 }
 
 // A data folder to restore into, and the full edition's side: a second
@@ -118,7 +152,8 @@ TEST_F(ImportTest, RestoresIntoTheDataFolderAndEncryptsAccountsAgain) {
     hooks.percent = [&](int p) { percents.push_back(p); };
     const auto r = runImport({data, archive, "A:\\RADUVAVFILES.ZIP"}, hooks);
 
-    EXPECT_EQ(r.restored.size(), 5u);
+    // The five files, and the index built for each table.
+    EXPECT_EQ(r.restored.size(), 8u);
     EXPECT_EQ(records("ACCOUNT.DBF"), db::Table::open(vek, "ACCOUNT.DBF")->recordCount());
     EXPECT_GT(records("CONTACTS.DBF"), 0u);
     EXPECT_EQ(records("MASTPER.DBF"), db::Table::open(vek, "MASTPER.DBF")->recordCount());
@@ -131,10 +166,10 @@ TEST_F(ImportTest, RestoresIntoTheDataFolderAndEncryptsAccountsAgain) {
     EXPECT_FALSE(fs::exists(data + "/RADUVAV"));  // no folders recreated
     for (const auto& e : fs::directory_iterator(data))
         EXPECT_NE(e.path().filename().string().rfind(".import-", 0), 0u) << e.path();
-    EXPECT_FALSE(fs::exists(data + "/MASTPER.CDX"));
     EXPECT_FALSE(r.keptIn.empty());
-    EXPECT_TRUE(fs::exists(r.keptIn + "/MASTPER.CDX"));  // kept for Undo
-    EXPECT_TRUE(fs::exists(data + "/TITLES.CDX"));
+    EXPECT_EQ(readFile(r.keptIn + "/MASTPER.CDX"), "an index of the replaced table");  // kept for Undo
+    EXPECT_EQ(readFile(data + "/TITLES.CDX"), "an index of a table the archive leaves alone");
+    for (const char* table : {"ACCOUNT.DBF", "CONTACTS.DBF", "MASTPER.DBF"}) expectSoundIndex(data, table);
 }
 
 TEST_F(ImportTest, ATableOfTheSameNameInAnotherCaseIsReplaced) {
@@ -150,13 +185,13 @@ TEST_F(ImportTest, ATableOfTheSameNameInAnotherCaseIsReplaced) {
 }
 
 TEST_F(ImportTest, ClimbingEntryNamesLandInsideTheDataFolder) {
-    const std::string evil = dir.file("evil.txt");
-    std::ofstream(dir.file("payload")) << "not yours";
-    for (const std::string& name : {std::string("../evil.txt"), evil}) {
-        pack({fromVek("MASTPER.DBF"), {name, dir.file("payload")}});
+    const std::string evil = dir.file("TITLES.DBF");
+    for (const std::string& name : {std::string("../TITLES.DBF"), evil}) {
+        fs::remove(data + "/TITLES.DBF");
+        pack({fromVek("MASTPER.DBF"), fromVek("TITLES.DBF", name)});
         runImport({data, archive, {}});
         EXPECT_FALSE(fs::exists(evil)) << name;
-        EXPECT_EQ(readFile(data + "/evil.txt"), "not yours") << name;
+        EXPECT_EQ(records("TITLES.DBF"), db::Table::open(vek, "TITLES.DBF")->recordCount()) << name;
     }
 }
 
@@ -210,6 +245,43 @@ TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
     const std::string cut = files + "/SALECODE.DBF";
     std::ofstream(cut, std::ios::binary) << readFile(vek + "/SALECODE.DBF").substr(0, 20);
     fs::create_directories(data + "/Letters");
+    // The index of the full edition's call types with every single-page
+    // tree (root and leaf at once) made its own right sibling.
+    const std::string loop = dir.file("loop");
+    fs::create_directories(loop);
+    rebuildIndexes(vek, {}, {"SALECODE", "TITLES"});
+    {
+        std::string bytes = readFile(vek + "/SALECODE.CDX");
+        int looped = 0;
+        for (std::size_t at = 1024; at + 512 <= bytes.size(); at += 512)
+            if (bytes[at] == '\x03' && bytes[at + 1] == '\0' && bytes.compare(at + 4, 8, std::string(8, '\xFF')) == 0) {
+                const auto self = static_cast<uint32_t>(at);
+                std::memcpy(&bytes[at + 8], &self, 4);
+                ++looped;
+            }
+        ASSERT_GT(looped, 0);
+        std::ofstream(loop + "/SALECODE.CDX", std::ios::binary) << bytes;
+        fs::copy_file(vek + "/SALECODE.DBF", loop + "/SALECODE.DBF");
+        bool unreadable = false;
+        try {
+            unreadable = !db::Table::open(loop, "SALECODE.DBF")->verifyIndex().empty();
+        } catch (const db::Error&) {
+            unreadable = true;
+        }
+        ASSERT_TRUE(unreadable) << "the looping index is read as sound";
+    }
+    // Many files that are no lookup files.
+    std::vector<ZipSource> junk = {fromVek("MASTPER.DBF")};
+    for (int i = 0; i < 10000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "JUNK%05d.TXT", i);
+        junk.push_back({name, files + "/target"});
+    }
+    const std::string systemTable = readFile(data + "/SYSTEM.DBF");
+    auto indexesSound = [&](const ImportResult& r) {
+        for (const auto& name : r.restored)
+            if (name.ends_with(".DBF")) expectSoundIndex(data, name);
+    };
 
     struct Case {
         const char* what;
@@ -217,6 +289,7 @@ TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
         const char* password;
         ImportLimits limits;
         const char* message;  // in the refusal; null: accepted
+        std::function<void(const ImportResult&)> accepted = {};
     } cases[] = {
         {"paths on",
          {fromVek("ACCOUNT.DBF", "C:\\RADUVAV\\DATA\\ACCOUNT.DBF"),
@@ -224,7 +297,54 @@ TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
           fromVek("SALECODE.DBF", "\\RADUVAV\\DATA\\SALECODE.DBF")},
          kExchangePassword,
          {},
-         nullptr},
+         nullptr,
+         indexesSound},
+        // The archive's index is never installed: the import builds its own.
+        {"an index whose pages loop",
+         {fromVek("SALECODE.DBF"), {"SALECODE.CDX", loop + "/SALECODE.CDX"}},
+         kExchangePassword,
+         {},
+         nullptr,
+         indexesSound},
+        {"many files that are no lookup files",
+         junk,
+         kExchangePassword,
+         {},
+         nullptr,
+         [&](const ImportResult& r) {
+             EXPECT_EQ(r.preview.leftOut.size(), 10000u);
+             const auto lines = previewLines(r.preview);
+             ASSERT_FALSE(lines.empty());
+             EXPECT_EQ(lines.back(),
+                       "Left out 10000 files that are no lookup files of the full edition: JUNK00000.TXT, "
+                       "JUNK00001.TXT, JUNK00002.TXT, JUNK00003.TXT, JUNK00004.TXT and 9995 more.");
+             for (const auto& e : fs::directory_iterator(data))
+                 EXPECT_NE(e.path().filename().string().rfind("JUNK", 0), 0u) << e.path();
+             EXPECT_NE(readJournal(data).back().find("10000 left out"), std::string::npos);
+         }},
+        {"unknown names beside good ones",
+         {{"README.TXT", files + "/target"},
+          fromVek("MASTPER.DBF", "DATA/MASTPER.DBF"),
+          fromVek("SYSTEM.DBF", "DATA/SYSTEM.DBF"),
+          fromVek("CONTACTS.FPT"),
+          fromVek("TITLES.CDX")},
+         kExchangePassword,
+         {},
+         nullptr,
+         [&](const ImportResult& r) {
+             // A memo file or an index without its table is left out too: it belongs to other records.
+             EXPECT_EQ(r.preview.leftOut,
+                       (std::vector<std::string>{"README.TXT", "DATA/SYSTEM.DBF", "CONTACTS.FPT", "TITLES.CDX"}));
+             EXPECT_EQ(r.restored, (std::vector<std::string>{"MASTPER.DBF", "MASTPER.CDX"}));
+             EXPECT_EQ(records("MASTPER.DBF"), db::Table::open(vek, "MASTPER.DBF")->recordCount());
+             EXPECT_FALSE(fs::exists(data + "/README.TXT"));
+             EXPECT_EQ(readFile(data + "/SYSTEM.DBF"), systemTable);
+         }},
+        {"nothing but unknown names",
+         {{"README.TXT", files + "/target"}, fromVek("SYSTEM.DBF")},
+         kExchangePassword,
+         {},
+         "holds no lookup file of the full edition; nothing was changed. Left out 2 files"},
         {"link", {fromVek("MASTPER.DBF"), {"TITLES.DBF", files + "/target", 0120777}}, kExchangePassword, {}, "a link"},
         {"device",
          {fromVek("MASTPER.DBF"), {"TITLES.DBF", files + "/target", 0020666}},
@@ -242,12 +362,12 @@ TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
          {},
          "twice"},
         {"bomb (declared size)",
-         {fromVek("MASTPER.DBF"), {"BIG.DBF", files + "/zeros"}},
+         {fromVek("MASTPER.DBF"), {"DEPTS.DBF", files + "/zeros"}},
          kExchangePassword,
          {1 << 20, 1 << 30, 0},
          "more than"},
         {"bomb (total)",
-         {fromVek("MASTPER.DBF"), {"BIG.DBF", files + "/zeros"}},
+         {fromVek("MASTPER.DBF"), {"DEPTS.DBF", files + "/zeros"}},
          kExchangePassword,
          {8 << 20, 2 << 20, 0},
          "more than"},
@@ -322,9 +442,12 @@ TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
         ImportRequest request{data, archive, {}};
         request.limits = c.limits;
         if (!c.message) {
-            EXPECT_NO_THROW(runImport(request)) << c.what;
-            EXPECT_TRUE(fs::exists(data + "/ACCOUNT.DBF")) << c.what;
-            EXPECT_GT(records("SALECODE.DBF"), 0u) << c.what;
+            SCOPED_TRACE(c.what);
+            ImportResult r;
+            EXPECT_NO_THROW(r = runImport(request));
+            EXPECT_TRUE(fs::exists(data + "/ACCOUNT.DBF"));
+            EXPECT_GT(records("SALECODE.DBF"), 0u);
+            if (c.accepted) c.accepted(r);
             continue;
         }
         try {
@@ -338,13 +461,13 @@ TEST_F(ImportTest, HostileArchivesAreRefusedBeforeAnythingChanges) {
 
     // A bomb that declares 1 KB and holds 4 MB: extraction stops at the
     // declared size.
-    pack({fromVek("MASTPER.DBF"), {"BIG.DBF", files + "/zeros"}});
+    pack({fromVek("MASTPER.DBF"), {"DEPTS.DBF", files + "/zeros"}});
     {
         std::string bytes = readFile(archive);
         auto patchSize = [&](const std::string& signature, std::size_t sizeAt) {
             for (std::size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 1)) {
                 const std::size_t nameAt = signature[2] == '\x01' ? at + 46 : at + 30;
-                if (bytes.compare(nameAt, 7, "BIG.DBF") != 0) continue;
+                if (bytes.compare(nameAt, 9, "DEPTS.DBF") != 0) continue;
                 const uint32_t declared = 1024;
                 std::memcpy(&bytes[at + sizeAt], &declared, 4);
             }
@@ -555,7 +678,7 @@ TEST_F(ImportTest, AnImportUnderWayElsewhereIsNoCrashToRecoverFrom) {
         }
     };
     runImport({data, archive, {}}, hooks);
-    EXPECT_EQ(tried, 2);
+    EXPECT_EQ(tried, 4);  // each table and the index built for it
     EXPECT_EQ(records("MASTPER.DBF"), db::Table::open(vek, "MASTPER.DBF")->recordCount());
     EXPECT_EQ(records("SALECODE.DBF"), db::Table::open(vek, "SALECODE.DBF")->recordCount());
 }

@@ -116,6 +116,9 @@ TEST_F(ImportWindowTest, ATableInUseIsNamedAndNothingChanges) {
 }
 
 TEST_F(ImportWindowTest, ThePreviewIsShownAndNoCancelsTheImport) {
+    const std::string vek = dir.file("vek");
+    data::writeEncryptedZip(archive, {{"MASTPER.DBF", vek + "/MASTPER.DBF"}, {"README.TXT", vek + "/TITLES.DBF"}},
+                            data::kExchangePassword);
     recorded.ui->yesNoAnswer = false;
     TImportFiles w(settings, "Restore Files");
     w.fileEdit()->setText(QString::fromStdString(archive));
@@ -123,6 +126,9 @@ TEST_F(ImportWindowTest, ThePreviewIsShownAndNoCancelsTheImport) {
     ASSERT_EQ(recorded.ui->questions.size(), 1u);
     EXPECT_TRUE(recorded.ui->questions[0].contains("MASTPER.DBF: ")) << recorded.ui->questions[0].toStdString();
     EXPECT_TRUE(recorded.ui->questions[0].contains(" added, 0 changed, 0 removed"));
+    EXPECT_TRUE(
+        recorded.ui->questions[0].contains("Left out 1 file that is no lookup file of the full edition: "
+                                           "README.TXT."));
     EXPECT_EQ(salespeople(), 0u);
     EXPECT_EQ(w.statusLine()->text(), "Import Was Cancelled.");
     EXPECT_EQ(w.folderIconLine()->text(), "Your files were not changed.");
