@@ -82,9 +82,9 @@ ImportPreview previewChanges(const std::string& dataFolder, const std::string& s
         c.newTable = !current;
         std::vector<std::string> fields;
         for (const auto& f : incoming->fields())
-            if (!current || current->findField(f.name)) fields.push_back(f.name);
+            if (!current || current->hasField(f.name)) fields.push_back(f.name);
         if (!c.matchedBy.empty() &&
-            (!incoming->findField(c.matchedBy) || (current && !current->findField(c.matchedBy))))
+            (!incoming->hasField(c.matchedBy) || (current && !current->hasField(c.matchedBy))))
             c.matchedBy.clear();
         const Records after = readRecords(*incoming, c.matchedBy, fields);
         const Records before = current ? readRecords(*current, c.matchedBy, fields) : Records{};

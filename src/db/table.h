@@ -82,7 +82,7 @@ public:
     bool hasMemoFile() const;
     // -1 when there is no such field; names match in any case.
     int fieldIndex(std::string_view name) const;
-    bool findField(std::string_view name) const { return fieldIndex(name) >= 0; }
+    bool hasField(std::string_view name) const { return fieldIndex(name) >= 0; }
     const FieldDef& field(std::string_view name) const;  // FieldNotFound
     std::string connectionType() const { return "Local"; }
     static std::string engineVersion();

@@ -13,7 +13,7 @@ namespace vv::shared {
 namespace {
 
 std::string field(const db::Table& t, const char* name) {
-    if (!t.findField(name)) return {};
+    if (!t.hasField(name)) return {};
     std::string text = t.getText(name);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     const auto start = text.find_first_not_of(' ');

@@ -22,7 +22,7 @@ std::vector<std::pair<const char*, std::string AddCallPrefill::*>> prefillContac
 AddCallPrefill readPrefill(const db::Table& record) {
     AddCallPrefill values;
     for (const auto& [field, member] : prefillFields())
-        if (record.findField(field)) values.*member = record.getText(field);
+        if (record.hasField(field)) values.*member = record.getText(field);
     return values;
 }
 

@@ -19,7 +19,7 @@ void copyContactInto(db::Table& record, const std::string& folder, uint32_t recn
     auto contacts = data::openTable(folder, "Contacts");
     contacts->go(recno);
     for (const std::string& field : fields)
-        if (contacts->findField(field)) setFitted(record, field, contacts->getText(field));
+        if (contacts->hasField(field)) setFitted(record, field, contacts->getText(field));
 }
 
 std::optional<QString> weekdayLabel(db::Date date, db::Table::State state) {

@@ -65,7 +65,7 @@ QString addressBlock(const LetterValues& v) {
 
 LetterValues contactLetterValues(const db::Table& record, db::Table* salespeople, const QDate& today) {
     auto text = [](const db::Table& t, std::string_view field) {
-        return t.findField(field) ? QString::fromStdString(t.getText(field)) : QString();
+        return t.hasField(field) ? QString::fromStdString(t.getText(field)) : QString();
     };
     LetterValues v;
     v.date = today;

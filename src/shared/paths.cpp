@@ -95,10 +95,6 @@ bool locationExists(std::string_view stored) {
     return std::filesystem::is_directory(toNativePath(stored), ec);
 }
 
-std::string exportFolder(std::string_view dataFolder) {
-    return withTrailingSeparator(toNativePath(dataFolder)) + "Export" + kPathSeparator;
-}
-
 std::string defaultContractFolder(std::string_view dataFolder) {
 #ifdef _WIN32
     return driveOf(dataFolder) + "\\vek\\contract\\";

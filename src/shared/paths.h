@@ -47,10 +47,6 @@ std::string toNativePath(std::string_view stored);
 // letter ("A:\\") names no folder outside Windows.
 bool locationExists(std::string_view stored);
 
-// The folder of the export tables: the data folder, a separator when it
-// ends in none, then "Export" and a separator.
-std::string exportFolder(std::string_view dataFolder);
-
 // The contract folder start-up uses when SYSPATH.DBF names none: the data
 // folder's drive ("d:", or "\\server\share" for a folder on a share)
 // followed by "\vek\contract\". A native data folder elsewhere lies on the

@@ -10,7 +10,7 @@ namespace vv::shared {
 namespace {
 
 std::string textOf(const db::Table& table, const char* field) {
-    return table.findField(field) ? table.getText(field) : std::string();
+    return table.hasField(field) ? table.getText(field) : std::string();
 }
 
 }  // namespace
@@ -20,8 +20,8 @@ QString recordSummary(const db::Table& table, const char* dateField) {
     if (who.isEmpty()) who = QString::fromStdString(textOf(table, "ACCT_NAME")).simplified();
     QStringList parts;
     for (const QString& part :
-         {QString::fromStdString(table.findField(dateField) ? table.getDate(dateField).display() : std::string()),
-          QString::fromStdString(textOf(table, table.findField("FILE_CODE") ? "FILE_CODE" : "CORP_NO")).trimmed(), who})
+         {QString::fromStdString(table.hasField(dateField) ? table.getDate(dateField).display() : std::string()),
+          QString::fromStdString(textOf(table, table.hasField("FILE_CODE") ? "FILE_CODE" : "CORP_NO")).trimmed(), who})
         if (!part.isEmpty()) parts << part;
     return parts.join(QStringLiteral("  "));
 }

@@ -61,10 +61,6 @@ struct Settings {
 // The program's one Settings; all members empty until start-up fills them.
 Settings& settings();
 
-// The folder of the export tables, computed from settings().DataFolder
-// each time: see exportFolder() in paths.h.
-std::string ExportFolder();
-
 // The kind of connection through which `table` is open: "Local", "Remote",
 // "AIS" or "UnKnown".
 std::string ConnectionTypeName(const db::Table& table);

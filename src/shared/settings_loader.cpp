@@ -82,7 +82,7 @@ void SettingsLoader::readLocInfo() {
     settings_.LocCode = table->getText("loccode");
     settings_.CurrentLocCode = settings_.LocCode;
     settings_.LocName = table->getText("locnam");
-    settings_.RestName = table->findField("restname") ? table->getText("restname") : std::string();
+    settings_.RestName = table->hasField("restname") ? table->getText("restname") : std::string();
     settings_.LocAddr = table->getText("locaddr");
     settings_.LocCity = table->getText("loccity");
     settings_.LocState = table->getText("locstate");

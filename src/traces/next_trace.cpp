@@ -19,7 +19,7 @@ uint32_t appendNextTrace(db::Table& traces, uint32_t completed, db::Date traceDa
     traces.go(completed);
     std::vector<std::pair<std::string, std::string>> carried;
     for (const std::string& field : nextTraceFields())
-        if (traces.findField(field)) carried.emplace_back(field, traces.getText(field));
+        if (traces.hasField(field)) carried.emplace_back(field, traces.getText(field));
     if (call)
         for (const auto& [field, member] : shared::prefillContactFields())
             for (auto& [name, value] : carried)

@@ -29,6 +29,21 @@ std::unique_ptr<db::Table> openTable(const std::string& dataFolder, std::string_
     return db::Table::open(folderOf(def, dataFolder, {}), def.fileName);
 }
 
+TEST(DataFolder, TheExportFolderLiesInTheDataFolderWhateverItEndsIn) {
+    const struct {
+        const char* dataFolder;
+        const char* exports;
+    } cases[] = {
+        {"/srv/data", "/srv/data/Export/"},
+        {"/srv/data/", "/srv/data/Export/"},
+        {"/srv/data//", "/srv/data/Export/"},
+        {"c:\\vek\\data\\", "c:\\vek\\data/Export/"},
+        {"\\\\srv\\hotel\\data", "\\\\srv\\hotel\\data/Export/"},
+        {"", "Export/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(exportFolder(c.dataFolder), c.exports) << c.dataFolder;
+}
+
 TEST(DataFolder, CreatesEveryTableEmptyWithItsLayout) {
     test::TempDir dir;
     const std::string data = dir.file("data");  // does not exist yet

@@ -48,10 +48,10 @@ void addRecords(const std::string& data, const char* table, int count, int chang
     auto t = db::Table::open(data, table);
     for (int i = 0; i < count; ++i) {
         t->append();
-        if (t->findField("FILE_CODE")) t->setText("FILE_CODE", "F" + std::to_string(i));
+        if (t->hasField("FILE_CODE")) t->setText("FILE_CODE", "F" + std::to_string(i));
         t->setText("KEY", prefix + std::to_string(i));
-        if (t->findField("DATE")) t->setDate("DATE", kToday.addDays(-i));
-        if (t->findField("MEMO")) t->setText("MEMO", "Notes of " + prefix + std::to_string(i));
+        if (t->hasField("DATE")) t->setDate("DATE", kToday.addDays(-i));
+        if (t->hasField("MEMO")) t->setText("MEMO", "Notes of " + prefix + std::to_string(i));
         const bool changed = i % changedEvery != 0;
         t->setDate("MODIFIED", changed ? kYesterday : kLastWeek);
         t->setDate("EXPORTED", kLastWeek);

@@ -41,7 +41,6 @@ struct Case {
 TEST_F(PathsTest, TranslatesStoredTextsAndDerivesFolders) {
     const auto native = [](const std::string& s) { return toNativePath(s); };
     const auto trailing = [](const std::string& s) { return withTrailingSeparator(s); };
-    const auto exports = [](const std::string& s) { return exportFolder(s); };
     const auto contract = [](const std::string& s) { return defaultContractFolder(s); };
     const auto onVekDrive = [](const std::string& s) { return onDriveOf(s, "vek\\contract\\"); };
     const auto folder = [](const std::string& s) { return folderOfFile(s); };
@@ -63,10 +62,6 @@ TEST_F(PathsTest, TranslatesStoredTextsAndDerivesFolders) {
         {"withTrailingSeparator", trailing, "c:\\vek\\data\\", "c:\\vek\\data\\"},
         {"withTrailingSeparator", trailing, "d:\\data", "d:\\data\\"},
         {"withTrailingSeparator", trailing, "c:", "c:/"},
-        {"exportFolder", exports, "c:\\vek\\data\\", "/home/tester/vek/data/Export/"},
-        {"exportFolder", exports, "c:\\vek\\data", "/home/tester/vek/data/Export/"},
-        {"exportFolder", exports, "/srv/data", "/srv/data/Export/"},
-        {"exportFolder", exports, "/srv/data/", "/srv/data/Export/"},
         {"defaultContractFolder", contract, "d:\\data\\", "/home/tester/vek/contract/"},
         {"defaultContractFolder", contract, "/srv/data/", "/home/tester/vek/contract/"},
         {"defaultContractFolder", contract, "\\\\server\\share\\", "/home/tester/vek/contract/"},

@@ -10,17 +10,6 @@
 namespace vv::shared {
 namespace {
 
-TEST(SettingsTest, ExportFolderFollowsTheDataFolderEachTime) {
-    const std::string saved = settings().DataFolder;
-    settings().DataFolder = "/srv/hotel/data/";
-    EXPECT_EQ(ExportFolder(), "/srv/hotel/data/Export/");
-    settings().DataFolder = "/srv/hotel/data";
-    EXPECT_EQ(ExportFolder(), "/srv/hotel/data/Export/");
-    settings().DataFolder = "c:\\vek\\data\\";
-    EXPECT_EQ(ExportFolder(), toNativePath("c:\\vek\\data\\Export\\"));
-    settings().DataFolder = saved;
-}
-
 TEST(SettingsTest, TableOpenedLocallyHasTheLocalConnection) {
     test::TempDir dir;
     test::makeTable(dir.str(), "SYSTEM.DBF", {{"BACKUPTO", "A"}});
