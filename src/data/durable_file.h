@@ -14,6 +14,10 @@ namespace vv::data {
 void writeFileDurably(const std::string& path, const std::string& text,
                       db::FileSystem& files = db::FileSystem::local());
 
+// Copies `from` to `to` the same way: a reader of `to` finds the earlier
+// file or the whole copy. Throws vv::db::Error.
+void copyFileDurably(const std::string& from, const std::string& to, db::FileSystem& files = db::FileSystem::local());
+
 // Makes renames and removals in `folder` durable, as far as its file
 // system can; never throws.
 void syncFolder(const std::string& folder, db::FileSystem& files = db::FileSystem::local());

@@ -40,6 +40,7 @@
 #include "data/progress.h"
 #include "data/zip_archive.h"
 #include "db/date.h"
+#include "db/file_system.h"
 
 namespace vv::db {
 class Error;
@@ -67,7 +68,8 @@ std::string fileAtLocation(const std::string& location, const std::string& fileN
 // The files of the export folder that go into the archive: the tables and
 // their memo files ("*.DB*", "*.FPT" in any case), not the indexes; sorted
 // by name, each stored under its bare file name.
-std::vector<ZipSource> exportArchiveSources(const std::string& exportFolder);
+std::vector<ZipSource> exportArchiveSources(const std::string& exportFolder,
+                                           db::FileSystem& files = db::FileSystem::local());
 
 struct ExportCounts {
     int calls = 0;
@@ -108,6 +110,7 @@ struct ExportRequest {
     ExportChoice choice = ExportChoice::New;
     db::Date today;          // stamped into EXPORTED and EXPDATE
     std::string rememberAs;  // stored in LITEEXPORT; empty: location
+    db::FileSystem* fileSystem = nullptr;  // null: the real one; tests stop the run at any change
 };
 
 struct ExportHooks {
@@ -130,6 +133,7 @@ ExportResult runExport(const ExportRequest& request, const ExportHooks& hooks = 
 
 // The name an earlier archive is kept under: VEKEXPORT-yyyymmdd-hhmmss.ZIP
 // from its time of writing, with "-2", "-3"... when that name is taken.
-std::string keptArchiveName(const std::string& location, std::time_t written);
+std::string keptArchiveName(const std::string& location, std::time_t written,
+                            db::FileSystem& files = db::FileSystem::local());
 
 }  // namespace vv::data
