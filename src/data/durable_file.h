@@ -1,5 +1,6 @@
 // Small files whose contents must survive a power cut once written: the
-// manifests of the import's replacements and the export's OUTBOX.SENT.
+// manifests of the import's replacements, the export's OUTBOX.SENT and
+// SHIPPED.TXT, the copy of an earlier archive.
 // Written beside their name, synced, then renamed into place, with the
 // folder synced too.
 #pragma once

@@ -162,9 +162,9 @@ std::vector<uint32_t> chosenRecords(db::Table& source, ExportChoice choice, cons
         const db::Date m = source.getDate(modified);
         const db::Date e = source.getDate(exported);
         if (chosenForExport(m, e, choice) ||
-            (!m.isEmpty() && m == e &&
-             shipped.changedSinceShipped(source.name(), shippedKeyOf(source, key), e,
-                                         [&] { return fingerprintOf(source, fingerprinted); })))
+            (!m.isEmpty() && m == e && shipped.changedSinceShipped(source.name(), shippedKeyOf(source, key), e, [&] {
+                return fingerprintOf(source, fingerprinted);
+            })))
             chosen.push_back(source.recno());
     }
     return chosen;
@@ -269,7 +269,8 @@ std::vector<StagedTable> stageChosenRecords(const std::string& dataFolder, const
             ++result.counts.skipped;
             result.notes.push_back(describeRecord(*source, recno) + " was not exported: " + why);
             const db::Date e = source->getDate(exported);
-            if (!e.isEmpty() && source->getDate(modified) == e) table.leftOut.push_back({shippedKeyOf(*source, key), e});
+            if (!e.isEmpty() && source->getDate(modified) == e)
+                table.leftOut.push_back({shippedKeyOf(*source, key), e});
         };
 
         // Read in the file's own order, which keeps the reads sequential;

@@ -201,8 +201,7 @@ void repairOutbox(const std::string& outbox, db::FileSystem& files, ExportResult
 
 // Step 3's start: the export tables of the staging folder, holding what the
 // outbox holds.
-void stageOutbox(const std::string& outbox, const std::string& staging, db::FileSystem& files,
-                 ExportResult& result) {
+void stageOutbox(const std::string& outbox, const std::string& staging, db::FileSystem& files, ExportResult& result) {
     files.removeTree(staging);
     files.createFolders(staging);
     for (const TableDef* def : exportTables()) {
@@ -246,8 +245,7 @@ std::string keptArchiveName(const std::string& location, std::time_t written, db
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
     const std::string base = std::string("VEKEXPORT-") + text;
     std::string name = fileAtLocation(location, base + ".ZIP");
-    for (int n = 2; files.exists(name); ++n)
-        name = fileAtLocation(location, base + "-" + std::to_string(n) + ".ZIP");
+    for (int n = 2; files.exists(name); ++n) name = fileAtLocation(location, base + "-" + std::to_string(n) + ".ZIP");
     return name;
 }
 

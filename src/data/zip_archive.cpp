@@ -118,8 +118,8 @@ void writeEncryptedZip(const std::string& archivePath, const std::vector<ZipSour
             bytes.append(chunk.data(), static_cast<std::size_t>(got));
         zip_source_close(memory);
         if (got < 0)
-            throw Error(ErrorKind::Io, "Cannot write the archive " + archivePath + ": " +
-                                           zipMessage(zip_source_error(memory)));
+            throw Error(ErrorKind::Io,
+                        "Cannot write the archive " + archivePath + ": " + zipMessage(zip_source_error(memory)));
     }
     const std::string partial = archivePath + ".partial";
     try {

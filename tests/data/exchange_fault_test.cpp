@@ -15,6 +15,7 @@
 #include <string>
 
 #include "data/import_fixture.h"
+#include "data/archive_keys.h"
 #include "data/exchange_state.h"
 #include "data/index_rebuild.h"
 #include "data/paths.h"
@@ -289,30 +290,15 @@ protected:
         return r;
     }
 
-    // The KEY of every record of an archive, as often as it is there; the
-    // archive read whole (every entry decrypted and its checksum held).
     std::multiset<std::string> keysIn(const std::string& archive) {
-        const std::string check = dir.file("check" + std::to_string(++checks));
-        fs::create_directories(check);
-        ZipReader reader(archive, kExchangePassword);
-        for (std::size_t i = 0; i < reader.entries().size(); ++i)
-            reader.extract(i, check + "/" + reader.entries()[i].name);
-        std::multiset<std::string> keys;
-        for (const char* name : {"EXPCALLS.DBF", "EXPTRACE.DBF", "EXPSALES.DBF"}) {
-            auto t = db::Table::open(check, name);
-            for (t->first(); !t->eof(); t->next()) {
-                std::string key = t->getText("KEY");
-                while (!key.empty() && key.back() == ' ') key.pop_back();
-                keys.insert(key);
-            }
-        }
-        return keys;
+        return test::keysInArchive(archive, dir.file("check" + std::to_string(++checks)));
     }
 
     // After a stop: every table whole with every record in every tag, no
     // record gone; the archive the noon one or a whole new one (its keys).
     std::multiset<std::string> checkStoppedRun(uint64_t k, int& old, int& placed) {
-        for (const auto& p : checkIndexes(data)) ADD_FAILURE() << "stop at change " << k << ": " << p.table << ": " << p.message;
+        for (const auto& p : checkIndexes(data))
+            ADD_FAILURE() << "stop at change " << k << ": " << p.table << ": " << p.message;
         for (const auto& [table, count] : records)
             EXPECT_EQ(db::Table::open(data, table)->recordCount(), count) << table << ", stop at change " << k;
         const std::string archive = out + "/VEKEXPORT.ZIP";
@@ -352,14 +338,16 @@ TEST_F(ExportFaultTest, ExportStoppedAtEveryChangeLosesNothingAndLeavesAWholeArc
         // what went may go again, never less.
         const auto next = runExport(request());
         std::multiset<std::string> again;
-        if (next.outcome == ExportOutcome::Finished) again = keysIn(next.archivePath);
+        if (next.outcome == ExportOutcome::Finished)
+            again = keysIn(next.archivePath);
         else
             EXPECT_EQ(next.outcome, ExportOutcome::NothingNew) << k << ": " << next.problem;
         for (const auto& key : afternoon) {
             EXPECT_LE(again.count(key), 1u) << key << " twice in one archive, stop at change " << k;
             EXPECT_TRUE(shipped.count(key) || again.count(key)) << key << " lost, stop at change " << k;
         }
-        for (const auto& key : again) EXPECT_TRUE(afternoon.count(key)) << key << " shipped again, stop at change " << k;
+        for (const auto& key : again)
+            EXPECT_TRUE(afternoon.count(key)) << key << " shipped again, stop at change " << k;
         EXPECT_TRUE(checkIndexes(data).empty()) << k;
         // And then nothing is left to ship.
         EXPECT_EQ(runExport(request()).outcome, ExportOutcome::NothingNew) << k;

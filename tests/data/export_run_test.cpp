@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/archive_keys.h"
 #include "data/catalogue.h"
 #include "data/data_folder.h"
 #include "data/exchange_state.h"
@@ -116,24 +117,11 @@ protected:
     // Every KEY in the export tables of an archive.
     std::set<std::string> archivedKeys(const std::string& archive) {
         static int n = 0;
-        const std::string check = dir.file("keys" + std::to_string(++n));
-        fs::create_directories(check);
-        ZipReader reader(archive, kExchangePassword);
-        for (std::size_t i = 0; i < reader.entries().size(); ++i)
-            reader.extract(i, check + "/" + reader.entries()[i].name);
-        std::set<std::string> keys;
-        for (const char* name : {"EXPCALLS.DBF", "EXPTRACE.DBF", "EXPSALES.DBF"}) {
-            auto t = db::Table::open(check, name);
-            for (t->first(); !t->eof(); t->next()) {
-                std::string k = t->getText("KEY");
-                while (!k.empty() && k.back() == ' ') k.pop_back();
-                keys.insert(k);
-            }
-        }
-        return keys;
+        const auto keys = test::keysInArchive(archive, dir.file("keys" + std::to_string(++n)));
+        return {keys.begin(), keys.end()};
     }
 
-    test::TempDir dir;
+    vv::test::TempDir dir;
     std::string data, out;
 };
 
@@ -218,7 +206,8 @@ TEST_F(ExportTest, ChangesMadeAfterTheDaysExportGoWithTheNextExportExactlyOnce) 
     ASSERT_EQ(noon.outcome, ExportOutcome::Finished) << noon.problem;
     ASSERT_EQ(noon.counts.calls + noon.counts.traces + noon.counts.tracking, 5);
 
-    const auto stamp = [&](const char* table, const std::string& fileCode, const std::function<void(db::Table&)>& change) {
+    const auto stamp = [&](const char* table, const std::string& fileCode,
+                           const std::function<void(db::Table&)>& change) {
         auto t = db::Table::open(data, table);
         for (t->first(); !t->eof(); t->next())
             if (t->getText("FILE_CODE") == fileCode) break;
@@ -482,7 +471,7 @@ TEST_F(ExportTest, LastLocationIsRememberedOnlyWithLiteExp) {
 }
 
 TEST(ExportDemo, DemoFolderExportsItsChangedRecords) {
-    test::TempDir dir;
+    vv::test::TempDir dir;
     const std::string data = dir.file("data");
     createDataFolder(data, {});
     const auto demo = fillDemoData(data, kToday, {});
