@@ -150,8 +150,8 @@ void moveTo(db::Table& t, uint32_t target) {
 // The records the export takes, in record order; for a record whose
 // MODIFIED equals its EXPORTED (its stamps cannot tell whether it changed
 // after that day's export) the fingerprint shipped last decides.
-std::vector<uint32_t> chosenRecords(db::Table& source, ExportChoice choice, const ShippedFingerprints& shipped,
-                                    const std::vector<int>& fingerprinted) {
+std::vector<uint32_t> chosenRecords(db::Table& source, std::string_view sourceName, ExportChoice choice,
+                                    const ShippedFingerprints& shipped, const std::vector<int>& fingerprinted) {
     const int modified = source.fieldIndex("MODIFIED");
     const int exported = source.fieldIndex("EXPORTED");
     if (modified < 0 || exported < 0)
@@ -162,8 +162,13 @@ std::vector<uint32_t> chosenRecords(db::Table& source, ExportChoice choice, cons
         const db::Date m = source.getDate(modified);
         const db::Date e = source.getDate(exported);
         if (chosenForExport(m, e, choice) ||
-            (!m.isEmpty() && m == e && shipped.changedSinceShipped(source.name(), shippedKeyOf(source, key), e, [&] {
-                return fingerprintOf(source, fingerprinted);
+            (!m.isEmpty() && m == e && shipped.changedSinceShipped(sourceName, shippedKeyOf(source, key), e, [&] {
+                // Unreadable: chosen, so the copy names what is wrong.
+                try {
+                    return fingerprintOf(source, fingerprinted);
+                } catch (const db::Error&) {
+                    return Fingerprint{0};
+                }
             })))
             chosen.push_back(source.recno());
     }
@@ -196,13 +201,6 @@ std::vector<int> fingerprintedFields(const db::Table& source, const TableDef& ta
     return fields;
 }
 
-db::OpenOptions through(db::FileSystem& files, bool exclusive = false) {
-    db::OpenOptions options;
-    options.exclusive = exclusive;
-    options.fileSystem = &files;
-    return options;
-}
-
 std::string describeRecord(const db::Table& source, uint32_t recno) {
     std::string what = source.name() + " record " + std::to_string(recno);
     const int code = source.fieldIndex("FILE_CODE");
@@ -215,6 +213,14 @@ std::string describeRecord(const db::Table& source, uint32_t recno) {
 }
 
 }  // namespace
+
+db::OpenOptions through(db::FileSystem& files, bool exclusive, bool readOnly) {
+    db::OpenOptions options;
+    options.exclusive = exclusive;
+    options.readOnly = readOnly;
+    options.fileSystem = &files;
+    return options;
+}
 
 bool chosenForExport(db::Date modified, db::Date exported, ExportChoice choice) {
     if (choice == ExportChoice::All) return true;
@@ -276,7 +282,7 @@ std::vector<StagedTable> stageChosenRecords(const std::string& dataFolder, const
         // Read in the file's own order, which keeps the reads sequential;
         // the order the copies go out in is settled afterwards.
         std::vector<ReadRecord> read;
-        for (const uint32_t recno : chosenRecords(*source, choice, shipped, fields)) {
+        for (const uint32_t recno : chosenRecords(*source, pair.source, choice, shipped, fields)) {
             moveTo(*source, recno);
             ReadRecord r;
             r.recno = recno;

@@ -53,14 +53,6 @@ bool destinationWritable(const std::string& testFile, db::FileSystem& files) {
     }
 }
 
-db::OpenOptions through(db::FileSystem& files, bool exclusive = false, bool readOnly = false) {
-    db::OpenOptions options;
-    options.exclusive = exclusive;
-    options.readOnly = readOnly;
-    options.fileSystem = &files;
-    return options;
-}
-
 // Clearing up after a failure, which must not hide the failure itself.
 void removeQuietly(db::FileSystem& files, const std::string& path, bool folder = false) {
     try {
@@ -156,10 +148,11 @@ std::string readWhole(const std::string& folder, const TableDef& def, db::FileSy
 // Step 2: the outbox as the last run should have left it.
 void repairOutbox(const std::string& outbox, db::FileSystem& files, ExportResult& result) {
     const std::string marker = db::joinPath(outbox, kSentMarker);
+    // A table made anew here is made with its tags, as at the end of a run.
+    const std::string scratch = db::joinPath(db::joinPath(outbox, kStagingFolder), kEmptyTables);
     if (files.exists(marker)) {
         // The last run had put these records into an archive and died
         // while emptying the outbox.
-        const std::string scratch = db::joinPath(db::joinPath(outbox, kStagingFolder), kEmptyTables);
         for (const TableDef* def : exportTables()) recreate(outbox, *def, scratch, files);
         files.removeTree(scratch);
         files.remove(marker);
@@ -167,7 +160,7 @@ void repairOutbox(const std::string& outbox, db::FileSystem& files, ExportResult
     }
     for (const TableDef* def : exportTables()) {
         if (!findFileIgnoringCase(outbox, def->fileName, files)) {
-            createTable(outbox, *def, false, files);
+            recreate(outbox, *def, scratch, files);
             continue;
         }
         std::string problem = readWhole(outbox, *def, files);
@@ -176,7 +169,7 @@ void repairOutbox(const std::string& outbox, db::FileSystem& files, ExportResult
         const std::string damaged = db::joinPath(db::joinPath(outbox, kDamagedFolder), stamp());
         files.createFolders(damaged);
         for (const auto& f : tableFiles(outbox, *def, files)) files.rename(f, db::joinPath(damaged, db::fileNameOf(f)));
-        createTable(outbox, *def, false, files);
+        recreate(outbox, *def, scratch, files);
         int salvaged = 0;
         std::vector<std::string> lost;
         const std::string first = readWhole(damaged, *def, files);
@@ -297,8 +290,14 @@ static ExportResult runExportSteps(const ExportRequest& request, db::FileSystem&
     checkpoint(hooks, "stage");
     const std::string staging = db::joinPath(outbox, kStagingFolder);
     stageOutbox(outbox, staging, files, result);
-    const auto shipped =
-        ShippedFingerprints::read(request.dataFolder, lastExportDate(request.dataFolder, files), files);
+    db::Date lastExport;
+    try {
+        lastExport = lastExportDate(request.dataFolder, files);
+    } catch (const db::Error&) {
+        // Without BKUPDATE.DBF every doubt ships; the run reports the
+        // table when it stores the date.
+    }
+    const auto shipped = ShippedFingerprints::read(request.dataFolder, lastExport, files);
     const auto staged = stageChosenRecords(request.dataFolder, staging, request.choice, shipped, files, hooks, result);
     checkpoint(hooks, "staged");
     if (stagedRecords(staging, files) == 0) {

@@ -10,10 +10,7 @@
 #include "data/export_run.h"
 #include "data/shipped_fingerprints.h"
 #include "db/file_system.h"
-
-namespace vv::db {
-class Table;
-}
+#include "db/table.h"
 
 namespace vv::data {
 
@@ -36,6 +33,9 @@ struct StagedTable {
     std::vector<CopiedRecord> copied;
     std::vector<LeftOutRecord> leftOut;
 };
+
+// Options that open a table through `files`.
+db::OpenOptions through(db::FileSystem& files, bool exclusive = false, bool readOnly = false);
 
 // Appends every record of `from` (an export table) to `to` (one of the same
 // layout); a record that cannot be read or stored is named in `problems`

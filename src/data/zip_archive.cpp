@@ -121,6 +121,9 @@ void writeEncryptedZip(const std::string& archivePath, const std::vector<ZipSour
             throw Error(ErrorKind::Io,
                         "Cannot write the archive " + archivePath + ": " + zipMessage(zip_source_error(memory)));
     }
+    // Not every system refuses to rename a file over a folder.
+    if (files.isFolder(archivePath))
+        throw Error(ErrorKind::Io, "Cannot write the archive " + archivePath + ": a folder has that name");
     const std::string partial = archivePath + ".partial";
     try {
         auto out = files.open(partial, db::OpenMode::CreateTruncate);
