@@ -26,9 +26,10 @@ std::string folderOf(const TableDef& table, const std::string& dataFolder, const
     return dataFolder;
 }
 
-void createTable(const std::string& folder, const TableDef& table, bool overwrite) {
+void createTable(const std::string& folder, const TableDef& table, bool overwrite, db::FileSystem& files) {
     db::CreateOptions options;
     options.overwrite = overwrite;
+    options.fileSystem = &files;
     db::Table::create(folder, table.fileName, table.fields, options);
 }
 

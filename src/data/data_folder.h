@@ -14,6 +14,7 @@
 #include "data/catalogue.h"
 #include "data/progress.h"
 #include "db/date.h"
+#include "db/file_system.h"
 
 namespace vv::data {
 
@@ -22,7 +23,8 @@ std::string folderOf(const TableDef& table, const std::string& dataFolder, const
 
 // Creates `table` empty in `folder` (which must exist). Without `overwrite`
 // an existing table of that name (in any case) is an error and stays as it is.
-void createTable(const std::string& folder, const TableDef& table, bool overwrite = false);
+void createTable(const std::string& folder, const TableDef& table, bool overwrite = false,
+                 db::FileSystem& files = db::FileSystem::local());
 
 // Creates the data folder and its export folder when missing, then every
 // table of both folders (optional ones too; SYSPATH, which lives in the

@@ -1,5 +1,7 @@
 #include "data/durable_file.h"
 
+#include <vector>
+
 #include "db/error.h"
 #include "db/file_name.h"
 
@@ -19,6 +21,21 @@ void writeFileDurably(const std::string& path, const std::string& text, db::File
     }
     files.rename(fresh, path);
     syncFolder(folderOf(path), files);
+}
+
+void copyFileDurably(const std::string& from, const std::string& to, db::FileSystem& files) {
+    const std::string fresh = to + ".new";
+    {
+        auto in = files.open(from, db::OpenMode::ReadOnly);
+        auto out = files.open(fresh, db::OpenMode::CreateTruncate);
+        std::vector<char> chunk(1 << 16);
+        uint64_t at = 0;
+        for (std::size_t got; (got = in->readAt(at, chunk.data(), chunk.size())) > 0; at += got)
+            out->writeAt(at, chunk.data(), got);
+        out->sync();
+    }
+    files.rename(fresh, to);
+    syncFolder(folderOf(to), files);
 }
 
 void syncFolder(const std::string& folder, db::FileSystem& files) {

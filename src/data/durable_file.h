@@ -1,5 +1,6 @@
 // Small files whose contents must survive a power cut once written: the
-// manifests of the import's replacements and the export's OUTBOX.SENT.
+// manifests of the import's replacements, the export's OUTBOX.SENT and
+// SHIPPED.TXT, the copy of an earlier archive.
 // Written beside their name, synced, then renamed into place, with the
 // folder synced too.
 #pragma once
@@ -13,6 +14,10 @@ namespace vv::data {
 // Replaces `path` with `text`; throws vv::db::Error (Io) when it cannot.
 void writeFileDurably(const std::string& path, const std::string& text,
                       db::FileSystem& files = db::FileSystem::local());
+
+// Copies `from` to `to` the same way: a reader of `to` finds the earlier
+// file or the whole copy. Throws vv::db::Error.
+void copyFileDurably(const std::string& from, const std::string& to, db::FileSystem& files = db::FileSystem::local());
 
 // Makes renames and removals in `folder` durable, as far as its file
 // system can; never throws.

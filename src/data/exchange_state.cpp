@@ -35,8 +35,7 @@ void editOnlyRecord(db::Table& t) {
         t.edit();
 }
 
-void rememberIn(const std::string& dataFolder, const char* field, const std::string& text,
-                db::FileSystem& files = db::FileSystem::local()) {
+void rememberIn(const std::string& dataFolder, const char* field, const std::string& text, db::FileSystem& files) {
     if (!findFileIgnoringCase(dataFolder, kLiteExp, files)) return;
     db::OpenOptions options;
     options.fileSystem = &files;
@@ -80,22 +79,26 @@ LastExchange readLastExchange(const std::string& dataFolder) {
     return last;
 }
 
-void rememberExportLocation(const std::string& dataFolder, const std::string& location) {
-    rememberIn(dataFolder, "LITEEXPORT", location);
+void rememberExportLocation(const std::string& dataFolder, const std::string& location, db::FileSystem& files) {
+    rememberIn(dataFolder, "LITEEXPORT", location, files);
 }
 
 void rememberImportArchive(const std::string& dataFolder, const std::string& archive, db::FileSystem& files) {
     rememberIn(dataFolder, "LITEIMPORT", archive, files);
 }
 
-db::Date lastExportDate(const std::string& dataFolder) {
-    auto t = db::Table::open(dataFolder, kBackupDate);
+db::Date lastExportDate(const std::string& dataFolder, db::FileSystem& files) {
+    db::OpenOptions options;
+    options.fileSystem = &files;
+    auto t = db::Table::open(dataFolder, kBackupDate, options);
     t->first();
     return t->eof() ? db::Date() : t->getDate("EXPDATE");
 }
 
-void setLastExportDate(const std::string& dataFolder, db::Date date) {
-    auto t = db::Table::open(dataFolder, kBackupDate);
+void setLastExportDate(const std::string& dataFolder, db::Date date, db::FileSystem& files) {
+    db::OpenOptions options;
+    options.fileSystem = &files;
+    auto t = db::Table::open(dataFolder, kBackupDate, options);
     editOnlyRecord(*t);
     t->setDate("EXPDATE", date);
     t->post();

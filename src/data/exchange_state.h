@@ -26,12 +26,13 @@ struct LastExchange {
 LastExchange readLastExchange(const std::string& dataFolder);
 
 // Store the text in LITEEXPORT / LITEIMPORT; do nothing without LITEEXP.DBF.
-void rememberExportLocation(const std::string& dataFolder, const std::string& location);
+void rememberExportLocation(const std::string& dataFolder, const std::string& location,
+                            db::FileSystem& files = db::FileSystem::local());
 void rememberImportArchive(const std::string& dataFolder, const std::string& archive,
                            db::FileSystem& files = db::FileSystem::local());
 
 // EXPDATE of BKUPDATE.DBF (empty date when the table has no record).
-db::Date lastExportDate(const std::string& dataFolder);
-void setLastExportDate(const std::string& dataFolder, db::Date date);
+db::Date lastExportDate(const std::string& dataFolder, db::FileSystem& files = db::FileSystem::local());
+void setLastExportDate(const std::string& dataFolder, db::Date date, db::FileSystem& files = db::FileSystem::local());
 
 }  // namespace vv::data

@@ -11,6 +11,7 @@
 #include "data/catalogue.h"
 #include "data/export_run.h"
 #include "data/export_steps.h"
+#include "data/shipped_fingerprints.h"
 #include "data/paths.h"
 #include "db/error.h"
 #include "db/table.h"
@@ -146,15 +147,31 @@ void moveTo(db::Table& t, uint32_t target) {
     t.go(target);
 }
 
-std::vector<uint32_t> chosenRecords(db::Table& source, ExportChoice choice) {
+// The records the export takes, in record order; for a record whose
+// MODIFIED equals its EXPORTED (its stamps cannot tell whether it changed
+// after that day's export) the fingerprint shipped last decides.
+std::vector<uint32_t> chosenRecords(db::Table& source, std::string_view sourceName, ExportChoice choice,
+                                    const ShippedFingerprints& shipped, const std::vector<int>& fingerprinted) {
     const int modified = source.fieldIndex("MODIFIED");
     const int exported = source.fieldIndex("EXPORTED");
     if (modified < 0 || exported < 0)
         throw db::Error(db::ErrorKind::FieldNotFound, source.name() + " lacks the export stamps");
+    const int key = source.fieldIndex("KEY");
     std::vector<uint32_t> chosen;
-    for (source.first(); !source.eof(); source.next())
-        if (chosenForExport(source.getDate(modified), source.getDate(exported), choice))
+    for (source.first(); !source.eof(); source.next()) {
+        const db::Date m = source.getDate(modified);
+        const db::Date e = source.getDate(exported);
+        if (chosenForExport(m, e, choice) ||
+            (!m.isEmpty() && m == e && shipped.changedSinceShipped(sourceName, shippedKeyOf(source, key), e, [&] {
+                // Unreadable: chosen, so the copy names what is wrong.
+                try {
+                    return fingerprintOf(source, fingerprinted);
+                } catch (const db::Error&) {
+                    return Fingerprint{0};
+                }
+            })))
             chosen.push_back(source.recno());
+    }
     return chosen;
 }
 
@@ -167,32 +184,21 @@ struct ReadRecord {
     uint32_t recno = 0;
     db::Date orderDate;
     PackedValues values;
-    std::size_t fingerprint = 0;
+    std::string key;
+    Fingerprint fingerprint = 0;
 };
 
-// The source's fields that go into the export table.
-std::vector<int> exportedFields(const db::Table& source, const TableDef& target) {
+// The source's fields that go into the export table but EXPORTED: the
+// export's own stamp changes no fingerprint.
+std::vector<int> fingerprintedFields(const db::Table& source, const TableDef& target) {
     std::vector<int> fields;
     for (const auto& f : target.fields) {
+        if (f.name == "EXPORTED") continue;
         const int i = source.fieldIndex(f.name);
         if (i < 0) throw db::Error(db::ErrorKind::FieldNotFound, source.name() + " has no field " + f.name);
         fields.push_back(i);
     }
     return fields;
-}
-
-// Equal for two reads of a record when none of its exported values changed
-// in between: the stored bytes of each field, a memo's text.
-std::size_t fingerprintOf(const db::Table& source, const std::vector<int>& fields) {
-    std::string bytes;
-    for (const int i : fields) {
-        if (source.fields()[static_cast<std::size_t>(i)].isMemoLike())
-            bytes += source.getText(i);
-        else
-            bytes += source.rawField(i);
-        bytes += '\x1f';
-    }
-    return std::hash<std::string>{}(bytes);
 }
 
 std::string describeRecord(const db::Table& source, uint32_t recno) {
@@ -207,6 +213,14 @@ std::string describeRecord(const db::Table& source, uint32_t recno) {
 }
 
 }  // namespace
+
+db::OpenOptions through(db::FileSystem& files, bool exclusive, bool readOnly) {
+    db::OpenOptions options;
+    options.exclusive = exclusive;
+    options.readOnly = readOnly;
+    options.fileSystem = &files;
+    return options;
+}
 
 bool chosenForExport(db::Date modified, db::Date exported, ExportChoice choice) {
     if (choice == ExportChoice::All) return true;
@@ -239,32 +253,46 @@ int copyRecords(db::Table& from, db::Table& to, std::vector<std::string>& proble
 }
 
 std::vector<StagedTable> stageChosenRecords(const std::string& dataFolder, const std::string& stagingFolder,
-                                            ExportChoice choice, const ExportHooks& hooks, ExportResult& result) {
+                                            ExportChoice choice, const ShippedFingerprints& shipped,
+                                            db::FileSystem& files, const ExportHooks& hooks, ExportResult& result) {
     std::vector<StagedTable> staged;
-    db::OpenOptions exclusive;
-    exclusive.exclusive = true;
     for (const auto& pair : kPairs) {
         if (hooks.progress) hooks.progress(pair.message);
-        auto source = db::Table::open(dataFolder, pair.source);
-        auto target = db::Table::open(stagingFolder, pair.target, exclusive);
+        auto source = db::Table::open(dataFolder, pair.source, through(files));
+        auto target = db::Table::open(stagingFolder, pair.target, through(files, true));
         const auto plan = copyPlan(tableDef(pair.target), *source, *target);
         const int orderBy = pair.newestFirstBy ? source->fieldIndex(pair.newestFirstBy) : -1;
-        const auto fields = exportedFields(*source, tableDef(pair.target));
+        const auto fields = fingerprintedFields(*source, tableDef(pair.target));
+        const int key = source->fieldIndex("KEY");
+        const int modified = source->fieldIndex("MODIFIED");
+        const int exported = source->fieldIndex("EXPORTED");
+        StagedTable table;
+        table.source = pair.source;
+        // A record left out stays chosen: by its stamps, or, where they are
+        // equal, by its entry in SHIPPED.TXT.
+        const auto leaveOut = [&](uint32_t recno, const std::string& why) {
+            moveTo(*source, recno);
+            ++result.counts.skipped;
+            result.notes.push_back(describeRecord(*source, recno) + " was not exported: " + why);
+            const db::Date e = source->getDate(exported);
+            if (!e.isEmpty() && source->getDate(modified) == e)
+                table.leftOut.push_back({shippedKeyOf(*source, key), e});
+        };
 
         // Read in the file's own order, which keeps the reads sequential;
         // the order the copies go out in is settled afterwards.
         std::vector<ReadRecord> read;
-        for (const uint32_t recno : chosenRecords(*source, choice)) {
+        for (const uint32_t recno : chosenRecords(*source, pair.source, choice, shipped, fields)) {
             moveTo(*source, recno);
             ReadRecord r;
             r.recno = recno;
             r.orderDate = orderBy >= 0 ? source->getDate(orderBy) : db::Date();
             try {
                 r.values.read(*source, plan);
+                r.key = shippedKeyOf(*source, key);
                 r.fingerprint = fingerprintOf(*source, fields);
             } catch (const db::Error& e) {
-                ++result.counts.skipped;
-                result.notes.push_back(describeRecord(*source, recno) + " was not exported: " + e.what());
+                leaveOut(recno, e.what());
                 continue;
             }
             read.push_back(std::move(r));
@@ -273,8 +301,6 @@ std::vector<StagedTable> stageChosenRecords(const std::string& dataFolder, const
             std::stable_sort(read.begin(), read.end(),
                              [](const ReadRecord& a, const ReadRecord& b) { return a.orderDate > b.orderDate; });
 
-        StagedTable table;
-        table.source = pair.source;
         for (const ReadRecord& r : read) {
             checkpoint(hooks, "copy");
             // The staged table is this run's own: a failure here is the
@@ -285,12 +311,10 @@ std::vector<StagedTable> stageChosenRecords(const std::string& dataFolder, const
                 target->post();
             } catch (const db::Error& e) {
                 target->cancel();
-                ++result.counts.skipped;
-                moveTo(*source, r.recno);
-                result.notes.push_back(describeRecord(*source, r.recno) + " was not exported: " + e.what());
+                leaveOut(r.recno, e.what());
                 continue;
             }
-            table.copied.push_back({r.recno, r.fingerprint});
+            table.copied.push_back({r.recno, r.key, r.fingerprint});
             ++(result.counts.*pair.counter);
         }
         target->close();
@@ -301,14 +325,14 @@ std::vector<StagedTable> stageChosenRecords(const std::string& dataFolder, const
 }
 
 void markExported(const std::string& dataFolder, const std::vector<StagedTable>& staged, db::Date today,
-                  const ExportHooks& hooks, ExportResult& result) {
+                  db::FileSystem& files, const ExportHooks& hooks, ExportResult& result) {
     for (const StagedTable& table : staged) {
         if (table.copied.empty()) continue;
-        auto source = db::Table::open(dataFolder, table.source);
+        auto source = db::Table::open(dataFolder, table.source, through(files));
         const ExportPair& pair = *std::find_if(std::begin(kPairs), std::end(kPairs), [&](const ExportPair& p) {
             return std::string_view(p.source) == table.source;
         });
-        const auto fields = exportedFields(*source, tableDef(pair.target));
+        const auto fields = fingerprintedFields(*source, tableDef(pair.target));
         // Marked in record order; a record changed since it was copied, or
         // one the user gives up on, stays chosen and goes again next time.
         std::vector<CopiedRecord> order = table.copied;

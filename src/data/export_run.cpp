@@ -1,11 +1,8 @@
 #include "data/export_run.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -17,20 +14,23 @@
 #include "data/folder_lock.h"
 #include "data/export_steps.h"
 #include "data/paths.h"
+#include "data/shipped_fingerprints.h"
 #include "db/date.h"
 #include "db/error.h"
+#include "db/file_name.h"
 #include "db/file_system.h"
 #include "db/table.h"
+#include "db/table_rewrite.h"
 
 namespace vv::data {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kLockFile = "EXPORT.LCK";
 constexpr const char* kSentMarker = "OUTBOX.SENT";
 constexpr const char* kStagingFolder = ".outgoing";
 constexpr const char* kDamagedFolder = "Damaged";
+// In the staging folder: where the outbox's empty tables are built.
+constexpr const char* kEmptyTables = "EMPTY";
 
 std::string upper(std::string s) {
     for (char& c : s)
@@ -44,9 +44,25 @@ void checkpoint(const ExportHooks& hooks, std::string_view step) {
 
 // Creating the empty test file proves the location is there and writable
 // before any record is touched.
-bool destinationWritable(const std::string& testFile) {
-    std::ofstream out(testFile, std::ios::binary | std::ios::trunc);
-    return static_cast<bool>(out);
+bool destinationWritable(const std::string& testFile, db::FileSystem& files) {
+    try {
+        files.open(testFile, db::OpenMode::CreateTruncate);
+        return true;
+    } catch (const db::Error&) {
+        return false;
+    }
+}
+
+// Clearing up after a failure, which must not hide the failure itself.
+void removeQuietly(db::FileSystem& files, const std::string& path, bool folder = false) {
+    try {
+        if (folder)
+            files.removeTree(path);
+        else if (files.exists(path))
+            files.remove(path);
+    } catch (const db::Error&) {
+        // Left for the next run, which makes both anew.
+    }
 }
 
 std::vector<const TableDef*> exportTables() {
@@ -57,34 +73,50 @@ std::vector<const TableDef*> exportTables() {
 }
 
 // The DBF, FPT and CDX of an export table found in `folder`, any case.
-std::vector<std::string> tableFiles(const std::string& folder, const TableDef& def) {
-    std::vector<std::string> files;
+std::vector<std::string> tableFiles(const std::string& folder, const TableDef& def, db::FileSystem& files) {
+    std::vector<std::string> found;
     const std::string stem = def.fileName.substr(0, def.fileName.size() - 3);
     for (const char* ext : {"DBF", "FPT", "CDX"})
-        if (auto f = findFileIgnoringCase(folder, stem + ext)) files.push_back(*f);
-    return files;
-}
-
-void removeTableFiles(const std::string& folder, const TableDef& def) {
-    for (const auto& f : tableFiles(folder, def)) fs::remove(f);
+        if (auto f = findFileIgnoringCase(folder, stem + ext, files)) found.push_back(*f);
+    return found;
 }
 
 // Makes the export table anew and empty, with the catalogue's tags, so
 // that a check of the data folder finds its index as for any other table.
-void recreate(const std::string& folder, const TableDef& def) {
-    removeTableFiles(folder, def);
-    createTable(folder, def);
-    if (def.tags.empty()) return;
-    db::OpenOptions exclusive;
-    exclusive.exclusive = true;
-    auto table = db::Table::open(folder, def.fileName, exclusive);
-    for (const TagDef& tag : def.tags) table->addTag(tag.name, tag.expression, tag.descending);
+// The empty table is built in `scratch` (a folder of the staging folder, on
+// the same volume) and put in place by the engine's all-or-nothing
+// replacement: a stop at any moment leaves the old table whole or the new
+// one, each with its index, and whoever opens the table next finishes it.
+void recreate(const std::string& folder, const TableDef& def, const std::string& scratch, db::FileSystem& files) {
+    files.removeTree(scratch);
+    files.createFolders(scratch);
+    createTable(scratch, def, false, files);
+    if (!def.tags.empty()) {
+        auto table = db::Table::open(scratch, def.fileName, through(files, true));
+        for (const TagDef& tag : def.tags) table->addTag(tag.name, tag.expression, tag.descending);
+        table->close();
+    }
+    std::vector<db::table_rewrite::Replacement> replacements;
+    std::string dbf;
+    for (const auto& made : tableFiles(scratch, def, files)) {
+        const std::string name = db::fileNameOf(made);
+        const std::string target = findFileIgnoringCase(folder, name, files).value_or(db::joinPath(folder, name));
+        files.open(made, db::OpenMode::ReadWrite)->sync();
+        files.rename(made, db::table_rewrite::stagedPath(target));
+        replacements.push_back({target, db::table_rewrite::stagedPath(target)});
+        if (db::upperAscii(name).ends_with(".DBF")) dbf = target;
+    }
+    // The DBF last, as the replacement expects.
+    std::stable_partition(replacements.begin(), replacements.end(),
+                          [&](const db::table_rewrite::Replacement& r) { return r.target != dbf; });
+    db::table_rewrite::commit(files, folder, dbf, replacements);
 }
 
 // How many records the staged export tables hold.
-uint64_t stagedRecords(const std::string& staging) {
+uint64_t stagedRecords(const std::string& staging, db::FileSystem& files) {
     uint64_t records = 0;
-    for (const TableDef* def : exportTables()) records += db::Table::open(staging, def->fileName)->recordCount();
+    for (const TableDef* def : exportTables())
+        records += db::Table::open(staging, def->fileName, through(files))->recordCount();
     return records;
 }
 
@@ -98,11 +130,9 @@ std::string stamp() {
 
 // Reads every record and memo of the export table; empty when all is well,
 // otherwise what is wrong.
-std::string readWhole(const std::string& folder, const TableDef& def) {
+std::string readWhole(const std::string& folder, const TableDef& def, db::FileSystem& files) {
     try {
-        db::OpenOptions exclusive;
-        exclusive.exclusive = true;
-        auto t = db::Table::open(folder, def.fileName, exclusive);
+        auto t = db::Table::open(folder, def.fileName, through(files, true));
         const auto& fields = t->fields();
         for (t->first(); !t->eof(); t->next())
             for (std::size_t i = 0; i < fields.size(); ++i)
@@ -116,41 +146,41 @@ std::string readWhole(const std::string& folder, const TableDef& def) {
 }
 
 // Step 2: the outbox as the last run should have left it.
-void repairOutbox(const std::string& outbox, ExportResult& result) {
+void repairOutbox(const std::string& outbox, db::FileSystem& files, ExportResult& result) {
     const std::string marker = db::joinPath(outbox, kSentMarker);
-    if (fs::exists(marker)) {
+    // A table made anew here is made with its tags, as at the end of a run.
+    const std::string scratch = db::joinPath(db::joinPath(outbox, kStagingFolder), kEmptyTables);
+    if (files.exists(marker)) {
         // The last run had put these records into an archive and died
         // while emptying the outbox.
-        for (const TableDef* def : exportTables()) recreate(outbox, *def);
-        fs::remove(marker);
+        for (const TableDef* def : exportTables()) recreate(outbox, *def, scratch, files);
+        files.removeTree(scratch);
+        files.remove(marker);
         return;
     }
     for (const TableDef* def : exportTables()) {
-        if (!findFileIgnoringCase(outbox, def->fileName)) {
-            createTable(outbox, *def);
+        if (!findFileIgnoringCase(outbox, def->fileName, files)) {
+            recreate(outbox, *def, scratch, files);
             continue;
         }
-        std::string problem = readWhole(outbox, *def);
+        std::string problem = readWhole(outbox, *def, files);
         if (problem.empty()) continue;
         // Keep the damaged files, and go on with what can be read of them.
         const std::string damaged = db::joinPath(db::joinPath(outbox, kDamagedFolder), stamp());
-        fs::create_directories(damaged);
-        for (const auto& f : tableFiles(outbox, *def)) fs::rename(f, fs::path(damaged) / fs::path(f).filename());
-        createTable(outbox, *def);
+        files.createFolders(damaged);
+        for (const auto& f : tableFiles(outbox, *def, files)) files.rename(f, db::joinPath(damaged, db::fileNameOf(f)));
+        recreate(outbox, *def, scratch, files);
         int salvaged = 0;
         std::vector<std::string> lost;
-        const std::string first = readWhole(damaged, *def);
+        const std::string first = readWhole(damaged, *def, files);
         try {
             // Without its index, the table may open where it did not.
-            if (auto cdx = findFileIgnoringCase(damaged, def->fileName.substr(0, def->fileName.size() - 3) + "CDX");
+            if (auto cdx =
+                    findFileIgnoringCase(damaged, def->fileName.substr(0, def->fileName.size() - 3) + "CDX", files);
                 cdx && !first.empty())
-                fs::rename(*cdx, *cdx + ".damaged");
-            db::OpenOptions readOnly;
-            readOnly.readOnly = true;
-            auto from = db::Table::open(damaged, def->fileName, readOnly);
-            db::OpenOptions exclusive;
-            exclusive.exclusive = true;
-            auto to = db::Table::open(outbox, def->fileName, exclusive);
+                files.rename(*cdx, *cdx + ".damaged");
+            auto from = db::Table::open(damaged, def->fileName, through(files, false, true));
+            auto to = db::Table::open(outbox, def->fileName, through(files, true));
             salvaged = copyRecords(*from, *to, lost);
             to->close();
         } catch (const db::Error& e) {
@@ -164,30 +194,31 @@ void repairOutbox(const std::string& outbox, ExportResult& result) {
 
 // Step 3's start: the export tables of the staging folder, holding what the
 // outbox holds.
-void stageOutbox(const std::string& outbox, const std::string& staging, ExportResult& result) {
-    std::error_code ec;
-    fs::remove_all(staging, ec);
-    fs::create_directories(staging);
+void stageOutbox(const std::string& outbox, const std::string& staging, db::FileSystem& files, ExportResult& result) {
+    files.removeTree(staging);
+    files.createFolders(staging);
     for (const TableDef* def : exportTables()) {
-        db::OpenOptions exclusive;
-        exclusive.exclusive = true;
-        auto from = db::Table::open(outbox, def->fileName, exclusive);
+        auto from = db::Table::open(outbox, def->fileName, through(files, true));
         db::CreateOptions create;
         create.overwrite = true;
+        create.fileSystem = &files;
         db::Table::create(staging, def->fileName, from->fields(), create);
         if (from->recordCount() == 0) continue;
-        auto to = db::Table::open(staging, def->fileName, exclusive);
+        auto to = db::Table::open(staging, def->fileName, through(files, true));
         copyRecords(*from, *to, result.notes);
         to->close();
     }
 }
 
-std::time_t writtenAt(const std::string& path) {
-    std::error_code ec;
-    const auto written = std::filesystem::last_write_time(path, ec);
-    if (ec) return std::time(nullptr);
-    return std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(written)));
+// What SHIPPED.TXT holds after this run: today's entries so far and the
+// records this run shipped or left out.
+ShippedFingerprints afterShipping(ShippedFingerprints shipped, db::Date today, const std::vector<StagedTable>& staged) {
+    shipped.startExport(today);
+    for (const StagedTable& table : staged) {
+        for (const CopiedRecord& c : table.copied) shipped.shipped(table.source, c.key, c.fingerprint);
+        for (const LeftOutRecord& l : table.leftOut) shipped.leftOut(table.source, l.key, l.exported);
+    }
+    return shipped;
 }
 
 }  // namespace
@@ -201,65 +232,80 @@ std::string fileAtLocation(const std::string& location, const std::string& fileN
     return location + (windowsStyle ? '\\' : '/') + fileName;
 }
 
-std::string keptArchiveName(const std::string& location, std::time_t written) {
+std::string keptArchiveName(const std::string& location, std::time_t written, db::FileSystem& files) {
     const std::tm local = db::localTimeOf(written);
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
     const std::string base = std::string("VEKEXPORT-") + text;
     std::string name = fileAtLocation(location, base + ".ZIP");
-    for (int n = 2; fs::exists(name); ++n) name = fileAtLocation(location, base + "-" + std::to_string(n) + ".ZIP");
+    for (int n = 2; files.exists(name); ++n) name = fileAtLocation(location, base + "-" + std::to_string(n) + ".ZIP");
     return name;
 }
 
-std::vector<ZipSource> exportArchiveSources(const std::string& exportFolder) {
+std::vector<ZipSource> exportArchiveSources(const std::string& exportFolder, db::FileSystem& files) {
     std::vector<ZipSource> sources;
-    std::error_code ec;
-    for (fs::directory_iterator it(exportFolder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        const std::string name = it->path().filename().string();
+    std::vector<std::string> names;
+    try {
+        names = files.list(exportFolder);
+    } catch (const db::Error&) {
+        return sources;
+    }
+    for (const std::string& name : names) {
+        const std::string path = db::joinPath(exportFolder, name);
         const auto dot = name.rfind('.');
-        if (dot == std::string::npos) continue;
+        if (dot == std::string::npos || files.isFolder(path)) continue;
         const std::string extension = upper(name.substr(dot + 1));
-        if (extension.rfind("DB", 0) == 0 || extension == "FPT") sources.push_back({name, it->path().string()});
+        if (extension.rfind("DB", 0) == 0 || extension == "FPT") sources.push_back({name, path});
     }
     std::sort(sources.begin(), sources.end(),
               [](const ZipSource& a, const ZipSource& b) { return a.entryName < b.entryName; });
     return sources;
 }
 
-static ExportResult runExportSteps(const ExportRequest& request, const ExportHooks& hooks) {
+static ExportResult runExportSteps(const ExportRequest& request, db::FileSystem& files, const ExportHooks& hooks) {
     ExportResult result;
     result.archivePath = fileAtLocation(request.location, kExportArchiveName);
     const std::string outbox = exportFolder(request.dataFolder);
+    const auto remember = [&] {
+        rememberExportLocation(request.dataFolder, request.rememberAs.empty() ? request.location : request.rememberAs,
+                               files);
+    };
 
     checkpoint(hooks, "start");
-    const auto lock = FileLock::tryTake(db::joinPath(outbox, kLockFile));
+    const auto lock = FileLock::tryTake(db::joinPath(outbox, kLockFile), files);
     if (!lock) {
         result.outcome = ExportOutcome::Busy;
         result.problem = kExportBusyMessage;
         return result;
     }
     const std::string testFile = fileAtLocation(request.location, kExportTestFileName);
-    if (!destinationWritable(testFile)) {
+    if (!destinationWritable(testFile, files)) {
         result.outcome = ExportOutcome::DestinationRefused;
         result.problem = "Cannot create " + testFile + ".";
         return result;
     }
 
     checkpoint(hooks, "repair");
-    repairOutbox(outbox, result);
+    repairOutbox(outbox, files, result);
     checkpoint(hooks, "stage");
     const std::string staging = db::joinPath(outbox, kStagingFolder);
-    stageOutbox(outbox, staging, result);
-    const auto staged = stageChosenRecords(request.dataFolder, staging, request.choice, hooks, result);
+    stageOutbox(outbox, staging, files, result);
+    db::Date lastExport;
+    try {
+        lastExport = lastExportDate(request.dataFolder, files);
+    } catch (const db::Error&) {
+        // Without BKUPDATE.DBF every doubt ships; the run reports the
+        // table when it stores the date.
+    }
+    const auto shipped = ShippedFingerprints::read(request.dataFolder, lastExport, files);
+    const auto staged = stageChosenRecords(request.dataFolder, staging, request.choice, shipped, files, hooks, result);
     checkpoint(hooks, "staged");
-    if (stagedRecords(staging) == 0) {
+    if (stagedRecords(staging, files) == 0) {
         // An empty archive would push the last real one aside: the
         // salesperson would carry nothing to the full edition.
-        std::error_code ec;
-        fs::remove_all(staging, ec);
+        removeQuietly(files, staging, true);
         result.outcome = ExportOutcome::NothingNew;
-        rememberExportLocation(request.dataFolder, request.rememberAs.empty() ? request.location : request.rememberAs);
+        remember();
         return result;
     }
 
@@ -267,75 +313,80 @@ static ExportResult runExportSteps(const ExportRequest& request, const ExportHoo
     // The new archive is written beside the one it replaces, checked, and
     // only then takes its name; the earlier one keeps a dated name.
     const std::string fresh = fileAtLocation(request.location, "VEKEXPORT.NEW");
-    const auto sources = exportArchiveSources(staging);
+    const auto sources = exportArchiveSources(staging, files);
     try {
         if (hooks.progress)
             for (const auto& s : sources) hooks.progress("Backing Up " + s.entryName);
-        writeEncryptedZip(fresh, sources, kExchangePassword);
+        writeEncryptedZip(fresh, sources, kExchangePassword, files);
         checkpoint(hooks, "archive written");
         result.problem = verifyZip(fresh, sources, kExchangePassword);
         checkpoint(hooks, "archive checked");
-        if (result.problem.empty() && fs::exists(result.archivePath) && !fs::is_regular_file(result.archivePath))
+        const bool earlier = files.exists(result.archivePath);
+        if (result.problem.empty() && earlier && files.isFolder(result.archivePath))
             result.problem = result.archivePath + " is not a file; the archive cannot take its place.";
-        if (result.problem.empty() && fs::exists(result.archivePath)) {
-            result.earlierArchive = keptArchiveName(request.location, writtenAt(result.archivePath));
-            fs::rename(result.archivePath, result.earlierArchive);
+        if (result.problem.empty() && earlier) {
+            // Copied, not moved: VEKEXPORT.ZIP is there at every moment, the
+            // earlier archive until the rename below puts the new one over it.
+            const auto written = files.modifiedTime(result.archivePath);
+            result.earlierArchive = keptArchiveName(request.location, written ? *written : std::time(nullptr), files);
+            copyFileDurably(result.archivePath, result.earlierArchive, files);
             checkpoint(hooks, "earlier archive kept");
         }
-        if (result.problem.empty()) fs::rename(fresh, result.archivePath);
+        if (result.problem.empty()) files.rename(fresh, result.archivePath);
     } catch (const db::Error& e) {
-        result.problem = e.what();
-    } catch (const fs::filesystem_error& e) {
         result.problem = e.what();
     }
 
     if (!result.problem.empty()) {
         // Nothing was marked: the records stay chosen, the outbox as it was.
-        std::error_code ec;
-        fs::remove(fresh, ec);
-        fs::remove_all(staging, ec);
+        removeQuietly(files, fresh);
+        removeQuietly(files, staging, true);
         result.outcome = ExportOutcome::ArchiveFailed;
-        rememberExportLocation(request.dataFolder, request.rememberAs.empty() ? request.location : request.rememberAs);
+        remember();
         return result;
     }
     checkpoint(hooks, "archive placed");
 
     // From here the archive holds every record of the outbox: should the
     // run die before the outbox is empty, the next one empties it.
-    syncFolder(std::filesystem::path(result.archivePath).parent_path().string());
-    writeFileDurably(db::joinPath(outbox, kSentMarker), result.archivePath + '\n');
+    syncFolder(folderOf(result.archivePath), files);
+    writeFileDurably(db::joinPath(outbox, kSentMarker), result.archivePath + '\n', files);
     checkpoint(hooks, "marker written");
-    markExported(request.dataFolder, staged, request.today, hooks, result);
+    // What was shipped is on record before any record is stamped: a stop
+    // in between ships again, never loses a change made later today.
+    afterShipping(shipped, request.today, staged).write(request.dataFolder, files);
+    checkpoint(hooks, "fingerprints written");
+    markExported(request.dataFolder, staged, request.today, files, hooks, result);
     checkpoint(hooks, "marked");
     // The outbox is emptied even when the date cannot be stored: the
     // archive holds its records, and a second archive of them would
     // carry them twice.
     std::exception_ptr dateFailure;
     try {
-        setLastExportDate(request.dataFolder, request.today);
+        setLastExportDate(request.dataFolder, request.today, files);
     } catch (...) {
         dateFailure = std::current_exception();
     }
     checkpoint(hooks, "dated");
     for (const TableDef* def : exportTables()) {
-        recreate(outbox, *def);
+        recreate(outbox, *def, db::joinPath(staging, kEmptyTables), files);
         checkpoint(hooks, "emptied");
     }
-    fs::remove(db::joinPath(outbox, kSentMarker));
+    files.remove(db::joinPath(outbox, kSentMarker));
     checkpoint(hooks, "marker removed");
-    std::error_code ec;
-    fs::remove_all(staging, ec);
+    removeQuietly(files, staging, true);
     if (dateFailure) std::rethrow_exception(dateFailure);
     result.outcome = ExportOutcome::Finished;
-    rememberExportLocation(request.dataFolder, request.rememberAs.empty() ? request.location : request.rememberAs);
+    remember();
     checkpoint(hooks, "done");
     return result;
 }
 
 ExportResult runExport(const ExportRequest& request, const ExportHooks& hooks) {
     JournalEntry entry{"export", fileAtLocation(request.location, kExportArchiveName), {}, {}};
+    db::FileSystem& files = request.fileSystem ? *request.fileSystem : db::FileSystem::local();
     try {
-        ExportResult r = runExportSteps(request, hooks);
+        ExportResult r = runExportSteps(request, files, hooks);
         entry.counts = "calls " + std::to_string(r.counts.calls) + ", traces " + std::to_string(r.counts.traces) +
                        ", tracking " + std::to_string(r.counts.tracking);
         if (r.counts.skipped) entry.counts += ", left out " + std::to_string(r.counts.skipped);
@@ -349,11 +400,11 @@ ExportResult runExport(const ExportRequest& request, const ExportHooks& hooks) {
             case ExportOutcome::Busy: entry.result = "refused: another export was running"; break;
             case ExportOutcome::NothingNew: entry.result = "nothing new: no archive written"; break;
         }
-        appendJournal(request.dataFolder, entry);
+        appendJournal(request.dataFolder, entry, files);
         return r;
     } catch (const std::exception& e) {
         entry.result = std::string("failed: ") + e.what();
-        appendJournal(request.dataFolder, entry);
+        appendJournal(request.dataFolder, entry, files);
         throw;
     }
 }

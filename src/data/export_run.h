@@ -17,11 +17,15 @@
 //     (".outgoing" in the export folder): the outbox's records, then copies
 //     of the chosen source records. Nothing of the data folder changes.
 //  4. It packs them into a new archive beside VEKEXPORT.ZIP, reads it back,
-//     moves an earlier VEKEXPORT.ZIP to a dated name and puts the new one in
-//     its place.
-//  5. Only now are the source records stamped EXPORTED; then EXPDATE is set
-//     and the outbox is emptied (made anew, without its possibly damaged
-//     index), with the marker written before and removed after.
+//     copies an earlier VEKEXPORT.ZIP to a dated name and renames the new
+//     one over it.
+//  5. Only now, after the marker and SHIPPED.TXT (what each record looked
+//     like when shipped, see shipped_fingerprints.h) are written, are the
+//     source records stamped EXPORTED; then EXPDATE is set and the outbox is
+//     emptied (made anew with its tags), and the marker removed.
+//
+// Every change to the disk goes through the request's db::FileSystem, so
+// tests stop the run at any of them.
 //
 // A failed archive changes nothing in the data folder: the records stay
 // chosen and the outbox keeps what it had.
@@ -40,6 +44,7 @@
 #include "data/progress.h"
 #include "data/zip_archive.h"
 #include "db/date.h"
+#include "db/file_system.h"
 
 namespace vv::db {
 class Error;
@@ -53,7 +58,7 @@ inline constexpr const char* kExportTestFileName = "EXPORT.TXT";
 inline constexpr const char* kExchangePassword = "qmv472815";
 
 enum class ExportChoice {
-    New,  // records whose MODIFIED is later than their EXPORTED
+    New,  // records whose MODIFIED is later than their EXPORTED, or changed since shipped that day
     All,  // every record
 };
 
@@ -67,7 +72,8 @@ std::string fileAtLocation(const std::string& location, const std::string& fileN
 // The files of the export folder that go into the archive: the tables and
 // their memo files ("*.DB*", "*.FPT" in any case), not the indexes; sorted
 // by name, each stored under its bare file name.
-std::vector<ZipSource> exportArchiveSources(const std::string& exportFolder);
+std::vector<ZipSource> exportArchiveSources(const std::string& exportFolder,
+                                            db::FileSystem& files = db::FileSystem::local());
 
 struct ExportCounts {
     int calls = 0;
@@ -106,8 +112,9 @@ struct ExportRequest {
     std::string dataFolder;
     std::string location;  // the folder the archive goes to
     ExportChoice choice = ExportChoice::New;
-    db::Date today;          // stamped into EXPORTED and EXPDATE
-    std::string rememberAs;  // stored in LITEEXPORT; empty: location
+    db::Date today;                        // stamped into EXPORTED and EXPDATE
+    std::string rememberAs;                // stored in LITEEXPORT; empty: location
+    db::FileSystem* fileSystem = nullptr;  // null: the real one; tests stop the run at any change
 };
 
 struct ExportHooks {
@@ -130,6 +137,7 @@ ExportResult runExport(const ExportRequest& request, const ExportHooks& hooks = 
 
 // The name an earlier archive is kept under: VEKEXPORT-yyyymmdd-hhmmss.ZIP
 // from its time of writing, with "-2", "-3"... when that name is taken.
-std::string keptArchiveName(const std::string& location, std::time_t written);
+std::string keptArchiveName(const std::string& location, std::time_t written,
+                            db::FileSystem& files = db::FileSystem::local());
 
 }  // namespace vv::data

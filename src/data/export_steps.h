@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "data/export_run.h"
-
-namespace vv::db {
-class Table;
-}
+#include "data/shipped_fingerprints.h"
+#include "db/file_system.h"
+#include "db/table.h"
 
 namespace vv::data {
 
@@ -19,13 +18,24 @@ namespace vv::data {
 // fingerprint of the values copied.
 struct CopiedRecord {
     uint32_t recno = 0;
-    std::size_t fingerprint = 0;
+    std::string key;  // as SHIPPED.TXT names it
+    Fingerprint fingerprint = 0;
+};
+
+// A record with MODIFIED = EXPORTED that was chosen but left out.
+struct LeftOutRecord {
+    std::string key;
+    db::Date exported;
 };
 
 struct StagedTable {
     std::string source;  // SALECALL.DBF, TRACES.DBF, SALES.DBF
     std::vector<CopiedRecord> copied;
+    std::vector<LeftOutRecord> leftOut;
 };
+
+// Options that open a table through `files`.
+db::OpenOptions through(db::FileSystem& files, bool exclusive = false, bool readOnly = false);
 
 // Appends every record of `from` (an export table) to `to` (one of the same
 // layout); a record that cannot be read or stored is named in `problems`
@@ -34,16 +44,18 @@ int copyRecords(db::Table& from, db::Table& to, std::vector<std::string>& proble
 
 // Appends the chosen source records to the export tables in `stagingFolder`
 // (which exist there), counting them in result.counts; a record whose values
-// do not fit is left out, unmarked, and named in result.notes. Nothing in
-// the data folder changes.
+// do not fit is left out, unmarked, and named in result.notes. "Export New"
+// chooses by the stamps and, for a record whose MODIFIED equals its
+// EXPORTED, by `shipped`. Nothing in the data folder changes.
 std::vector<StagedTable> stageChosenRecords(const std::string& dataFolder, const std::string& stagingFolder,
-                                            ExportChoice choice, const ExportHooks& hooks, ExportResult& result);
+                                            ExportChoice choice, const ShippedFingerprints& shipped,
+                                            db::FileSystem& files, const ExportHooks& hooks, ExportResult& result);
 
 // Stamps EXPORTED = today on the copied records, each under its lock. A
 // record changed since it was copied, or one whose lock the user gives up
 // on, is left as it is (so the next "Export New" takes it again) and counted
 // in result.counts.again.
 void markExported(const std::string& dataFolder, const std::vector<StagedTable>& staged, db::Date today,
-                  const ExportHooks& hooks, ExportResult& result);
+                  db::FileSystem& files, const ExportHooks& hooks, ExportResult& result);
 
 }  // namespace vv::data

@@ -136,7 +136,7 @@ bool isProgramFileName(const std::string& name) {
     const std::string u = upper(name);
     if (db::table_rewrite::isWorkingFileName(name) || u == upper(kJournalFileName)) return true;
     if (extensionOf(u) == "LCK" || extensionOf(u) == "NEW" || u.front() == '.') return true;
-    for (const char* own : {"MANIFEST.TXT", "OUTBOX.SENT", "IMPORTS", "EXPORT", "DAMAGED"})
+    for (const char* own : {"MANIFEST.TXT", "OUTBOX.SENT", "SHIPPED.TXT", "IMPORTS", "EXPORT", "DAMAGED"})
         if (u == own) return true;
     return false;
 }

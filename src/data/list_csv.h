@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "db/file_system.h"
 #include "db/table.h"
 
 namespace vv::data {
@@ -34,8 +35,9 @@ void writeCsvRow(std::ostream& out, const std::vector<std::string>& cells);
 // mark) beside `path`, and puts it in place only when `write` returns true
 // and everything reached the disk: a stopped or failed save leaves any
 // earlier file as it was. Returns what `write` returned; throws
-// vv::db::Error naming the file.
-bool saveCsvFile(const std::string& path, const std::function<bool(std::ostream&)>& write);
+// vv::db::Error naming the file. The disk is written through `files`.
+bool saveCsvFile(const std::string& path, const std::function<bool(std::ostream&)>& write,
+                 db::FileSystem& files = db::FileSystem::local());
 
 // Writes the captions, then every record `table` shows, from its first in
 // its order with its filter (no byte-order mark: saveCsvFile writes it);

@@ -3,10 +3,11 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 
 #include "db/error.h"
 
@@ -67,20 +68,24 @@ bool fileChecksum(const std::string& path, uint32_t& crc, uint64_t& size) {
 // ---------------------------------------------------------------- writing
 
 void writeEncryptedZip(const std::string& archivePath, const std::vector<ZipSource>& sources,
-                       const std::string& password) {
-    std::error_code ec;
-    std::filesystem::remove(archivePath, ec);
-    int errorCode = 0;
-    // libzip writes to a temporary file beside the archive and renames it on
-    // close, so a failed run never leaves a half-written archive behind.
-    zip_t* archive = zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &errorCode);
+                       const std::string& password, db::FileSystem& files) {
+    // The archive is made in memory, then reaches the disk through the file
+    // system seam: written beside its name, synced and renamed into place, so
+    // a stopped run never leaves a half-written archive under the name.
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* memory = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* archive = memory ? zip_open_from_source(memory, ZIP_TRUNCATE, &error) : nullptr;
     if (!archive) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, errorCode);
+        if (memory) zip_source_free(memory);
+        const int errorCode = zip_error_code_zip(&error);
         const std::string message = zipMessage(&error);
         zip_error_fini(&error);
         throw Error(kindOf(errorCode), "Cannot create the archive " + archivePath + ": " + message);
     }
+    zip_error_fini(&error);
+    zip_source_keep(memory);
+    const std::unique_ptr<zip_source_t, decltype(&zip_source_free)> kept(memory, zip_source_free);
     auto fail = [&](const std::string& what) {
         const std::string message = what + " (" + archivePath + "): " + archiveMessage(archive);
         const int code = zip_error_code_zip(zip_get_error(archive));
@@ -104,6 +109,37 @@ void writeEncryptedZip(const std::string& archivePath, const std::vector<ZipSour
             fail("Cannot set the mode of " + source.entryName);
     }
     if (zip_close(archive) < 0) fail("Cannot write the archive");
+
+    std::string bytes;
+    if (zip_source_open(memory) == 0) {
+        std::vector<char> chunk(kChunk);
+        zip_int64_t got = 0;
+        while ((got = zip_source_read(memory, chunk.data(), chunk.size())) > 0)
+            bytes.append(chunk.data(), static_cast<std::size_t>(got));
+        zip_source_close(memory);
+        if (got < 0)
+            throw Error(ErrorKind::Io,
+                        "Cannot write the archive " + archivePath + ": " + zipMessage(zip_source_error(memory)));
+    }
+    // Not every system refuses to rename a file over a folder.
+    if (files.isFolder(archivePath))
+        throw Error(ErrorKind::Io, "Cannot write the archive " + archivePath + ": a folder has that name");
+    const std::string partial = archivePath + ".partial";
+    try {
+        auto out = files.open(partial, db::OpenMode::CreateTruncate);
+        for (std::size_t at = 0; at < bytes.size(); at += kChunk)
+            out->writeAt(at, bytes.data() + at, std::min(kChunk, bytes.size() - at));
+        out->sync();
+        out.reset();
+        files.rename(partial, archivePath);
+    } catch (const Error& e) {
+        try {
+            if (files.exists(partial)) files.remove(partial);
+        } catch (const Error&) {
+            // The stopped program leaves it; the next write replaces it.
+        }
+        throw Error(e.kind(), "Cannot write the archive " + archivePath + ": " + e.what());
+    }
 }
 
 // ---------------------------------------------------------------- reading

@@ -27,9 +27,10 @@ struct ZipSource {
 
 // Writes `archivePath` anew (an existing file is replaced) holding `sources`
 // in that order, each deflated at level 9 and encrypted with `password`.
-// The archive appears under its name only when it was written completely.
+// The archive appears under its name only when it was written completely
+// and synced; the disk is written through `files`.
 void writeEncryptedZip(const std::string& archivePath, const std::vector<ZipSource>& sources,
-                       const std::string& password);
+                       const std::string& password, db::FileSystem& files = db::FileSystem::local());
 
 // Reads the archive back and checks it against `sources`: exactly those
 // entries, each decrypting and inflating to the length and checksum of its

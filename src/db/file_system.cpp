@@ -1,6 +1,7 @@
 #include "db/file_system.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -106,6 +107,14 @@ std::optional<uint64_t> FileSystem::freeSpace(const std::string& folder) {
     const auto space = std::filesystem::space(native(folder), ec);
     if (ec) return std::nullopt;
     return space.available;
+}
+
+std::optional<std::time_t> FileSystem::modifiedTime(const std::string& path) {
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(native(path), ec);
+    if (ec) return std::nullopt;
+    return std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(written)));
 }
 
 }  // namespace vv::db

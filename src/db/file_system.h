@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,8 @@ public:
     virtual void append(const std::string& path, const std::string& bytes);
     // Bytes free for this user on the volume of `folder`; nullopt when unknown.
     virtual std::optional<uint64_t> freeSpace(const std::string& folder);
+    // When the file's contents were last written; nullopt when unknown.
+    virtual std::optional<std::time_t> modifiedTime(const std::string& path);
 
     // Finds the entry of `folder` whose name equals `name` ignoring ASCII
     // case; returns the full path of the existing entry, or nullopt.

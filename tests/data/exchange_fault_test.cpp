@@ -1,18 +1,24 @@
-// The import and its undo stopped at every change they make to the disk in
-// turn (a file made, written, synced, renamed or removed, a folder made or
-// removed), with what was not synced lost as in a power cut: the next
-// recovery finds the old files or the new ones, never a mix, every table
-// whole, and no staged copy left in clear. No child processes, so this runs
-// on every platform; the kill tests of import_crash_test.cpp stay beside it.
+// The import, its undo and the export stopped at every change they make to
+// the disk in turn (a file made, written, synced, renamed or removed, a
+// folder made or removed), with what was not synced lost as in a power cut:
+// the next recovery finds the old files or the new ones, never a mix, every
+// table whole, and no staged copy left in clear; an export leaves the last
+// archive or a whole new one, and nothing it should ship is lost. No child
+// processes, so this runs on every platform; the kill tests of
+// import_crash_test.cpp and export_crash_test.cpp stay beside it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "data/import_fixture.h"
+#include "data/archive_keys.h"
+#include "data/exchange_state.h"
 #include "data/index_rebuild.h"
+#include "data/paths.h"
 #include "support/fault_injection_file_system.h"
 
 namespace vv::data {
@@ -22,17 +28,11 @@ namespace fs = std::filesystem;
 using test::dataFiles;
 using test::stagingFolders;
 
-class ExchangeFaultTest : public test::ImportFixture {
-protected:
-    ImportRequest request(db::FileSystem* files = nullptr) const {
-        ImportRequest r{data, archive, {}};
-        r.fileSystem = files;
-        return r;
-    }
-
+// Stopping a run at each of its changes in turn, on the real disk.
+struct FaultSteps {
     // The changes `run` makes to the disk when nothing stops it.
     template <typename Run>
-    uint64_t changesOf(const Run& run) {
+    static uint64_t changesOf(const Run& run) {
         vv::test::FaultInjectionFileSystem files(db::FileSystem::local());
         run(files);
         return files.changeCount();
@@ -40,7 +40,7 @@ protected:
 
     // Runs `run`, stopping the program at its `k`th change; true when it got there.
     template <typename Run>
-    bool stoppedAt(uint64_t k, const Run& run) {
+    static bool stoppedAt(uint64_t k, const Run& run) {
         vv::test::FaultInjectionFileSystem files(db::FileSystem::local());
         files.stopAtChange(k);
         try {
@@ -49,6 +49,24 @@ protected:
             // The program stopped; what it left is what the test looks at.
         }
         return files.stopped();
+    }
+};
+
+class ExchangeFaultTest : public test::ImportFixture {
+protected:
+    ImportRequest request(db::FileSystem* files = nullptr) const {
+        ImportRequest r{data, archive, {}};
+        r.fileSystem = files;
+        return r;
+    }
+
+    template <typename Run>
+    uint64_t changesOf(const Run& run) {
+        return FaultSteps::changesOf(run);
+    }
+    template <typename Run>
+    bool stoppedAt(uint64_t k, const Run& run) {
+        return FaultSteps::stoppedAt(k, run);
     }
 
     // What the next start finds, after it recovered: the old files or the
@@ -208,6 +226,138 @@ TEST_F(ExchangeFaultTest, EveryTakeUpOfTheFolderPutsAStoppedImportRight) {
         EXPECT_EQ(stagingFolders(data), 0) << c.what;
         fs::remove_all(data);
     }
+}
+
+// A data folder exported at noon, then changed in the afternoon (a call
+// edited, a trace completed, a call added, each stamped MODIFIED = today as
+// the noon export stamped EXPORTED): the afternoon export ships those three.
+class ExportFaultTest : public ::testing::Test {
+protected:
+    static inline const db::Date kToday = db::Date::fromYmd(2026, 3, 16);
+    static inline const db::Date kLastWeek = kToday.addDays(-7);
+
+    void SetUp() override {
+        master = dir.file("master");
+        masterOut = dir.file("master-out");
+        createDataFolder(master, {});
+        indexNewDataFolder(master, {});
+        fs::create_directories(masterOut);
+        setLastExportDate(master, kLastWeek);
+        add("SALECALL.DBF", "CALL-EDITED", kToday.addDays(-1), kLastWeek);
+        add("SALECALL.DBF", "CALL-KEPT", kToday.addDays(-1), kLastWeek);
+        add("TRACES.DBF", "TRACE-DONE", kToday.addDays(-1), kLastWeek);
+        add("SALES.DBF", "SALE-KEPT", kToday.addDays(-1), kLastWeek);
+        ASSERT_EQ(runExport({master, masterOut, ExportChoice::New, kToday, {}}).outcome, ExportOutcome::Finished);
+        noonArchive = test::readFile(masterOut + "/VEKEXPORT.ZIP");
+        change("SALECALL.DBF", "CALL-EDITED", "MEMO", "Moved to Friday");
+        change("TRACES.DBF", "TRACE-DONE", "STATUS", "C");
+        add("SALECALL.DBF", "CALL-NEW", kToday, db::Date());
+        for (const char* t : {"SALECALL.DBF", "TRACES.DBF", "SALES.DBF"})
+            records[t] = db::Table::open(master, t)->recordCount();
+    }
+
+    void add(const char* table, const std::string& key, db::Date modified, db::Date exported) {
+        auto t = db::Table::open(master, table);
+        t->append();
+        t->setText("KEY", key);
+        if (t->findField("FILE_CODE")) t->setText("FILE_CODE", key.substr(0, 10));
+        t->setDate("MODIFIED", modified);
+        t->setDate("EXPORTED", exported);
+        t->post();
+    }
+    void change(const char* table, const std::string& key, const char* field, const std::string& value) {
+        auto t = db::Table::open(master, table);
+        for (t->first(); !t->eof() && t->getText("KEY").rfind(key, 0) != 0; t->next()) {
+        }
+        ASSERT_FALSE(t->eof()) << key;
+        t->edit();
+        t->setText(field, value);
+        t->setDate("MODIFIED", kToday);
+        t->post();
+    }
+
+    // A copy of the folder and the destination as the afternoon finds them.
+    void fresh(uint64_t k) {
+        data = dir.file("data" + std::to_string(k));
+        out = dir.file("out" + std::to_string(k));
+        fs::copy(master, data, fs::copy_options::recursive);
+        fs::copy(masterOut, out, fs::copy_options::recursive);
+    }
+
+    ExportRequest request(db::FileSystem* files = nullptr) const {
+        ExportRequest r{data, out, ExportChoice::New, kToday, {}};
+        r.fileSystem = files;
+        return r;
+    }
+
+    std::multiset<std::string> keysIn(const std::string& archive) {
+        return test::keysInArchive(archive, dir.file("check" + std::to_string(++checks)));
+    }
+
+    // After a stop: every table whole with every record in every tag, no
+    // record gone; the archive the noon one or a whole new one (its keys).
+    std::multiset<std::string> checkStoppedRun(uint64_t k, int& old, int& placed) {
+        for (const auto& p : checkIndexes(data))
+            ADD_FAILURE() << "stop at change " << k << ": " << p.table << ": " << p.message;
+        for (const auto& [table, count] : records)
+            EXPECT_EQ(db::Table::open(data, table)->recordCount(), count) << table << ", stop at change " << k;
+        const std::string archive = out + "/VEKEXPORT.ZIP";
+        EXPECT_TRUE(fs::exists(archive)) << "no VEKEXPORT.ZIP after a stop at change " << k;
+        if (test::readFile(archive) == noonArchive) {
+            ++old;
+            return {};
+        }
+        ++placed;
+        const auto keys = keysIn(archive);
+        EXPECT_EQ(keys, afternoon) << "a new archive but not the whole one, stop at change " << k;
+        return keys;
+    }
+
+    vv::test::TempDir dir;
+    std::string master, masterOut, data, out, noonArchive;
+    std::map<std::string, uint32_t> records;
+    const std::multiset<std::string> afternoon{"CALL-EDITED", "CALL-NEW", "TRACE-DONE"};
+    int checks = 0;
+};
+
+TEST_F(ExportFaultTest, ExportStoppedAtEveryChangeLosesNothingAndLeavesAWholeArchive) {
+    fresh(0);
+    const auto exportRun = [&](db::FileSystem& files) {
+        const auto r = runExport(request(&files));
+        EXPECT_EQ(r.outcome, ExportOutcome::Finished) << r.problem;
+    };
+    const uint64_t changes = FaultSteps::changesOf(exportRun);
+    EXPECT_EQ(keysIn(out + "/VEKEXPORT.ZIP"), afternoon) << "the afternoon's changes, each once";
+    ASSERT_GT(changes, 20u);
+    int old = 0, placed = 0;
+    for (uint64_t k = 1; k <= changes; ++k) {
+        fresh(k);
+        ASSERT_TRUE(FaultSteps::stoppedAt(k, [&](db::FileSystem& files) { runExport(request(&files)); })) << k;
+        const auto shipped = checkStoppedRun(k, old, placed);
+        // The next export ships what the stopped one did not, each once;
+        // what went may go again, never less.
+        const auto next = runExport(request());
+        std::multiset<std::string> again;
+        if (next.outcome == ExportOutcome::Finished)
+            again = keysIn(next.archivePath);
+        else
+            EXPECT_EQ(next.outcome, ExportOutcome::NothingNew) << k << ": " << next.problem;
+        for (const auto& key : afternoon) {
+            EXPECT_LE(again.count(key), 1u) << key << " twice in one archive, stop at change " << k;
+            EXPECT_TRUE(shipped.count(key) || again.count(key)) << key << " lost, stop at change " << k;
+        }
+        for (const auto& key : again)
+            EXPECT_TRUE(afternoon.count(key)) << key << " shipped again, stop at change " << k;
+        EXPECT_TRUE(checkIndexes(data).empty()) << k;
+        // And then nothing is left to ship.
+        EXPECT_EQ(runExport(request()).outcome, ExportOutcome::NothingNew) << k;
+        fs::remove_all(data);
+        fs::remove_all(out);
+    }
+    EXPECT_GT(old, 0);
+    EXPECT_GT(placed, 0);
+    std::cout << "export: " << changes << " changes, stopped at each (" << old << " with the noon archive, " << placed
+              << " with the new one)\n";
 }
 
 }  // namespace

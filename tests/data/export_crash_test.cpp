@@ -332,7 +332,10 @@ TEST(ExportImportRoundTrip, DemoFolderUnderRandomKillsLosesNoRecord) {
             ::waitpid(pid, &status, 0);
         };
         killAfter([&] { runExport({data, out, ExportChoice::All, kToday, {}}); }, exportMs);
-        ASSERT_EQ(runExport({data, out, ExportChoice::New, kToday, {}}).outcome, ExportOutcome::Finished);
+        // Killed after it had stamped every record (while emptying the
+        // outbox), the run leaves nothing new; its archive holds them all.
+        const auto next = runExport({data, out, ExportChoice::New, kToday, {}}).outcome;
+        ASSERT_TRUE(next == ExportOutcome::Finished || next == ExportOutcome::NothingNew) << static_cast<int>(next);
 
         // The full edition imports every archive it was sent; one import
         // dies half way and is taken again.

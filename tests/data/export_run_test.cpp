@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "data/archive_keys.h"
 #include "data/catalogue.h"
 #include "data/data_folder.h"
 #include "data/exchange_state.h"
@@ -79,10 +81,11 @@ protected:
         if (!memo.empty()) t->setText("MEMO", memo);
         t->post();
     }
-    void addTrace(const std::string& fileCode, Date modified, Date exported) {
+    void addTrace(const std::string& fileCode, Date modified, Date exported, const std::string& key = {}) {
         auto t = db::Table::open(data, "TRACES.DBF");
         t->append();
         t->setText("FILE_CODE", fileCode);
+        if (!key.empty()) t->setText("KEY", key);
         t->setText("STATUS", "O");
         t->setDate("MODIFIED", modified);
         t->setDate("EXPORTED", exported);
@@ -114,29 +117,17 @@ protected:
     // Every KEY in the export tables of an archive.
     std::set<std::string> archivedKeys(const std::string& archive) {
         static int n = 0;
-        const std::string check = dir.file("keys" + std::to_string(++n));
-        fs::create_directories(check);
-        ZipReader reader(archive, kExchangePassword);
-        for (std::size_t i = 0; i < reader.entries().size(); ++i)
-            reader.extract(i, check + "/" + reader.entries()[i].name);
-        std::set<std::string> keys;
-        for (const char* name : {"EXPCALLS.DBF", "EXPTRACE.DBF", "EXPSALES.DBF"}) {
-            auto t = db::Table::open(check, name);
-            for (t->first(); !t->eof(); t->next()) {
-                std::string k = t->getText("KEY");
-                while (!k.empty() && k.back() == ' ') k.pop_back();
-                keys.insert(k);
-            }
-        }
-        return keys;
+        const auto keys = test::keysInArchive(archive, dir.file("keys" + std::to_string(++n)));
+        return {keys.begin(), keys.end()};
     }
 
-    test::TempDir dir;
+    vv::test::TempDir dir;
     std::string data, out;
 };
 
 TEST_F(ExportTest, NewRecordsGoIntoTheArchiveAndAreMarked) {
-    addCall("OLD", kLastWeek, kLastWeek, kLastWeek);
+    // Changed before its export: MODIFIED earlier than EXPORTED.
+    addCall("OLD", kLastWeek, kLastWeek.addDays(-1), kLastWeek);
     addCall("ACME", kLastWeek, kYesterday, kLastWeek, "Lunch booked\r\nfor ten");
     addCall("BETA", kYesterday, kYesterday, Date());
     addTrace("ACME", kYesterday, Date());
@@ -199,6 +190,49 @@ TEST_F(ExportTest, SameDayAgainExportsNothingButReExportAllTakesEverything) {
     const auto all = run(ExportChoice::All);
     EXPECT_EQ(all.counts.calls, 2);
     EXPECT_EQ(exportedStamps("SALECALL.DBF"), (std::vector<Date>{kToday, kToday}));
+}
+
+// Export at noon; in the afternoon a call is edited, a trace completed and a
+// call added, each stamped MODIFIED = today, the day the noon export
+// stamped into EXPORTED. The next export ships exactly those, once; the one
+// after it has nothing new.
+TEST_F(ExportTest, ChangesMadeAfterTheDaysExportGoWithTheNextExportExactlyOnce) {
+    addCall("ACME", kLastWeek, kYesterday, kLastWeek, "Lunch booked");
+    addCall("BETA", kLastWeek, kYesterday, kLastWeek);
+    addTrace("ACME", kYesterday, kLastWeek, "TRACE-ACME");
+    addTrace("BETA", kYesterday, kLastWeek, "TRACE-BETA");
+    addTracking("123456789", 4, 119.5, kYesterday, kLastWeek);
+    const auto noon = run();
+    ASSERT_EQ(noon.outcome, ExportOutcome::Finished) << noon.problem;
+    ASSERT_EQ(noon.counts.calls + noon.counts.traces + noon.counts.tracking, 5);
+
+    const auto stamp = [&](const char* table, const std::string& fileCode,
+                           const std::function<void(db::Table&)>& change) {
+        auto t = db::Table::open(data, table);
+        for (t->first(); !t->eof(); t->next())
+            if (t->getText("FILE_CODE") == fileCode) break;
+        ASSERT_FALSE(t->eof()) << fileCode;
+        t->edit();
+        change(*t);
+        t->setDate("MODIFIED", kToday);
+        t->post();
+    };
+    stamp("SALECALL.DBF", "ACME", [](db::Table& t) { t.setText("MEMO", "Lunch booked\r\nfor twelve"); });
+    stamp("TRACES.DBF", "BETA", [](db::Table& t) { t.setText("STATUS", "C"); });
+    addCall("DELTA", kToday, kToday, Date());
+
+    const auto afternoon = run();
+    ASSERT_EQ(afternoon.outcome, ExportOutcome::Finished) << afternoon.problem;
+    EXPECT_EQ(afternoon.counts.calls, 2);
+    EXPECT_EQ(afternoon.counts.traces, 1);
+    EXPECT_EQ(afternoon.counts.tracking, 0);
+    EXPECT_EQ(archivedKeys(afternoon.archivePath),
+              (std::set<std::string>{"00471114050904A", "00471114050904D", "TRACE-BETA"}));
+
+    const auto evening = run();
+    EXPECT_EQ(evening.outcome, ExportOutcome::NothingNew);
+    // The next day the same: the stamps say nothing new, and nothing is.
+    EXPECT_EQ(runExport({data, out, ExportChoice::New, kToday.addDays(1), {}}).outcome, ExportOutcome::NothingNew);
 }
 
 TEST_F(ExportTest, RefusedDestinationTouchesNothing) {
@@ -437,7 +471,7 @@ TEST_F(ExportTest, LastLocationIsRememberedOnlyWithLiteExp) {
 }
 
 TEST(ExportDemo, DemoFolderExportsItsChangedRecords) {
-    test::TempDir dir;
+    vv::test::TempDir dir;
     const std::string data = dir.file("data");
     createDataFolder(data, {});
     const auto demo = fillDemoData(data, kToday, {});

@@ -230,6 +230,10 @@ std::optional<uint64_t> FaultInjectionFileSystem::freeSpace(const std::string& f
     return base_.freeSpace(folder);
 }
 
+std::optional<std::time_t> FaultInjectionFileSystem::modifiedTime(const std::string& path) {
+    return base_.modifiedTime(path);
+}
+
 void FaultInjectionFileSystem::countChange(const std::string& path) {
     if (stopped_) throw Error(ErrorKind::Io, path + ": the program has stopped (injected)");
     ++changes_;

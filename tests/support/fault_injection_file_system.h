@@ -45,6 +45,7 @@ public:
     void removeTree(const std::string& path) override;
     void append(const std::string& path, const std::string& bytes) override;
     std::optional<uint64_t> freeSpace(const std::string& folder) override;
+    std::optional<std::time_t> modifiedTime(const std::string& path) override;
 
     // The nth writeAt from now (1: the next one) throws Error(Io) and writes
     // nothing. With andAllAfter, every later write fails too, as on a full or
