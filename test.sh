@@ -51,7 +51,9 @@ if [ "${VV_WINDOWS:-0}" = 1 ]; then
     scripts/windows_build.sh build/windows "$jobs" db_tests data_tests paths_tests vekvoro-admin
     (
         source scripts/wine_env.sh build/windows
-        ctest --test-dir build/windows --output-on-failure
+        # Under Wine each stop of the fault tests costs seconds: every fourth
+        # change there (Linux stops at every one).
+        VV_FAULT_STRIDE=4 ctest --test-dir build/windows --output-on-failure
         tests/windows/admin_smoke.sh build/windows
     )
 fi

@@ -83,8 +83,7 @@ ImportPreview previewChanges(const std::string& dataFolder, const std::string& s
         std::vector<std::string> fields;
         for (const auto& f : incoming->fields())
             if (!current || current->hasField(f.name)) fields.push_back(f.name);
-        if (!c.matchedBy.empty() &&
-            (!incoming->hasField(c.matchedBy) || (current && !current->hasField(c.matchedBy))))
+        if (!c.matchedBy.empty() && (!incoming->hasField(c.matchedBy) || (current && !current->hasField(c.matchedBy))))
             c.matchedBy.clear();
         const Records after = readRecords(*incoming, c.matchedBy, fields);
         const Records before = current ? readRecords(*current, c.matchedBy, fields) : Records{};

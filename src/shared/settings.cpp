@@ -10,7 +10,6 @@ Settings& settings() {
     return instance;
 }
 
-
 std::string ConnectionTypeName(const db::Table& table) {
     // The engine names its connection itself; anything it may report other
     // than the three known kinds counts as unknown.

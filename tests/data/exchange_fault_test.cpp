@@ -8,11 +8,14 @@
 // import_crash_test.cpp and export_crash_test.cpp stay beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "data/import_fixture.h"
 #include "data/archive_keys.h"
@@ -36,6 +39,18 @@ struct FaultSteps {
         vv::test::FaultInjectionFileSystem files(db::FileSystem::local());
         run(files);
         return files.changeCount();
+    }
+
+    // The changes to stop at: every one, or with VV_FAULT_STRIDE=n every
+    // nth and the last (the Windows run under Wine, where each stop costs
+    // seconds; every change is covered on Linux).
+    static std::vector<uint64_t> stopPoints(uint64_t changes) {
+        const char* text = std::getenv("VV_FAULT_STRIDE");
+        const uint64_t stride = text ? std::max<uint64_t>(1, std::strtoull(text, nullptr, 10)) : 1;
+        std::vector<uint64_t> points;
+        for (uint64_t k = 1; k <= changes; k += stride) points.push_back(k);
+        if (!points.empty() && points.back() != changes) points.push_back(changes);
+        return points;
     }
 
     // Runs `run`, stopping the program at its `k`th change; true when it got there.
@@ -88,7 +103,7 @@ TEST_F(ExchangeFaultTest, ImportStoppedAtEveryChangeLeavesTheOldFilesOrTheNew) {
     const uint64_t changes = changesOf(import);
     ASSERT_GT(changes, 10u);
     int old = 0, fresh_ = 0;
-    for (uint64_t k = 1; k <= changes; ++k) {
+    for (const uint64_t k : FaultSteps::stopPoints(changes)) {
         fresh(static_cast<int>(100 + k));
         ASSERT_TRUE(stoppedAt(k, import)) << k;
         const std::string state = recoveredState(k);
@@ -110,7 +125,7 @@ TEST_F(ExchangeFaultTest, UndoStoppedAtEveryChangeLeavesTheImportOrItsUndoing) {
     const uint64_t changes = changesOf(undo);
     ASSERT_EQ(dataFiles(data), oldFiles);
     ASSERT_GT(changes, 5u);
-    for (uint64_t k = 1; k <= changes; ++k) {
+    for (const uint64_t k : FaultSteps::stopPoints(changes)) {
         fresh(static_cast<int>(300 + k));
         runImport(request());
         ASSERT_TRUE(stoppedAt(k, undo)) << k;
@@ -161,7 +176,7 @@ TEST_F(ExchangeFaultTest, UndoAfterAStoppedImportRestoresTheStateBeforeIt) {
     runImport(request());
     const uint64_t changes = changesOf(importSecond);
     ASSERT_GT(changes, 5u);
-    for (uint64_t k = 1; k <= changes; ++k) {
+    for (const uint64_t k : FaultSteps::stopPoints(changes)) {
         fresh(static_cast<int>(500 + k));
         runImport(request());
         const int keptBefore = keepFolderCount();
@@ -260,7 +275,7 @@ protected:
         auto t = db::Table::open(master, table);
         t->append();
         t->setText("KEY", key);
-        if (t->findField("FILE_CODE")) t->setText("FILE_CODE", key.substr(0, 10));
+        if (t->hasField("FILE_CODE")) t->setText("FILE_CODE", key.substr(0, 10));
         t->setDate("MODIFIED", modified);
         t->setDate("EXPORTED", exported);
         t->post();
@@ -330,7 +345,7 @@ TEST_F(ExportFaultTest, ExportStoppedAtEveryChangeLosesNothingAndLeavesAWholeArc
     EXPECT_EQ(keysIn(out + "/VEKEXPORT.ZIP"), afternoon) << "the afternoon's changes, each once";
     ASSERT_GT(changes, 20u);
     int old = 0, placed = 0;
-    for (uint64_t k = 1; k <= changes; ++k) {
+    for (const uint64_t k : FaultSteps::stopPoints(changes)) {
         fresh(k);
         ASSERT_TRUE(FaultSteps::stoppedAt(k, [&](db::FileSystem& files) { runExport(request(&files)); })) << k;
         const auto shipped = checkStoppedRun(k, old, placed);
