@@ -19,8 +19,12 @@
 #include "app/program_config_window.h"
 #include "calls/add_call_form.h"
 #include "calls/sales_calls_window.h"
+#include "data/archive_keys.h"
+#include "data/data_folder.h"
+#include "data/export_run.h"
 #include "data/system_tables.h"
 #include "input/input_fixture.h"
+#include "shared/account_next_trace.h"
 #include "shared/mdi_child.h"
 #include "shared/program_preferences.h"
 #include "shared/record_grid.h"
@@ -248,6 +252,94 @@ TEST_F(FollowUpInput, OverdueTracesMoveToTheNextOfficeDayStampedForTheExport) {
     // The same trace is highlighted, and it is one the list shows.
     EXPECT_EQ(highlighted(w), before);
     EXPECT_EQ(w->grid()->tableModel().rowCount(), 2);
+    EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().front().toStdString();
+}
+
+// A salesperson's day through the windows: the noon export, then F9 with a
+// call and a next trace, F9 left without a call, Move to Next Office Day;
+// the evening export ships every afternoon change exactly once more, the
+// one after it has nothing new, and every account waits on its earliest
+// open trace.
+TEST_F(FollowUpInput, ADaysWorkIsShippedOnceMoreAndEveryAccountWaitsOnItsEarliestTrace) {
+    const std::string day = dir_.file("day");
+    data::createDataFolder(day, {});
+    test::makeTracesFolder(day);
+    shared::settings().DataFolder = day + "/";
+    const std::string out = dir_.file("out");
+    std::filesystem::create_directories(out);
+    const db::Date today = db::Date::today();
+    const auto exportNew = [&] { return data::runExport({day, out, data::ExportChoice::New, today, {}}); };
+    // The morning's work: every call and trace touched today, so the noon export ships them all.
+    for (const char* table : {"SALECALL.DBF", "TRACES.DBF"}) {
+        auto t = db::Table::open(day, table);
+        for (t->first(); !t->eof(); t->next()) {
+            t->edit();
+            t->setDate("MODIFIED", today);
+            t->post();
+        }
+    }
+    ASSERT_EQ(exportNew().outcome, data::ExportOutcome::Finished) << "the noon export";
+    // Each call and trace by its KEY, as it stands.
+    const auto snapshot = [&] {
+        std::map<std::string, std::string> rows;
+        for (const char* table : {"SALECALL.DBF", "TRACES.DBF"}) {
+            auto t = db::Table::open(day, table);
+            for (t->first(); !t->eof(); t->next()) {
+                std::string values;
+                for (const db::FieldDef& f : t->fields())
+                    if (f.name != "EXPORTED") values += t->getText(f.name) + '|';
+                rows[t->getText("KEY")] = values;
+            }
+        }
+        return rows;
+    };
+    const auto atNoon = snapshot();
+
+    TTraces* w = open();
+    // F9 on the first open trace, a call logged, the next trace in a week.
+    clickRow(w->grid(), 0);
+    press(Qt::Key_F9);
+    ASSERT_TRUE(waitFor([&] { return quickCallForm() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == quickCallForm()->callType()->edit(); }));
+    whenModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_W, Qt::AltModifier); });
+    type(QStringLiteral("TEL"));
+    ASSERT_TRUE(tabTo(quickCallForm()->okButton()));
+    press(Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == w->grid() && quickCallForm() == nullptr; }));
+    // F9 on the trace now highlighted, the form left without a call.
+    press(Qt::Key_F9);
+    ASSERT_TRUE(waitFor([&] { return quickCallForm() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == quickCallForm()->callType()->edit(); }));
+    ASSERT_TRUE(tabTo(quickCallForm()->cancelButton()));
+    press(Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == w->grid() && quickCallForm() == nullptr; }));
+    // Every overdue trace of the list to the next office day.
+    whenPopup([](QMenu* menu) { QTest::keyClick(menu, Qt::Key_O); });
+    answer(Qt::Key_Return);
+    alt('m');
+    settle();
+
+    // Every record changed this afternoon goes with the evening export, once.
+    std::set<std::string> changed;
+    for (const auto& [key, values] : snapshot()) {
+        if (key.empty()) continue;  // a call of the fixture from before keys
+        if (!atNoon.contains(key) || atNoon.at(key) != values) changed.insert(key);
+    }
+    ASSERT_GE(changed.size(), 4u) << "the closed trace, the call, the next trace, the moved ones";
+    const auto evening = exportNew();
+    ASSERT_EQ(evening.outcome, data::ExportOutcome::Finished) << evening.problem;
+    const auto shipped = data::test::keysInArchive(evening.archivePath, dir_.file("evening"));
+    for (const std::string& key : changed) EXPECT_EQ(shipped.count(key), 1u) << key;
+    EXPECT_EQ(exportNew().outcome, data::ExportOutcome::NothingNew);
+
+    auto accounts = db::Table::open(day, "ACCOUNT.DBF");
+    auto traces = db::Table::open(day, "TRACES.DBF");
+    for (accounts->first(); !accounts->eof(); accounts->next()) {
+        const std::string fileCode = accounts->getText("FILE_CODE");
+        EXPECT_EQ(accounts->getDate("NEXT_TRACE"), shared::earliestOpenTrace(*traces, fileCode)) << fileCode;
+    }
     EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().front().toStdString();
 }
 
