@@ -32,7 +32,10 @@ TEST_F(CancelledEntry, LeavesTheRecordShownBeforeHighlighted) {
         EXPECT_EQ(records("SALECALL.DBF").size(), 2u) << "nothing stored";
     }
     // Delete then asks about the call the list shows, named.
-    answer(Qt::Key_N);
+    whenModal([](QWidget* box) {
+        picture(box, QStringLiteral("delete-question"));
+        QTest::keyClick(box, Qt::Key_N);
+    });
     alt('d');
     settle();
     ASSERT_FALSE(boxes().empty());

@@ -46,7 +46,10 @@ void editRefused(InputTest& test, Window* w, const std::string& folder, const st
     ASSERT_NE(recno, 0u);
     const int rowsBefore = w->grid()->tableModel().rowCount();
     deleteInAnotherProcess(folder, file, recno);
-    test.answer(Qt::Key_Return);
+    test.whenModal([](QWidget* box) {
+        InputTest::picture(box, QStringLiteral("deleted-by-another-user"));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
     InputTest::alt('e');
     test.settle();
     ASSERT_FALSE(test.boxes().empty());
@@ -83,7 +86,10 @@ TEST_F(DeletedElsewhere, SaveListAsWritesAndShowsTheListAsItNowIs) {
     const std::string csv = dir_.file("list.csv");
     std::unique_ptr<shared::UserInteraction> counting =
         shared::setUserInteraction(std::make_unique<SavingTo>(QString::fromStdString(csv)));
-    answer(Qt::Key_Return);  // the list has changed
+    whenModal([](QWidget* box) {
+        picture(box, QStringLiteral("list-changed"));
+        QTest::keyClick(box, Qt::Key_Return);
+    });                      // the list has changed
     answer(Qt::Key_Return);  // saved
     alt('v');
     settle();
