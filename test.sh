@@ -41,8 +41,17 @@ tests/packaging/package_test.sh "$deb"
 # The windows driven through keyboard and mouse need a real X server with a
 # window manager, on a 1280x1024 screen.
 ensure_packages xvfb xauth openbox
-xvfb-run -a -s "-screen 0 1280x1024x24" scripts/with_window_manager.sh \
-    ctest --test-dir build/test --output-on-failure -L input
+rm -rf build/pictures
+VV_SCREENSHOT_DIR="$PWD/build/pictures/1280x1024" xvfb-run -a -s "-screen 0 1280x1024x24" \
+    scripts/with_window_manager.sh ctest --test-dir build/test --output-on-failure -L input
+# The same windows on a 1024x768 screen and at 200 % (a 2560x2048 screen):
+# they fit and nothing is cut; their pictures are kept beside the others.
+for screen in "1024x768 1" "2560x2048 2"; do
+    set -- $screen
+    VV_SCREENSHOT_DIR="$PWD/build/pictures/$1-x$2" QT_SCALE_FACTOR=$2 QT_QPA_PLATFORM=xcb \
+        xvfb-run -a -s "-screen 0 ${1}x24" scripts/with_window_manager.sh \
+        build/test/tests/input_tests --gtest_filter='WindowSizes.*:FolderMessages.*' --gtest_brief=1
+done
 
 # With VV_WINDOWS=1: the Windows build (MinGW-w64), the engine's and data
 # layer's tests and vekvoro-admin.exe on a demo folder, all under Wine.

@@ -1,12 +1,16 @@
 #include "app/about_box.h"
 
+#include <QDialogButtonBox>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "shared/mdi_child.h"
 #include "shared/product.h"
 
 namespace vv::app {
@@ -76,6 +80,17 @@ TAboutbox::TAboutbox(QWidget* parent) : QWidget(parent) {
         line->setFont(small);
         layout->addWidget(line);
     }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->setObjectName(QStringLiteral("OKButton"));
+    buttons->setCenterButtons(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { shared::closeWindowOf(this); });
+    layout->addWidget(buttons);
+    setFocusProxy(buttons->button(QDialogButtonBox::Ok));
+}
+
+void TAboutbox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) return shared::closeWindowOf(this);
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace vv::app

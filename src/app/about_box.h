@@ -1,5 +1,5 @@
 // The About box: the product name and version, the logo and a short legal
-// notice. An MDI child without buttons, closed by its close box.
+// notice. An MDI child closed by its OK button, Escape or its close box.
 #pragma once
 
 #include <QPixmap>
@@ -14,6 +14,9 @@ class TAboutbox : public QWidget {
     Q_OBJECT
 public:
     explicit TAboutbox(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace vv::app

@@ -168,6 +168,8 @@ void TBrowsefile::okClicked() {
     if (!shared::fileExists(dataFolder_ + file)) {
         shared::userInteraction().information(this, QStringLiteral("Could Not Find File ") + typed);
         nameEdit_->clear();
+        // The box gave the activation to whichever window it liked: take it back.
+        activateWindow();
         nameEdit_->setFocus();
         return;
     }

@@ -63,6 +63,9 @@ TMain::TMain(shared::StartupPlaces places, QWidget* parent) : QMainWindow(parent
     // main window to outgrow the screen.
     mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Closing a window returns to the one used before it, never to whichever
+    // was opened first (the About box of start-up).
+    mdiArea_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(mdiArea_);
 
     buildMenu();
@@ -91,7 +94,7 @@ void TMain::buildMenu() {
         {"Traces1", "&Traces", {{"AddEdit1", "&Add/Edit Traces", &TMain::openTraces}}},
         {"Utilities1",
          "&Utilities",
-         {{"About1", "A&bout", &TMain::showAbout},
+         {{"About1", "&About", &TMain::showAbout},
           {"IndexFiles1", "&Index Files", &TMain::openIndexFiles},
           {"ConfigureProgram1", "&Configure Program", &TMain::configureProgram},
           {"ExportCalls1", "&Export Calls/Traces", &TMain::openExportCalls},
@@ -131,6 +134,14 @@ void TMain::buildWindowMenu() {
         connect(action, &QAction::triggered, mdiArea_, slot);
         return action;
     };
+    // Ctrl+F4 as on every Windows MDI frame, Ctrl+W as in most programs.
+    // Those the platform already gives each MDI window (its close key) are
+    // left to it: one key bound twice would do nothing at all.
+    QList<QKeySequence> closeKeys;
+    const QList<QKeySequence> platformKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        if (!platformKeys.contains(key)) closeKeys << key;
+    add("CloseWindow1", QStringLiteral("Cl&ose"), {}, &QMdiArea::closeActiveSubWindow)->setShortcuts(closeKeys);
     add("Cascade1", QStringLiteral("&Cascade"), {}, &QMdiArea::cascadeSubWindows);
     add("Tile1", QStringLiteral("&Tile"), {}, &QMdiArea::tileSubWindows);
     add("NextWindow1", QStringLiteral("&Next Window"), QKeySequence(Qt::CTRL | Qt::Key_Tab),
@@ -206,7 +217,13 @@ void TMain::openTraces() {
     openPlaceholder(windowContext(), QStringLiteral("Traces"));
 }
 
-void TMain::showAbout() { shared::showMdiChild(*mdiArea_, new TAboutbox, true); }
+// One About box: asked for again, the open one comes forward.
+void TMain::showAbout() {
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        if (qobject_cast<TAboutbox*>(sub->widget())) return mdiArea_->setActiveSubWindow(sub);
+    }
+    shared::showMdiChild(*mdiArea_, new TAboutbox, true);
+}
 
 void TMain::openIndexFiles() {
     if (auto& open = windowOpeners().indexFiles) return open(windowContext());

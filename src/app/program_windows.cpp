@@ -7,7 +7,6 @@
 #include "exchange/import_files_window.h"
 #include "traces/traces_window.h"
 #include "shared/settings.h"
-#include "shared/xbase_literal.h"
 #include "tracking/scorecard_window.h"
 #include "tracking/tracking_window.h"
 
@@ -37,8 +36,7 @@ void plugInProgramWindows(WindowOpeners& openers) {
     openers.accountProduction = [](const WindowContext& context) {
         tracking::OpenAccountProduction(
             *context.mdiArea, shared::settings().DataFolder, [context](const std::string& fileCode) {
-                calls::OpenSalesCalls(*context.mdiArea, "FILE_CODE = " + shared::xbaseLiteral(fileCode),
-                                      programServices());
+                calls::OpenSalesCallsOfAccount(*context.mdiArea, fileCode, programServices());
             });
     };
     openers.traces = [](const WindowContext& context, const std::string& value, const std::string& mode) {

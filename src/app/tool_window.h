@@ -16,10 +16,10 @@ enum class TitleButtons {
 };
 
 // Makes `window` a top-level window with those title-bar buttons, freed on
-// closing. Given the main window as parent, it stays over it.
+// closing, closed by Escape. Given the main window as parent, it stays over it.
 void makeToolWindow(QWidget* window, TitleButtons buttons);
 
-// Shows `window` centred on `over` (on the screen without one).
+// Shows `window` centred on `over` (on the screen without one), active.
 void showCentred(QWidget* window, QWidget* over);
 
 }  // namespace vv::app

@@ -25,6 +25,7 @@
 #include "data/record_key.h"
 #include "db/table.h"
 #include "shared/code_field.h"
+#include "shared/description_label.h"
 #include "shared/date_field.h"
 #include "shared/dialog_buttons.h"
 #include "shared/enter_as_tab.h"
@@ -44,12 +45,6 @@ namespace vv::calls {
 namespace {
 
 using shared::CodeField;
-
-QLabel* blueLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setStyleSheet(QStringLiteral("color: blue;"));
-    return label;
-}
 
 shared::CodeCheck::LookUp exitCheck(std::function<CodeLookup(const std::string&)> rule) {
     return [rule = std::move(rule)](const std::string& code) -> std::optional<QString> {
@@ -116,7 +111,7 @@ void TAddCall::build() {
     };
     const shared::LookupRequest salespeople = shared::salespersonLookup();
 
-    accountName_ = blueLabel(this);
+    accountName_ = shared::descriptionLabel(this);
     fileCode_ = code("FILE_CODE", accountName_, shared::accountLookup(), QStringLiteral("Account Not Found!"),
                      QStringLiteral("Invalid File Code"),
                      [this](const std::string& c) { return rules_->fileCode(*calls_, c); });
@@ -197,13 +192,13 @@ void TAddCall::build() {
     line(QStringLiteral("Ext:"), text("C_EXT", true));
     line(QStringLiteral("Fax:"), text("C_FAX", true));
 
-    QLabel* label22 = blueLabel(this);
+    QLabel* salespersonName = shared::descriptionLabel(this);
     salesId_ =
-        code("SALES_ID", label22, salespeople, QStringLiteral("Unknown Salesperson!"),
+        code("SALES_ID", salespersonName, salespeople, QStringLiteral("Unknown Salesperson!"),
              QStringLiteral("Invalid Sales ID"), [this](const std::string& c) { return rules_->salesId(*calls_, c); });
-    line(QStringLiteral("Sales Rep:"), salesId_, label22);
-    QLabel* label23 = blueLabel(this);
-    callType_ = code("CALL_TYPE", label23,
+    line(QStringLiteral("Sales Rep:"), salesId_, salespersonName);
+    QLabel* callTypeName = shared::descriptionLabel(this);
+    callType_ = code("CALL_TYPE", callTypeName,
                      {"salecode",
                       "sale_code",
                       "sale_code",
@@ -213,15 +208,15 @@ void TAddCall::build() {
                       {"Call Code", "Call Description"}},
                      QStringLiteral("Unknown Call Type!"), QStringLiteral("Invalid Call Type"),
                      [this](const std::string& c) { return rules_->callType(*calls_, c); });
-    line(QStringLiteral("Call Type:"), callType_, label23);
-    traceDay_ = blueLabel(this);
+    line(QStringLiteral("Call Type:"), callType_, callTypeName);
+    traceDay_ = shared::descriptionLabel(this);
     descriptions_.push_back(traceDay_);
     trace_ = new shared::DateField(*fields_, "TRACE", this, false);
     trace_->edit()->installEventFilter(this);
     trace_->showBeside(traceDay_);  // the weekday next to its date
     line(QStringLiteral("Trace Date:"), trace_);
-    QLabel* label24 = blueLabel(this);
-    traceCode_ = code("TRACE_CODE", label24,
+    QLabel* traceCodeName = shared::descriptionLabel(this);
+    traceCode_ = code("TRACE_CODE", traceCodeName,
                       {"traccode",
                        "tr_code",
                        "tr_code",
@@ -231,12 +226,12 @@ void TAddCall::build() {
                        {"Trace Code", "Trace Description"}},
                       QStringLiteral("Unknown Trace Code!"), QStringLiteral("Invalid Trace Code"),
                       [this](const std::string& c) { return rules_->traceCode(*calls_, c); });
-    line(QStringLiteral("Trace Code:"), traceCode_, label24);
-    QLabel* label25 = blueLabel(this);
+    line(QStringLiteral("Trace Code:"), traceCode_, traceCodeName);
+    QLabel* ccSalespersonName = shared::descriptionLabel(this);
     salesId2_ =
-        code("SALES_ID2", label25, salespeople, QStringLiteral("Unknown Salesperson!"),
+        code("SALES_ID2", ccSalespersonName, salespeople, QStringLiteral("Unknown Salesperson!"),
              QStringLiteral("Invalid Sales ID"), [this](const std::string& c) { return rules_->salesId2(*calls_, c); });
-    line(QStringLiteral("CC:"), salesId2_, label25);
+    line(QStringLiteral("CC:"), salesId2_, ccSalespersonName);
     auto* notes = new QPlainTextEdit(this);
     notes->setAccessibleName(QStringLiteral("Notes"));
     fields_->bindMemo(notes, "MEMO");

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QStringList>
+
 #include "db/date.h"
 #include "db/table.h"
 
@@ -59,6 +61,11 @@ shared::ReportBand header(const CallReportSetup& s) {
     return band;
 }
 
+shared::ReportItem withShrinking(shared::ReportItem item) {
+    item.shrinkToFit = true;
+    return item;
+}
+
 shared::ReportBand detail(bool address) {
     shared::ReportBand band;
     band.height = 22.5;
@@ -68,9 +75,9 @@ shared::ReportBand detail(bool address) {
     band.items = {
         field("FILE_CODE", 0.3, 1.9, kSmallBold, 20.0),
         field("ACCT_NAME", 20.6, 1.9, kSmallBold, 62.4),
-        field("C_SAL", 83.3, 1.9, kSmallBold, 7.0),
-        field("C_FIRST", 90.5, 1.9, kSmallBold, 12.2),
-        field("C_LAST", 102.9, 1.9, kSmallBold, 21.0),
+        // One name, so a long first name leaves the last name its room; it
+        // stops short of the phone number.
+        withShrinking(field("CONTACT", 83.3, 1.9, kSmallBold, 40.0)),
         field("C_PHONE", 124.1, 1.9, kSmallBold, 19.6),
         field("C_EXT", 143.9, 1.9, kSmallBold, 10.7),
         field("SALES_ID", 154.8, 1.9, kSmallBold, 14.0),
@@ -118,6 +125,10 @@ shared::Report callReport(const CallReportSetup& setup) {
             shared::ReportRow row;
             for (const char* field : kRowFields)
                 row.insert(QString::fromLatin1(field), QString::fromStdString(calls->getText(field)));
+            QStringList name;
+            for (const char* part : {"C_SAL", "C_FIRST", "C_LAST"})
+                if (const QString text = row.value(QString::fromLatin1(part)).trimmed(); !text.isEmpty()) name << text;
+            row.insert(QStringLiteral("CONTACT"), name.join(QLatin1Char(' ')));
             const std::string type = calls->getText("CALL_TYPE");
             row.insert(QStringLiteral("SALE_DESC"), !type.empty() && callTypes->seek(type)
                                                         ? QString::fromStdString(callTypes->getText("SALE_DESC"))

@@ -42,7 +42,7 @@ using shared::LookupRequest;
 }  // namespace
 
 TSalesCalls::TSalesCalls(shared::WindowServices services, QWidget* parent)
-    : RecordWindow({QStringLiteral("Browse Calls"), QStringLiteral("Call Details"), true}, std::move(services),
+    : RecordWindow({QStringLiteral("B&rowse Calls"), QStringLiteral("Call Deta&ils"), true}, std::move(services),
                    parent) {
     setWindowTitle(QStringLiteral("Sales Calls"));
     setObjectName(QStringLiteral("SalesCalls"));
@@ -104,6 +104,8 @@ void TSalesCalls::buildDetails() {
     date_ = addDateField("DATE", page, false);
     auto* postedOn = addTextField("POSTED_ON", page);
     postedOn->setReadOnly(true);
+    // Shown, and selectable with the mouse, but no stop for Tab.
+    postedOn->setFocusPolicy(Qt::ClickFocus);
     auto* dateRow = new QWidget(page);
     auto* dateLayout = new QHBoxLayout(dateRow);
     dateLayout->setContentsMargins(0, 0, 0, 0);
@@ -221,9 +223,7 @@ void TSalesCalls::buildDetails() {
     rows.finish();
 
     // The notes of the current call under the grid.
-    auto* browseNotes = addMemoField("MEMO", browsePage());
-    browseNotes->setMaximumHeight(90);
-    browseLayout()->addWidget(browseNotes);
+    addBrowseNotes("MEMO", QStringLiteral("Notes of the highlighted call"));
 }
 
 QWidget* TSalesCalls::editorOf(const std::string& field) const { return fields().editorOf(field); }
@@ -231,21 +231,10 @@ QWidget* TSalesCalls::editorOf(const std::string& field) const { return fields()
 // ---------------------------------------------------------------- FormShow
 
 void TSalesCalls::openTables() {
+    // The list first: without a table it only looks things up in (TRACES.DBF
+    // missing, say), the window still shows the calls.
     db::Table& calls = openTable("SALECALL.DBF");
     calls.setIndexName("DATEDESC");
-    traces_ = &openTable("TRACES.dbf");
-    accounts_ = &openTable("account.dbf");
-    accounts_->setIndexName("FILE_CODE");
-    openTable("CONTACTS.dbf").setIndexName("FILE_CODE");
-    callTypes_ = &openTable("SALECODE.DBF");
-    callTypes_->setIndexName("SALE_CODE");
-    traceCodes_ = &openTable("TRACCODE.DBF");
-    traceCodes_->setIndexName("TR_CODE");
-    salespeople_ = &openTable("MASTPER.DBF");
-    salespeople_->setIndexName("SALES_ID");
-    rules_ = std::make_unique<CallCodeRules>(CallCodeTables{accounts_, salespeople_, callTypes_, traceCodes_},
-                                             CallForm::Window);
-
     setMainTable(calls, {{"LOCCODE", QString()},
                          {"FILE_CODE", QStringLiteral("FILE CODE")},
                          {"ACCT_NAME", QStringLiteral("ACCT NAME")},
@@ -259,6 +248,19 @@ void TSalesCalls::openTables() {
                          {"MEMO", QStringLiteral("Memo")},
                          {"EVENT_NO", QStringLiteral("EVENT NO")}});
     grid()->setColumnHidden(0, true);
+
+    traces_ = &openTable("TRACES.dbf");
+    accounts_ = &openTable("account.dbf");
+    accounts_->setIndexName("FILE_CODE");
+    openTable("CONTACTS.dbf").setIndexName("FILE_CODE");
+    callTypes_ = &openTable("SALECODE.DBF");
+    callTypes_->setIndexName("SALE_CODE");
+    traceCodes_ = &openTable("TRACCODE.DBF");
+    traceCodes_->setIndexName("TR_CODE");
+    salespeople_ = &openTable("MASTPER.DBF");
+    salespeople_->setIndexName("SALES_ID");
+    rules_ = std::make_unique<CallCodeRules>(CallCodeTables{accounts_, salespeople_, callTypes_, traceCodes_},
+                                             CallForm::Window);
 
     // A missing Letters.dbf stops here: the captions and texts below keep
     // their old values, as they always have.
@@ -367,6 +369,17 @@ TSalesCalls* OpenSalesCalls(QMdiArea& area, const std::string& filter, shared::W
             window->windowTitle());
     }
     window->filterTextLabel()->setText(openCallsFilterText(filter));
+    return window;
+}
+
+TSalesCalls* OpenSalesCallsOfAccount(QMdiArea& area, const std::string& fileCode, shared::WindowServices services) {
+    auto* window = new TSalesCalls(std::move(services));
+    shared::showMdiChild(area, window, true);
+    // Narrowed as the filter dialog narrows to a file code, so the label and
+    // the report's heading read as they would after Find.
+    CallFilterEntries entries;
+    entries.fileCode = QString::fromStdString(fileCode);
+    window->applyFilter(buildCallFilter(entries, shared::settings().UserFieldLabels));
     return window;
 }
 

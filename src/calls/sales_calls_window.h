@@ -109,5 +109,7 @@ private:
 // Opens a new sales calls window in `area` with `filter` on its calls (the
 // menu passes "File_Code = ''", every call, shown as "All Calls").
 TSalesCalls* OpenSalesCalls(QMdiArea& area, const std::string& filter, shared::WindowServices services);
+// The calls of one account, the filter label naming its file code.
+TSalesCalls* OpenSalesCallsOfAccount(QMdiArea& area, const std::string& fileCode, shared::WindowServices services);
 
 }  // namespace vv::calls

@@ -1,20 +1,14 @@
 #include "data/exchange_journal.h"
 
-#include <cstdlib>
 #include <ctime>
 #include <sstream>
 
 #include "db/date.h"
 #include "db/error.h"
+#include "data/login_name.h"
 
 namespace vv::data {
 namespace {
-
-std::string userName() {
-    for (const char* variable : {"USER", "LOGNAME", "USERNAME"})
-        if (const char* v = std::getenv(variable); v && *v) return v;
-    return "unknown";
-}
 
 // Tabs and line ends would break the journal's lines.
 std::string oneLine(std::string text) {
@@ -30,7 +24,7 @@ void appendJournal(const std::string& dataFolder, const JournalEntry& entry, db:
     const std::tm local = db::localTimeOf(now);
     char when[32];
     std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
-    const std::string line = std::string(when) + '\t' + oneLine(userName()) + '\t' + oneLine(entry.action) + '\t' +
+    const std::string line = std::string(when) + '\t' + oneLine(loginName()) + '\t' + oneLine(entry.action) + '\t' +
                              oneLine(entry.archive) + '\t' + oneLine(entry.counts) + '\t' + oneLine(entry.result) +
                              '\n';
     try {

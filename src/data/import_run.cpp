@@ -673,30 +673,33 @@ static ImportResult runImportSteps(const ImportRequest& request, const ImportHoo
     return result;
 }
 
-static std::vector<std::string> undoSteps(db::FileSystem& files, const std::string& dataFolder,
-                                          const ImportHooks& hooks) {
-    const auto lock = takeImportLock(files, dataFolder);
-    rollBackInterrupted(files, dataFolder);
-    KeptImport last;
-    bool found = false;
+// The import an undo would put back, or why there is none.
+static std::optional<std::string> importToUndo(db::FileSystem& files, const std::string& dataFolder, KeptImport& last) {
     const auto folders = keepFolders(files, dataFolder);
-    for (auto it = folders.rbegin(); it != folders.rend() && !found; ++it) {
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
         KeptImport kept;
         if (!readManifest(files, *it, kept)) continue;
         if (kept.kind == "import" && kept.state == "done") {
             last = kept;
-            found = true;
+            return std::nullopt;
         } else if (kept.kind == "import" && kept.state == "undone") {
             break;  // the last import was undone already
         } else if (kept.kind == "import" && kept.state == "rolled back") {
             // The last import stopped half way and was put back: the folder
             // is as it was before it, and the import before it stays.
-            throw ImportRefused(
-                "The last import did not finish and was rolled back: the tables are as they were "
-                "before it. There is no import to undo.");
+            return "The last import did not finish and was rolled back: the tables are as they were "
+                   "before it. There is no import to undo.";
         }
     }
-    if (!found) throw ImportRefused("There is no import to undo.");
+    return "There is no import to undo.";
+}
+
+static std::vector<std::string> undoSteps(db::FileSystem& files, const std::string& dataFolder,
+                                          const ImportHooks& hooks) {
+    const auto lock = takeImportLock(files, dataFolder);
+    rollBackInterrupted(files, dataFolder);
+    KeptImport last;
+    if (const auto none = importToUndo(files, dataFolder, last)) throw ImportRefused(*none);
 
     std::vector<Replacement> back;
     std::vector<std::string> restored;
@@ -747,6 +750,11 @@ ImportResult runImport(const ImportRequest& request, const ImportHooks& hooks) {
         appendJournal(request.dataFolder, entry, files);
         throw;
     }
+}
+
+std::optional<std::string> nothingToUndo(const std::string& dataFolder, db::FileSystem& files) {
+    KeptImport last;
+    return importToUndo(files, dataFolder, last);
 }
 
 std::vector<std::string> undoLastImport(const std::string& dataFolder, const ImportHooks& hooks,

@@ -35,6 +35,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,6 +113,11 @@ ImportResult runImport(const ImportRequest& request, const ImportHooks& hooks = 
 // ImportRefused when there is nothing to undo or a table is in use.
 std::vector<std::string> undoLastImport(const std::string& dataFolder, const ImportHooks& hooks = {},
                                         db::FileSystem& files = db::FileSystem::local());
+
+// Why Undo Last Import has nothing to put back, read without changing
+// anything (so the user is told before being asked); none when it has.
+std::optional<std::string> nothingToUndo(const std::string& dataFolder,
+                                         db::FileSystem& files = db::FileSystem::local());
 
 // Finishes a replacement or undo that a crash cut short by putting the old
 // files back; true when there was one. runImport and undoLastImport call it

@@ -23,8 +23,13 @@ void createSysPath(const std::string& programFolder) {
     db::Table::create(programFolder, kSysPathFile, tableDef(kSysPathFile).fields);
 }
 
-SysPathFolders readSysPath(const std::string& programFolder) {
-    auto table = db::Table::open(programFolder, kSysPathFile);
+SysPathFolders readSysPath(const std::string& programFolder, db::FileSystem& files) {
+    // Only read here: a SYSPATH.DBF the user may not write (a program folder
+    // under Program Files) must not stop the start-up.
+    db::OpenOptions readOnly;
+    readOnly.readOnly = true;
+    readOnly.fileSystem = &files;
+    auto table = db::Table::open(programFolder, kSysPathFile, readOnly);
     table->first();
     SysPathFolders f;
     f.dataFolder = table->getText("PROG_PATH");

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "db/file_system.h"
+
 namespace vv::db {
 class Table;
 }
@@ -37,7 +39,7 @@ bool sysPathExists(const std::string& programFolder);
 void createSysPath(const std::string& programFolder);
 
 // The first record's folders; empty texts when the table has no record.
-SysPathFolders readSysPath(const std::string& programFolder);
+SysPathFolders readSysPath(const std::string& programFolder, db::FileSystem& files = db::FileSystem::local());
 
 // Puts `table` into edit mode on its first record, or appends one when the
 // table has no (visible) record, so the caller can set fields and post.

@@ -45,7 +45,6 @@ bool Table::isEncrypted() const { return rep_->header_.encrypted; }
 bool Table::eof() const { return rep_->eof_; }
 bool Table::bof() const { return rep_->bof_; }
 uint32_t Table::recno() const { return rep_->recno_; }
-Table::Bookmark Table::bookmark() const { return rep_->recno_; }
 Table::State Table::state() const { return rep_->state_; }
 const std::string& Table::indexName() const { return rep_->indexName_; }
 bool Table::hasIndex() const { return rep_->index_ != nullptr; }
@@ -442,10 +441,10 @@ void Table::go(uint32_t recno) {
     rep_->eof_ = rep_->bof_ = false;
 }
 
-bool Table::bookmarkValid(Bookmark b) {
+bool Table::hasRecord(uint32_t recno) {
     requireOpen();
     reloadRecordCount();
-    return b >= 1 && b <= rep_->count_;
+    return recno >= 1 && recno <= rep_->count_;
 }
 
 void Table::refresh() {

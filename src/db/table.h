@@ -48,8 +48,6 @@ struct CreateOptions {
 class Table final : private MemoSource {
 public:
     enum class State { Browse, Insert, Edit };
-    // A bookmark is the physical record number of the record it marks.
-    using Bookmark = uint32_t;
 
     // Opens folder/fileName, matching the name without regard to case; a name
     // without extension gets ".DBF". The memo file is found the same way.
@@ -117,9 +115,8 @@ public:
     uint32_t recno() const;  // 0 while no record is current or a new one is pending
     // Goes to a physical record; InvalidArgument when there is no such record.
     void go(uint32_t recno);
-    Bookmark bookmark() const;
-    bool bookmarkValid(Bookmark b);
-    void gotoBookmark(Bookmark b) { go(b); }
+    // A physical record of that number exists (the count re-read from disk).
+    bool hasRecord(uint32_t recno);
     // Re-reads the record count and the current record from disk.
     void refresh();
     // Physical records in the file (re-read from the header).

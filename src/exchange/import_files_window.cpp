@@ -1,5 +1,7 @@
 #include "exchange/import_files_window.h"
 
+#include <optional>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFont>
@@ -201,6 +203,12 @@ void TImportFiles::restore() {
 
 static void runUndoLastImport(QWidget* parent, const std::function<void()>& closed) {
     auto& ui = shared::userInteraction();
+    const std::string dataFolder = shared::toNativePath(shared::settings().DataFolder);
+    std::optional<std::string> nothing;
+    if (!shared::runGuarded(
+            parent, [&] { nothing = data::nothingToUndo(dataFolder); }, QStringLiteral("UndoLastImport")))
+        return;
+    if (nothing) return ui.information(parent, QString::fromStdString(*nothing));
     if (!ui.askYesNo(parent, QStringLiteral("Undo Last Import"),
                      QStringLiteral("Put back the files the last import replaced?")))
         return;
@@ -210,7 +218,7 @@ static void runUndoLastImport(QWidget* parent, const std::function<void()>& clos
         [&] {
             try {
                 WaitCursor hourglass;
-                const auto back = data::undoLastImport(shared::toNativePath(shared::settings().DataFolder));
+                const auto back = data::undoLastImport(dataFolder);
                 done = true;
                 ui.information(parent, QStringLiteral("The files the last import replaced were put back (%1 files).\n"
                                                       "Do Not Forget To Reindex Your Files!")

@@ -1,5 +1,6 @@
 #include "shared/code_field.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include "shared/field_binder.h"
 #include "shared/focus_highlight.h"
 #include "shared/lookup_dialog.h"
+#include "shared/picker_key.h"
 #include "shared/user_interaction.h"
 
 namespace vv::shared {
@@ -23,7 +25,6 @@ CodeField::CodeField(FieldBinder& binder, CodeFieldSetup setup, QLabel* descript
     edit_ = new QLineEdit(this);
     button_ = new QToolButton(this);
     button_->setText(QStringLiteral("..."));
-    button_->setFocusPolicy(Qt::NoFocus);  // the edit keeps the focus, so its check runs when it is left
     button_->setToolTip(QString::fromStdString(setup_.lookup.caption));
     // Named by its lookup until a caption names it after the field (setCaption).
     button_->setAccessibleName(QString::fromStdString(setup_.lookup.caption));
@@ -35,7 +36,9 @@ CodeField::CodeField(FieldBinder& binder, CodeFieldSetup setup, QLabel* descript
     setFocusProxy(edit_);
     binder_.bindText(edit_, setup_.field, setup_.upperCase, this);
     edit_->installEventFilter(this);
+    button_->installEventFilter(this);
     connect(button_, &QToolButton::clicked, this, &CodeField::lookupClicked);
+    openPickerOnKey(edit_, button_, [this] { button_->click(); });
 }
 
 CodeCheckResult CodeField::runExitCheck() {
@@ -93,9 +96,14 @@ bool CodeField::checkFocused(QWidget* form) {
 }
 
 bool CodeField::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edit_ && event->type() == QEvent::FocusOut &&
-        userLeftField(edit_, *static_cast<QFocusEvent*>(event)))
-        runExitCheck();
+    // Moving between the box and its own lookup button is not leaving the
+    // field: a code half typed may still be looked up.
+    if (event->type() == QEvent::FocusOut && (watched == edit_ || watched == button_)) {
+        QWidget* next = QApplication::focusWidget();
+        const bool withinField = next == edit_ || next == button_;
+        if (!withinField && userLeftField(static_cast<QWidget*>(watched), *static_cast<QFocusEvent*>(event)))
+            runExitCheck();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

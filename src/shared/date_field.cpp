@@ -9,6 +9,7 @@
 #include "shared/date_entry.h"
 #include "shared/error_box.h"
 #include "shared/field_binder.h"
+#include "shared/picker_key.h"
 #include "shared/user_interaction.h"
 
 namespace vv::shared {
@@ -26,7 +27,6 @@ DateField::DateField(FieldBinder& binder, std::string field, QWidget* parent, bo
     edit_->setMaximumWidth(edit_->fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 12);
     button_ = new QToolButton(this);
     button_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    button_->setFocusPolicy(Qt::NoFocus);
     button_->setToolTip(QStringLiteral("Calendar"));
     // Named after its field once a caption is set (setCaption).
     button_->setAccessibleName(QStringLiteral("Calendar"));
@@ -40,6 +40,7 @@ DateField::DateField(FieldBinder& binder, std::string field, QWidget* parent, bo
     setFocusProxy(edit_);
     binder_.bindDate(edit_, field_, this, highlight);
     connect(button_, &QToolButton::clicked, this, &DateField::calendarClicked);
+    openPickerOnKey(edit_, button_, [this] { button_->click(); });
 }
 
 void DateField::showBeside(QWidget* label) {

@@ -13,6 +13,7 @@
 #include "shared/filter_date.h"
 #include "shared/focus_highlight.h"
 #include "shared/lookup_dialog.h"
+#include "shared/picker_key.h"
 #include "shared/user_interaction.h"
 
 namespace vv::shared {
@@ -30,24 +31,6 @@ void dropCalendar(QLineEdit* edit) {
         edit->setFocus(Qt::OtherFocusReason);
     }
 }
-
-// Alt+Down in a date box drops its calendar, as in a drop-down list.
-class CalendarKey : public QObject {
-public:
-    explicit CalendarKey(QLineEdit* edit) : QObject(edit), edit_(edit) { edit->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != edit_ || event->type() != QEvent::KeyPress) return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Down || !(key->modifiers() & Qt::AltModifier)) return false;
-        dropCalendar(edit_);
-        return true;
-    }
-
-private:
-    QLineEdit* edit_;
-};
 
 // Marks the date boxes, so the dialog's OK finds them.
 constexpr const char* kDateBoxProperty = "vvFilterDate";
@@ -73,12 +56,11 @@ QWidget* dateEntry(QLineEdit*& edit, QWidget* parent) {
     edit->setPlaceholderText(QStringLiteral("MM/DD/yy"));
     // Wide enough for the picture, in the font's own measure (it grows with scaling).
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(edit->placeholderText()) + 16);
-    new CalendarKey(edit);
     auto* button = new QToolButton(box);
     button->setArrowType(Qt::DownArrow);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setToolTip(QStringLiteral("Calendar (Alt+Down)"));
+    button->setToolTip(QStringLiteral("Calendar (F4 or Alt+Down)"));
     QObject::connect(button, &QToolButton::clicked, edit, [edit] { dropCalendar(edit); });
+    openPickerOnKey(edit, button, [edit] { dropCalendar(edit); });
     row->addWidget(edit, 1);
     row->addWidget(button);
     return box;
@@ -109,7 +91,6 @@ QWidget* withLookupButton(QLineEdit* edit, LookupRequest request, QWidget* paren
     row->addWidget(edit, 1);
     auto* button = new QToolButton(box);
     button->setText(QStringLiteral("..."));
-    button->setFocusPolicy(Qt::NoFocus);
     button->setToolTip(QString::fromStdString(request.caption));
     button->setAccessibleName(button->toolTip());
     row->addWidget(button);
@@ -117,6 +98,7 @@ QWidget* withLookupButton(QLineEdit* edit, LookupRequest request, QWidget* paren
         const std::string value = RunLookup(request, edit->window());
         if (!value.empty()) edit->setText(QString::fromStdString(value));
     });
+    openPickerOnKey(edit, button, [button] { button->click(); });
     return box;
 }
 

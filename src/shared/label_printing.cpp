@@ -1,6 +1,5 @@
 #include "shared/label_printing.h"
 
-#include <QDir>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -66,8 +65,7 @@ void printListLabels(QWidget* parent, const db::Table& shown, const QString& sug
             return;
         }
         case LabelTarget::Pdf: {
-            const QString file = userInteraction().pickSaveFile(parent, QStringLiteral("Print Labels"),
-                                                                QDir::home().filePath(suggestedPdf),
+            const QString file = userInteraction().pickSaveFile(parent, QStringLiteral("Print Labels"), suggestedPdf,
                                                                 QStringLiteral("PDF files (*.pdf)"));
             if (file.isEmpty()) return;
             renderLabelsToPdf(labels, sheet, file);

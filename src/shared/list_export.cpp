@@ -1,6 +1,5 @@
 #include "shared/list_export.h"
 
-#include <QDir>
 #include <QHeaderView>
 #include <QProgressDialog>
 
@@ -13,9 +12,8 @@
 namespace vv::shared {
 
 void saveListAs(QWidget* parent, const RecordGrid& grid, const QString& suggestedName) {
-    const QString file =
-        userInteraction().pickSaveFile(parent, QStringLiteral("Save List As"), QDir::home().filePath(suggestedName),
-                                       QStringLiteral("CSV files (*.csv)"));
+    const QString file = userInteraction().pickSaveFile(parent, QStringLiteral("Save List As"), suggestedName,
+                                                        QStringLiteral("CSV files (*.csv)"));
     if (file.isEmpty()) return;
     // A second table object walks the list, so the window's own stays on its record.
     auto copy = openListCopy(grid.table());

@@ -72,7 +72,8 @@ TLookup::TLookup(const std::string& folder, const LookupRequest& request, QWidge
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setTabKeyNavigation(true);
+    // Arrows move within the grid; Tab leaves it for OK and Cancel.
+    grid_->setTabKeyNavigation(false);
     grid_->setShowGrid(true);
     grid_->setWordWrap(false);
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

@@ -57,6 +57,17 @@ void storeLabelPaper(const std::string& programFolder, LabelPaper paper) {
     store(programFolder, kLabelPaperKey, labelPaperName(paper));
 }
 
+QByteArray storedGridColumns(const std::string& programFolder, const QString& window) {
+    if (programFolder.empty()) return {};
+    return openPreferences(programFolder)->value(QStringLiteral("Grids/") + window).toByteArray();
+}
+
+void storeGridColumns(const std::string& programFolder, const QString& window, const QByteArray& state) {
+    if (programFolder.empty()) return;
+    auto prefs = openPreferences(programFolder);
+    prefs->setValue(QStringLiteral("Grids/") + window, state);
+}
+
 QString labelPaperName(LabelPaper paper) {
     return paper == LabelPaper::A4 ? QStringLiteral("A4") : QStringLiteral("Letter");
 }

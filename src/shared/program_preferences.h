@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include <QByteArray>
 #include <QString>
 
 namespace vv::shared {
@@ -25,6 +26,13 @@ void storeOfficeDays(const std::string& programFolder, const std::string& text);
 // Letter unless A4 was chosen.
 LabelPaper storedLabelPaper(const std::string& programFolder);
 void storeLabelPaper(const std::string& programFolder, LabelPaper paper);
+
+// The columns of a window's grid as the user left them (a header's saved
+// widths and order); empty when never stored or without a settings folder.
+QByteArray storedGridColumns(const std::string& programFolder, const QString& window);
+// Never throws: columns that cannot be remembered (a read-only settings
+// file) are simply not.
+void storeGridColumns(const std::string& programFolder, const QString& window, const QByteArray& state);
 
 // "Letter" and "A4", as the settings file and Configure Program show them.
 QString labelPaperName(LabelPaper paper);

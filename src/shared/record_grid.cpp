@@ -18,6 +18,8 @@ RecordGrid::RecordGrid(db::Table& table, std::vector<GridColumn> columns, QWidge
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSortingEnabled(false);
     setWordWrap(false);
+    // Arrows move within the list; Tab goes on to the window's next control.
+    setTabKeyNavigation(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setFixedWidth(12);
@@ -84,9 +86,18 @@ bool RecordGrid::moveBy(int delta) {
 }
 
 void RecordGrid::fitColumnsToRows() {
-    for (int c = 0; c < model_->columnCount(); ++c)
-        if (!isColumnHidden(c))
-            setColumnWidth(c, std::max(columnWidth(c), std::min(sizeHintForColumn(c), 3 * columnWidth(c) / 2)));
+    // A column as wide as what it shows on screen, never wider than its
+    // field can hold nor narrower than its title: a long name field takes
+    // room only where a long name is shown. Letters run wider than the
+    // digits a field's width was measured in, hence the half more.
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (isColumnHidden(c)) continue;
+        const int limit = 3 * columnWidth(c) / 2;
+        const int title = horizontalHeader()->sectionSizeHint(c);
+        const int content = sizeHintForColumn(c);
+        if (content <= 0) continue;  // no rows yet: the field's width stands
+        setColumnWidth(c, std::clamp(content, std::min(title, limit), limit));
+    }
 }
 
 bool RecordGrid::hasCurrentRow() {

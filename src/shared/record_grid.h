@@ -30,8 +30,8 @@ public:
     void showCurrentRecord();
     // Moves the current row by `delta`; false at either end.
     bool moveBy(int delta);
-    // Letters run wider than the digits a field's width is measured in: the
-    // rows on show may widen a column by up to half.
+    // Sizes each column to the rows on show, within its title's width and
+    // what its field can hold.
     void fitColumnsToRows();
     // A row is highlighted and the table stands on its record; false on an
     // empty list.

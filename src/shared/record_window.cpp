@@ -1,6 +1,7 @@
 #include "shared/record_window.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -25,9 +28,11 @@
 
 #include "data/open_table.h"
 #include "data/catalogue.h"
+#include "db/error.h"
 #include "db/table.h"
 #include "shared/contact_pick.h"
 #include "shared/date_field.h"
+#include "shared/description_label.h"
 #include "shared/email_link.h"
 #include "shared/form_rows.h"
 #include "shared/enter_as_tab.h"
@@ -42,6 +47,8 @@
 #include "shared/mdi_child.h"
 #include "shared/label_printing.h"
 #include "shared/list_export.h"
+#include "shared/paths.h"
+#include "shared/program_preferences.h"
 #include "shared/record_grid.h"
 #include "shared/record_summary.h"
 #include "shared/settings.h"
@@ -58,6 +65,15 @@ QLabel* blueLabel(const QString& text, QWidget* parent) {
 }
 
 QString withoutAccelerator(QString caption) { return caption.remove(QLatin1Char('&')); }
+
+// What a window says when a file it opens is not there: the table itself,
+// or (the table there) the engine's words for the file that is not.
+std::string whatIsMissing(const std::string& folder, const std::string& fileName, const std::string& engineWords) {
+    std::string table = fileName;
+    for (char& c : table) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!fileExists(folder + fileName)) return table + " is missing from the data folder " + toNativePath(folder);
+    return table + " cannot be opened: " + engineWords;
+}
 
 // Restores the cursor however the work ends.
 class HourglassCursor {
@@ -103,6 +119,20 @@ RecordWindow::RecordWindow(const RecordWindowLayout& layout, WindowServices serv
     detailsScroll->setWidget(detailsPage_);
     pages_->addTab(browsePage_, layout_.browseTitle);
     pages_->addTab(detailsScroll, layout_.detailsTitle);
+    // Ctrl+PgUp / Ctrl+PgDn turn the pages from anywhere in the window, the
+    // grid included (which would otherwise take them as page moves).
+    auto turnPage = [this](int step) {
+        const int to = pages_->currentIndex() + step;
+        if (to < 0 || to >= pages_->count() || !pages_->isTabEnabled(to)) return;
+        pages_->setCurrentIndex(to);
+        if (to == 0 && grid_) grid_->setFocus(Qt::ShortcutFocusReason);
+    };
+    auto* pageUp = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this);
+    pageUp->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(pageUp, &QShortcut::activated, this, [turnPage] { turnPage(-1); });
+    auto* pageDown = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this);
+    pageDown->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(pageDown, &QShortcut::activated, this, [turnPage] { turnPage(1); });
 
     auto* filterBox = new QGroupBox(this);
     auto* filterRow = new QHBoxLayout(filterBox);
@@ -122,6 +152,7 @@ RecordWindow::RecordWindow(const RecordWindowLayout& layout, WindowServices serv
 }
 
 RecordWindow::~RecordWindow() {
+    if (grid_ && shown_) storeGridColumns(settings().ProgramFolder, gridName(), grid_->horizontalHeader()->saveState());
     // The grid and the bound editors must let go of the tables before they close.
     fields_->setTable(nullptr);
     delete grid_;
@@ -131,9 +162,29 @@ RecordWindow::~RecordWindow() {
 }
 
 db::Table& RecordWindow::openTable(const std::string& fileName) {
-    std::unique_ptr<db::Table> table = data::openTable(settings().DataFolder, fileName);
+    const std::string& folder = settings().DataFolder;
+    db::OpenOptions options;
+    options.fileSystem = services_.dataFiles;
+    std::unique_ptr<db::Table> table;
+    try {
+        table = data::openTable(folder, fileName, options);
+    } catch (const db::Error& e) {
+        if (e.kind() == db::ErrorKind::FileNotFound) throw MissingTable(whatIsMissing(folder, fileName, e.what()));
+        if (e.kind() != db::ErrorKind::Io) throw;
+        // A folder this user may only read: the window shows its records
+        // and refuses every change, instead of not opening at all.
+        options.readOnly = true;
+        table = data::openTable(folder, fileName, options);
+        cannotChange_ = QString::fromLatin1(kFolderReadOnly).arg(QString::fromStdString(toNativePath(folder)));
+    }
     tables_.push_back(std::move(table));
     return *tables_.back();
+}
+
+bool RecordWindow::changesAllowed() {
+    if (!cannotChange_) return true;
+    services_.ask().information(this, *cannotChange_);
+    return false;
 }
 
 void RecordWindow::setMainTable(db::Table& table, std::vector<GridColumn> columns) {
@@ -143,7 +194,8 @@ void RecordWindow::setMainTable(db::Table& table, std::vector<GridColumn> column
     grid_->setAccessibleName(withoutAccelerator(layout_.browseTitle));
     browseLayout_->insertWidget(0, grid_, 1);
     connect(grid_, &RecordGrid::currentRecordChanged, this, &RecordWindow::recordChanged);
-    connect(grid_, &QAbstractItemView::doubleClicked, this, &RecordWindow::showDetails);
+    // A double click, or Enter on the highlighted row.
+    connect(grid_, &QAbstractItemView::activated, this, &RecordWindow::showDetails);
     fields_->setTable(&table);
     recordChanged();
 }
@@ -153,11 +205,29 @@ void RecordWindow::showEvent(QShowEvent* event) {
     if (shown_) return;
     shown_ = true;
     captionFields(this);  // the details page is built by now
+    std::optional<QString> missing;
     const bool opened = runGuarded(
-        this, [this] { openTables(); }, windowTitle());
+        this,
+        [&] {
+            try {
+                openTables();
+            } catch (const MissingTable& e) {
+                missing = QString::fromLatin1(main_ ? kTableMissingListShown : kTableMissing)
+                              .arg(QString::fromStdString(e.detail));
+            }
+        },
+        windowTitle());
     enableControls(false);
     if (grid_) fitGrid();
-    if (!opened && !main_) {
+    if (missing) {
+        // The list shows what its own table holds; what needs the missing
+        // table is refused with the same words.
+        services_.ask().information(this, *missing);
+        if (main_)
+            cannotChange_ = missing;
+        else
+            QTimer::singleShot(0, this, [this] { closeWindowOf(this); });
+    } else if (!opened && !main_) {
         // Without its table (a missing or damaged index, say) the window could
         // only show an empty list and add nothing: say what to do, and close.
         services_.ask().information(this, QString::fromLatin1(kTablesUnusable));
@@ -170,6 +240,9 @@ void RecordWindow::showEvent(QShowEvent* event) {
 // or the screen), and moved back in where it would stick out.
 void RecordWindow::fitGrid() {
     grid_->fitColumnsToRows();
+    // The widths and order the user left this kind of window's grid in.
+    if (const QByteArray remembered = storedGridColumns(settings().ProgramFolder, gridName()); !remembered.isEmpty())
+        grid_->horizontalHeader()->restoreState(remembered);
     int columns =
         grid_->verticalHeader()->width() + 2 * grid_->frameWidth() + grid_->verticalScrollBar()->sizeHint().width();
     for (int c = 0; c < grid_->model()->columnCount(); ++c)
@@ -194,6 +267,11 @@ void RecordWindow::fitGrid() {
     if (at.x() + frame->width() > room.right()) at.setX(std::max(room.left(), room.right() - frame->width()));
     if (at.y() + frame->height() > room.bottom()) at.setY(std::max(room.top(), room.bottom() - frame->height()));
     frame->move(at);
+}
+
+// The name a window's grid columns are remembered under: its kind.
+QString RecordWindow::gridName() const {
+    return QString::fromLatin1(metaObject()->className()).replace(QStringLiteral("::"), QStringLiteral("."));
 }
 
 // ---------------------------------------------------------------- building
@@ -250,7 +328,7 @@ void RecordWindow::addNavigationButtons() {
 }
 
 QLabel* RecordWindow::addDescriptionLabel(QWidget* parent) {
-    QLabel* label = blueLabel(QString(), parent);
+    QLabel* label = descriptionLabel(parent);
     descriptions_.push_back(label);
     return label;
 }
@@ -269,6 +347,14 @@ QLineEdit* RecordWindow::addTextField(const std::string& field, QWidget* parent,
     auto* edit = new QLineEdit(parent);
     fields_->bindText(edit, field, upperCase);
     return edit;
+}
+
+QPlainTextEdit* RecordWindow::addBrowseNotes(const std::string& field, const QString& accessibleName) {
+    QPlainTextEdit* notes = addMemoField(field, browsePage_);
+    notes->setMaximumHeight(90);
+    notes->setAccessibleName(accessibleName);
+    browseLayout_->addWidget(notes);
+    return notes;
 }
 
 QPlainTextEdit* RecordWindow::addMemoField(const std::string& field, QWidget* parent) {
@@ -425,7 +511,7 @@ uint32_t RecordWindow::currentRecno() const {
 }
 
 void RecordWindow::startEntry(EntryAction action) {
-    if (!main_ || entryMode_) return;
+    if (!main_ || entryMode_ || !changesAllowed()) return;
     // Edit and Copy need a record the user sees; an empty list has none.
     if (action != EntryAction::Add && currentRecno() == 0) return;
     runGuarded(
@@ -540,7 +626,7 @@ void RecordWindow::leaveEntryMode() {
 }
 
 void RecordWindow::deleteCurrent(const QString& question, const QString& caption, const char* dateField) {
-    if (!main_ || entryMode_ || currentRecno() == 0) return;
+    if (!main_ || entryMode_ || currentRecno() == 0 || !changesAllowed()) return;
     if (!services_.ask().askYesNo(this, caption, questionNaming(question, *main_, dateField))) return;
     runGuarded(
         this,
@@ -571,7 +657,11 @@ void RecordWindow::applyFilter(const FilterResult& result) {
         windowTitle());
 }
 
-void RecordWindow::showDetails() { pages_->setCurrentIndex(1); }
+void RecordWindow::showDetails() {
+    pages_->setCurrentIndex(1);
+    // The grid is out of sight: its page tab keeps the keyboard in the window.
+    if (!main_ || main_->state() == db::Table::State::Browse) pages_->tabBar()->setFocus(Qt::OtherFocusReason);
+}
 
 bool RecordWindow::storeRetrying(db::Table& table, const std::function<void()>& store) {
     return LockRetry::run(

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,18 @@ public:
     static constexpr const char* kTablesUnusable =
         "This window cannot open its table. If an index is missing or damaged, rebuild the indexes "
         "with Utilities > Index Files, then open the window again.";
+    // A file of the window is not in the data folder (%1: "TRACES.DBF is
+    // missing from the data folder /srv/hotel").
+    static constexpr const char* kTableMissing =
+        "%1. Restore it from a backup, or bring it back with Utilities > Import Lookup Files, then open "
+        "the window again.";
+    static constexpr const char* kTableMissingListShown =
+        "%1. The list shows what it can, but nothing can be changed here until it is back: restore it "
+        "from a backup, or bring it back with Utilities > Import Lookup Files.";
+    // The data folder (%1) may be read but not written by this user.
+    static constexpr const char* kFolderReadOnly =
+        "The data folder %1 is read-only for you: you can look at the records but not change them. "
+        "Ask whoever looks after the folder for the right to change files in it.";
 
     ~RecordWindow() override;
 
@@ -182,6 +195,8 @@ public:
     DateField* addDateField(const std::string& field, QWidget* parent, bool highlight = true);
     QLineEdit* addTextField(const std::string& field, QWidget* parent, bool upperCase = false);
     QPlainTextEdit* addMemoField(const std::string& field, QWidget* parent);
+    // The grey notes of the highlighted record, under the grid.
+    QPlainTextEdit* addBrowseNotes(const std::string& field, const QString& accessibleName);
     // The address, e-mail and telephone rows of a contact; `upperCaseCodes`
     // types state, zip and the numbers in capitals.
     void addAddressRows(FormRows& rows, QWidget* parent, bool upperCaseCodes);
@@ -231,9 +246,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A table the window needs is not in the data folder.
+    struct MissingTable {
+        std::string detail;  // what is missing, where
+    };
+    // False, having said why, when the window may only show its records.
+    bool changesAllowed();
+
     void leaveEntryMode();
     void keepFocusInWindow();
     void fitGrid();
+    QString gridName() const;
     void recordChanged();
     void updateNavigation();
     void contactClicked();
@@ -245,7 +268,8 @@ private:
     FieldBinder* fields_ = nullptr;
     std::vector<QLabel*> descriptions_;
     std::vector<CodeField*> codeFields_;
-    FilterResult filter_;  // the last filter applied, with its texts and heading lines
+    FilterResult filter_;                  // the last filter applied, with its texts and heading lines
+    std::optional<QString> cannotChange_;  // why entries are refused: a read-only folder, a missing table
     CodeField* contactPick_ = nullptr;
     std::vector<std::string> contactFields_;
     std::unique_ptr<LettersMenu> letters_;

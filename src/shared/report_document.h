@@ -85,6 +85,7 @@ struct ReportItem {
     Qt::Alignment align = Qt::AlignLeft;  // AlignLeft, AlignRight or AlignHCenter within `width`
     bool wrap = false;                    // memo: many lines broken at words; grows the band downwards
     bool shiftWithGrowth = false;         // moves down by as much as the band's memos grew
+    bool shrinkToFit = false;             // a line too long for `width` is set in smaller type
     bool visible = true;
     double lineWeight = 0.75;
 };

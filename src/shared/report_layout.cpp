@@ -18,6 +18,7 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 constexpr double kEpsilon = 1e-6;
+constexpr double kSmallestShrunkPoints = 5.0;  // a text shrunk to fit its box
 
 // A band laid out for one row: ops relative to the band's top.
 struct LaidBand {
@@ -217,6 +218,12 @@ private:
                 op.text.replace(u'\n', u' ');
                 if (op.text.isEmpty()) continue;
                 op.font = fontOf(item.font);
+                if (item.shrinkToFit && item.width > 0) {
+                    // Smaller type rather than a cut name, down to what still reads.
+                    while (op.font.pointSizeF() > kSmallestShrunkPoints &&
+                           QFontMetricsF(op.font, device_).horizontalAdvance(op.text) * mmPerPxX_ > item.width)
+                        op.font.setPointSizeF(op.font.pointSizeF() - 0.5);
+                }
                 op.x = item.left;
                 op.y = top;
                 op.width = item.width;

@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include <QAction>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGraphicsView>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -10,8 +13,11 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "shared/report_renderer.h"
+#include "shared/user_interaction.h"
 
 namespace vv::shared {
 
@@ -56,11 +62,60 @@ private:
     QGraphicsView* view_;
 };
 
+// The pages as the preview shows them, written to a PDF file the user names.
+void saveAsPdf(QPrintPreviewDialog* dialog, QPrinter* shown, const ReportPainter& paint, UserInteraction& ask) {
+    const QString suggested =
+        (shown->docName().isEmpty() ? QStringLiteral("Report") : shown->docName()) + QStringLiteral(".pdf");
+    const QString file =
+        ask.pickSaveFile(dialog, QStringLiteral("Save as PDF"), suggested, QStringLiteral("PDF files (*.pdf)"));
+    if (file.isEmpty()) return;
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setPageLayout(shown->pageLayout());
+    pdf.setDocName(shown->docName());
+    pdf.setOutputFileName(file);
+    paint(&pdf);
+    const QFileInfo written(file);
+    ask.information(dialog, written.exists() && written.size() > 0
+                                ? QStringLiteral("Saved the report to %1").arg(QDir::toNativeSeparators(file))
+                                : QStringLiteral("The report could not be saved to %1: the folder may be "
+                                                 "read-only or the disk full.")
+                                      .arg(QDir::toNativeSeparators(file)));
+}
+
+// The keyboard reaches everything the toolbar does: its buttons take the
+// focus in turn, Ctrl+P prints and Ctrl+S saves as PDF.
+void reachableFromTheKeyboard(QPrintPreviewDialog* dialog, QPrinter* printer, const ReportPainter& paint,
+                              UserInteraction* ask) {
+    QToolBar* bar = dialog->findChild<QToolBar*>();
+    if (!bar) return;
+    for (QAction* action : bar->actions()) {
+        if (action->text().remove(QLatin1Char('&')) == QLatin1String("Print")) {
+            action->setShortcut(QKeySequence::Print);
+            action->setToolTip(QStringLiteral("Print (Ctrl+P)"));
+        }
+    }
+    if (ask) {
+        bar->addSeparator();
+        QAction* save = bar->addAction(QStringLiteral("Save as PDF"));
+        save->setObjectName(QStringLiteral("SaveAsPdf"));
+        save->setShortcut(QKeySequence::Save);
+        save->setToolTip(QStringLiteral("Save as PDF (Ctrl+S)"));
+        QObject::connect(save, &QAction::triggered, dialog,
+                         [dialog, printer, paint, ask] { saveAsPdf(dialog, printer, paint, *ask); });
+    }
+    // Shortcuts of a toolbar answer only while it is in the dialog's focus chain.
+    for (QAction* action : bar->actions()) action->setShortcutContext(Qt::WindowShortcut);
+    for (QToolButton* button : bar->findChildren<QToolButton*>()) button->setFocusPolicy(Qt::TabFocus);
+}
+
 }  // namespace
 
-QPrintPreviewDialog* makeReportPreview(QPrinter* printer, const ReportPainter& paint, QWidget* parent) {
+QPrintPreviewDialog* makeReportPreview(QPrinter* printer, const ReportPainter& paint, QWidget* parent,
+                                       UserInteraction* ask) {
     auto* dialog = new QPrintPreviewDialog(printer, parent);
     QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [paint](QPrinter* p) { paint(p); });
+    reachableFromTheKeyboard(dialog, printer, paint, ask);
     dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
     if (auto* view = dialog->findChild<QPrintPreviewWidget*>()) {
         view->fitToWidth();
@@ -95,13 +150,13 @@ ReportPainter reportPainter(const Report& report) {
     };
 }
 
-void previewReport(const Report& report, QWidget* parent) {
+void previewReport(const Report& report, QWidget* parent, UserInteraction* ask) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(report.title);
     // Laid out once before the preview opens, so an error reading the rows
     // reaches the caller rather than the preview.
     reportPageCount(report, &printer);
-    std::unique_ptr<QPrintPreviewDialog> dialog(makeReportPreview(&printer, reportPainter(report), parent));
+    std::unique_ptr<QPrintPreviewDialog> dialog(makeReportPreview(&printer, reportPainter(report), parent, ask));
     dialog->exec();
 }
 

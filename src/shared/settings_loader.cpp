@@ -5,10 +5,23 @@
 
 #include "data/data_folder.h"
 #include "data/system_tables.h"
+#include "db/error.h"
 #include "db/table.h"
 #include "shared/paths.h"
 
 namespace vv::shared {
+
+namespace {
+
+// The settings tables are only read at start-up; a folder the user may only
+// read still opens.
+db::OpenOptions readOnly() {
+    db::OpenOptions options;
+    options.readOnly = true;
+    return options;
+}
+
+}  // namespace
 
 std::string productTitleFor(const std::string& workingFolder) {
     // Exactly these three spellings, as the marker has always been written.
@@ -43,6 +56,7 @@ void SettingsLoader::load() {
     // The data folder is taken as stored, so one without its trailing
     // separator fails this test and the user is asked.
     if (!fileExists(settings_.DataFolder + "system.dbf")) locateData();
+    if (!fileExists(settings_.DataFolder + "system.dbf")) throw db::Error(db::ErrorKind::FileNotFound, noDataFolder());
 
     readSystem();
     readLocInfo();
@@ -56,6 +70,16 @@ void SettingsLoader::locateData() {
     if (locateData_) locateData_();
 }
 
+// Says where SYSTEM.DBF was looked for and what brings the program to it.
+std::string SettingsLoader::noDataFolder() const {
+    if (settings_.DataFolder.empty())
+        return "No data folder was chosen. Start the program again and choose the folder that holds "
+               "SYSTEM.DBF in Locate Data.";
+    return "SYSTEM.DBF is not in the data folder " + toNativePath(settings_.DataFolder) +
+           ". Start the program again and choose the folder that holds it in Locate Data, or restore the "
+           "file from a backup.";
+}
+
 void SettingsLoader::readSysPath() {
     const data::SysPathFolders stored = data::readSysPath(settings_.ProgramFolder);
     settings_.DataFolder = toNativePath(stored.dataFolder);
@@ -65,7 +89,7 @@ void SettingsLoader::readSysPath() {
 }
 
 void SettingsLoader::readSystem() {
-    auto table = db::Table::open(settings_.DataFolder, "system.dbf");
+    auto table = db::Table::open(settings_.DataFolder, "system.dbf", readOnly());
     table->first();
     settings_.ConnectionType = ConnectionTypeName(*table);
     settings_.BackupDrive = table->getText("backupto");
@@ -77,7 +101,7 @@ void SettingsLoader::readSystem() {
 }
 
 void SettingsLoader::readLocInfo() {
-    auto table = db::Table::open(settings_.DataFolder, "locinfo.dbf");
+    auto table = db::Table::open(settings_.DataFolder, "locinfo.dbf", readOnly());
     table->first();
     settings_.LocCode = table->getText("loccode");
     settings_.CurrentLocCode = settings_.LocCode;

@@ -47,6 +47,7 @@ public:
 private:
     void locateData();
     void readSysPath();
+    std::string noDataFolder() const;
     void readSystem();
     void readLocInfo();
 

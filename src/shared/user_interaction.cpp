@@ -1,11 +1,16 @@
 #include "shared/user_interaction.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QFileInfo>
+#include <QDir>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -31,14 +36,23 @@ QString boxTitle() {
 
 }  // namespace
 
+int titleBarWidth(const QWidget& window) {
+    // Window managers draw titles in a bold face, often larger than the
+    // program's: measured so, with room for the window buttons and frame.
+    QFont title = window.font();
+    title.setBold(true);
+    title.setPointSizeF(title.pointSizeF() * 1.25);
+    return QFontMetrics(title).horizontalAdvance(window.windowTitle()) + 4 * window.fontMetrics().height() + 80;
+}
+
 void keepTitleWhole(QMessageBox& box) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     if (!grid) return;
-    // Room for the title, the window buttons and the frame around them.
-    const int wanted = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160;
-    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                  grid->columnCount());
+    grid->addItem(new QSpacerItem(titleBarWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
+                  0, 1, grid->columnCount());
 }
+
+void keepTitleWhole(QDialog& dialog) { dialog.setMinimumWidth(std::max(dialog.minimumWidth(), titleBarWidth(dialog))); }
 
 void UserInteraction::beep() { QApplication::beep(); }
 
@@ -100,12 +114,21 @@ std::optional<QDate> UserInteraction::pickDate(QWidget* parent, const QDate& sta
 }
 
 QString UserInteraction::pickFolder(QWidget* parent, const QString& caption, const QString& start) {
-    return QFileDialog::getExistingDirectory(parent, caption, start);
+    const QString folder = QFileDialog::getExistingDirectory(parent, caption, start.isEmpty() ? lastFolder_ : start);
+    if (!folder.isEmpty()) lastFolder_ = folder;
+    return folder;
 }
 
 QString UserInteraction::pickSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
                                       const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    const QString file = QFileDialog::getSaveFileName(parent, caption, placeInLastFolder(suggested), filter);
+    if (!file.isEmpty()) lastFolder_ = QFileInfo(file).absolutePath();
+    return file;
+}
+
+QString UserInteraction::placeInLastFolder(const QString& suggested) const {
+    if (QFileInfo(suggested).isAbsolute()) return suggested;
+    return QDir(lastFolder_.isEmpty() ? QDir::homePath() : lastFolder_).filePath(suggested);
 }
 
 void UserInteraction::openUrl(const QUrl& url) { QDesktopServices::openUrl(url); }

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QString>
 
+class QDialog;
 class QMessageBox;
 class QUrl;
 class QWidget;
@@ -36,17 +37,29 @@ public:
     // The calendar dialog (sizeable, centred on the screen) starting on
     // `start`; the chosen date, nullopt when cancelled.
     virtual std::optional<QDate> pickDate(QWidget* parent, const QDate& start);
-    // The folder dialog starting at `start`; empty when cancelled.
+    // The folder dialog starting at `start` (the last folder used when
+    // empty); empty when cancelled.
     virtual QString pickFolder(QWidget* parent, const QString& caption, const QString& start);
-    // The save-file dialog suggesting `suggested`; empty when cancelled.
+    // The save-file dialog suggesting `suggested`: a bare file name is put
+    // in the last folder the user chose (the home folder at first); empty
+    // when cancelled.
     virtual QString pickSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
                                  const QString& filter);
     // Hands `url` to the desktop ("mailto:..." starts the mail program).
     virtual void openUrl(const QUrl& url);
+
+    // Where a bare suggested name is offered.
+    QString placeInLastFolder(const QString& suggested) const;
+
+private:
+    QString lastFolder_;  // the folder of the last file or folder chosen
 };
 
-// Widens a message box so that its whole title shows in the title bar.
+// Widens a message box or dialog so that its whole title shows in the
+// title bar.
+int titleBarWidth(const QWidget& window);
 void keepTitleWhole(QMessageBox& box);
+void keepTitleWhole(QDialog& dialog);
 
 // The program's one instance; the plain Qt one until replaced.
 UserInteraction& userInteraction();

@@ -15,6 +15,10 @@
 
 class QWidget;
 
+namespace vv::db {
+class FileSystem;
+}
+
 namespace vv::shared {
 
 class Report;
@@ -38,6 +42,9 @@ struct WindowServices {
     ReportShower showReport;
     DocumentOpener openDocument;
     CallOpener openCall;
+    // How the record windows reach the data folder's tables; null: the
+    // local disk. Not owned.
+    db::FileSystem* dataFiles = nullptr;
 
     // The desktop's: today's date, the program's message boxes, the report
     // preview, the default application of a file; no call form (the program

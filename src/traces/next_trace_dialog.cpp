@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shared/user_interaction.h"
+
 namespace vv::traces {
 namespace {
 
@@ -59,6 +61,7 @@ NextTraceDialog::NextTraceDialog(const QString& contact, db::Date today, const O
     }
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
+    shared::keepTitleWhole(*this);
 }
 
 QPushButton* NextTraceDialog::buttonFor(FollowUp choice) const {

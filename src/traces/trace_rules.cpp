@@ -117,12 +117,12 @@ CompleteAction completeAction(const std::string& currentStatus) {
     return CompleteAction::None;
 }
 
-shared::AddCallPrefill closeTraces(db::Table& traces, const std::vector<db::Table::Bookmark>& bookmarks, db::Date today,
+shared::AddCallPrefill closeTraces(db::Table& traces, const std::vector<uint32_t>& recnos, db::Date today,
                                    const std::string& user) {
     shared::AddCallPrefill last;
-    for (db::Table::Bookmark mark : bookmarks) {
-        if (!traces.bookmarkValid(mark)) continue;
-        traces.gotoBookmark(mark);
+    for (uint32_t recno : recnos) {
+        if (!traces.hasRecord(recno)) continue;
+        traces.go(recno);
         last = shared::readPrefill(traces);
         if (last.fileCode.size() < 10) last.fileCode.resize(10, ' ');
         traces.edit();
@@ -135,10 +135,10 @@ shared::AddCallPrefill closeTraces(db::Table& traces, const std::vector<db::Tabl
     return last;
 }
 
-void reopenTraces(db::Table& traces, const std::vector<db::Table::Bookmark>& bookmarks, db::Date today) {
-    for (db::Table::Bookmark mark : bookmarks) {
-        if (!traces.bookmarkValid(mark)) continue;
-        traces.gotoBookmark(mark);
+void reopenTraces(db::Table& traces, const std::vector<uint32_t>& recnos, db::Date today) {
+    for (uint32_t recno : recnos) {
+        if (!traces.hasRecord(recno)) continue;
+        traces.go(recno);
         traces.edit();
         traces.setText("COMP_DATE", "");
         traces.setText("COMP_BY", "");

@@ -85,14 +85,14 @@ private:
 enum class CompleteAction { Close, Reopen, None };
 CompleteAction completeAction(const std::string& currentStatus);
 
-// Closes (or re-opens) the traces at `bookmarks` that are still valid,
+// Closes (or re-opens) the traces at the records `recnos` that still exist,
 // each edited and posted in turn; an engine error ends it at that trace.
 // Closing stamps COMP_DATE today and COMP_BY `user` and returns what the
 // "Add New Sales Call?" hand-over passes to the quick call form: the values
 // of the last trace closed (file code padded to 10; empty when none was).
 // Re-opening empties the completion stamps.
-shared::AddCallPrefill closeTraces(db::Table& traces, const std::vector<db::Table::Bookmark>& bookmarks, db::Date today,
+shared::AddCallPrefill closeTraces(db::Table& traces, const std::vector<uint32_t>& recnos, db::Date today,
                                    const std::string& user);
-void reopenTraces(db::Table& traces, const std::vector<db::Table::Bookmark>& bookmarks, db::Date today);
+void reopenTraces(db::Table& traces, const std::vector<uint32_t>& recnos, db::Date today);
 
 }  // namespace vv::traces

@@ -49,7 +49,7 @@ shared::CodeCheck::LookUp traceExitCheck(std::function<shared::CodeLookup()> rul
 }  // namespace
 
 TTraces::TTraces(shared::WindowServices services, QWidget* parent)
-    : RecordWindow({QStringLiteral("Browse Traces"), QStringLiteral("Trace Details"), true}, std::move(services),
+    : RecordWindow({QStringLiteral("B&rowse Traces"), QStringLiteral("Trace Deta&ils"), true}, std::move(services),
                    parent) {
     setWindowTitle(QStringLiteral("Traces/Appointments"));
     setObjectName(QStringLiteral("Traces"));
@@ -170,9 +170,7 @@ void TTraces::buildDetails() {
     rows.finish();
 
     // The notes of the current trace under the grid, and the account line.
-    auto* browseNotes = addMemoField("MEMO", browsePage());
-    browseNotes->setMaximumHeight(90);
-    browseLayout()->addWidget(browseNotes);
+    addBrowseNotes("MEMO", QStringLiteral("Notes of the highlighted trace"));
     auto* accountRow = new QWidget(this);
     auto* accountLayout = new QHBoxLayout(accountRow);
     accountLayout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "tracking/scorecard_window.h"
 
+#include <algorithm>
 #include <set>
 
 #include <QAbstractTableModel>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -119,6 +121,10 @@ TAccountProduction::TAccountProduction(std::string dataFolder, std::function<voi
     auto addTool = [&](const char* name, const QString& text, void (TAccountProduction::*slot)()) {
         QAction* a = tools->addAction(text);
         a->setObjectName(QString::fromLatin1(name));
+        // The button's text keeps its Alt letter (a toolbar drops it from
+        // the text it shows), and the button takes the focus in turn.
+        a->setIconText(text);
+        tools->widgetForAction(a)->setFocusPolicy(Qt::TabFocus);
         connect(a, &QAction::triggered, this, [this, slot, text] {
             shared::runGuarded(
                 this, [&] { (this->*slot)(); }, QString(text).remove(QLatin1Char('&')));
@@ -154,6 +160,7 @@ TAccountProduction::TAccountProduction(std::string dataFolder, std::function<voi
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setTabKeyNavigation(false);  // Tab goes on to the choices under the list
     grid_->horizontalHeader()->setSectionsMovable(true);
     grid_->verticalHeader()->hide();
     grid_->sortByColumn(0, Qt::AscendingOrder);
@@ -284,7 +291,15 @@ void TAccountProduction::saveList(const std::string& path) {
 
 void OpenAccountProduction(QMdiArea& area, const std::string& dataFolder,
                            std::function<void(const std::string& fileCode)> openCalls) {
-    shared::showMdiChild(area, new TAccountProduction(dataFolder, std::move(openCalls)));
+    auto* window = new TAccountProduction(dataFolder, std::move(openCalls));
+    const QSize wanted = window->size();
+    QMdiSubWindow* sub = shared::showMdiChild(area, window);
+    // The frame takes the size the window was laid out for (a screenful of
+    // accounts, every column), within the area it lives in.
+    const QSize frame = sub->size() - window->size();
+    const QSize room = area.viewport()->size();
+    sub->resize(std::min(room.width(), wanted.width() + frame.width()),
+                std::min(room.height(), wanted.height() + frame.height()));
 }
 
 }  // namespace vv::tracking

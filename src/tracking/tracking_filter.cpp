@@ -1,15 +1,12 @@
 #include "tracking/tracking_filter.h"
 
-#include <QDate>
-#include <QLocale>
-
 #include "shared/xbase_literal.h"
 
 namespace vv::tracking {
 
 QString shortDate(db::Date date) {
     if (date.isEmpty()) return {};
-    return QLocale::system().toString(QDate(date.year(), date.month(), date.day()), QLocale::ShortFormat);
+    return QString::fromStdString(date.display());
 }
 
 TrackingFilterTexts buildTrackingFilter(const TrackingFilterEntries& entries, const DescribeDate& describeDate) {

@@ -36,7 +36,7 @@ struct TrackingFilterTexts {
 // How a date reads in the description.
 using DescribeDate = std::function<QString(db::Date)>;
 
-// The system's short date format.
+// MM/DD/yy, as every other filter text and field shows a date.
 QString shortDate(db::Date date);
 
 TrackingFilterTexts buildTrackingFilter(const TrackingFilterEntries& entries,

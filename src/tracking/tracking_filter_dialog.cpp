@@ -15,6 +15,7 @@
 #include "shared/enter_as_tab.h"
 #include "shared/field_captions.h"
 #include "shared/focus_highlight.h"
+#include "shared/picker_key.h"
 #include "shared/lookup_dialog.h"
 #include "shared/user_interaction.h"
 
@@ -67,9 +68,9 @@ TTrackingFilter::TTrackingFilter(QWidget* parent) : QDialog(parent) {
     shared::FocusHighlight::attach(corpNo_);
     corpNoButton_ = new QToolButton(this);
     corpNoButton_->setText(QStringLiteral("..."));
-    corpNoButton_->setFocusPolicy(Qt::NoFocus);
     corpNoButton_->setToolTip(QStringLiteral("Account Lookup"));
     connect(corpNoButton_, &QToolButton::clicked, this, &TTrackingFilter::lookupCorpNo);
+    shared::openPickerOnKey(corpNo_, corpNoButton_, [this] { lookupCorpNo(); });
     auto* corpRow = new QHBoxLayout;
     corpRow->setSpacing(0);
     corpRow->addWidget(corpNo_);
@@ -126,9 +127,9 @@ QLineEdit* TTrackingFilter::addDateEdit(QToolButton*& calendar) {
     shared::FocusHighlight::attach(edit);
     calendar = new QToolButton(this);
     calendar->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    calendar->setFocusPolicy(Qt::NoFocus);
     calendar->setToolTip(QStringLiteral("Calendar"));
     connect(calendar, &QToolButton::clicked, this, [this, edit] { pickDate(edit); });
+    shared::openPickerOnKey(edit, calendar, [this, edit] { pickDate(edit); });
     return edit;
 }
 

@@ -75,8 +75,8 @@ QLabel* fieldLabel(const QString& text, QWidget* parent) {
 }  // namespace
 
 TTracking::TTracking(shared::WindowServices services, QWidget* parent)
-    : RecordWindow({QStringLiteral("Browse Tracking"), QStringLiteral("Tracking Details"), false}, std::move(services),
-                   parent) {
+    : RecordWindow({QStringLiteral("B&rowse Tracking"), QStringLiteral("Tracking Deta&ils"), false},
+                   std::move(services), parent) {
     setWindowTitle(QStringLiteral("Tracking"));
     setObjectName(QStringLiteral("Tracking"));
     buildToolbar();

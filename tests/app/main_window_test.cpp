@@ -150,7 +150,6 @@ TEST_F(MainWindowTest, EachCommandOpensANewWindowEveryTime) {
         {"AddEdit2", "Daily Tracking"},
         {"AddEditCalls1", "Sales Calls"},
         {"AddEdit1", "Traces"},
-        {"About1", "About"},
         {"IndexFiles1", "Index Files"},
         {"ConfigureProgram1", "ProgramConfig"},
         {"ExportCalls1", "Export Calls/Traces"},
@@ -165,6 +164,11 @@ TEST_F(MainWindowTest, EachCommandOpensANewWindowEveryTime) {
         action(*window, name)->trigger();
         EXPECT_EQ(windowTitles(*window).count(title), 2) << name;
     }
+    // The About box is one: asked for again, it comes forward.
+    action(*window, "About1")->trigger();
+    action(*window, "About1")->trigger();
+    EXPECT_EQ(windowTitles(*window).count(QStringLiteral("About")), 1);
+    EXPECT_EQ(window->mdiArea()->activeSubWindow()->widget()->windowTitle(), QStringLiteral("About"));
     // The second Configure Program window finds the location record held by
     // the first, which is still editing it.
     ASSERT_EQ(errors_.size(), 1u);

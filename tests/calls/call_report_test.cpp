@@ -3,6 +3,7 @@
 #include "calls/call_report.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -84,6 +85,27 @@ TEST_F(CallReportTest, TheFilterItsHeadingsAndTheAddressOnRequest) {
     EXPECT_TRUE(pages[0].contains(QStringLiteral("PO Box 7")));
     EXPECT_TRUE(pages[0].contains(QStringLiteral("89502")));
     EXPECT_FALSE(pages[0].contains(QStringLiteral("Bolt & Sons")));
+}
+
+// The longest names the fields hold print whole, apart from the phone number.
+TEST_F(CallReportTest, TheLongestContactNamePrintsWholeBesideThePhone) {
+    {
+        auto calls = db::Table::open(dir_.str(), "SALECALL.DBF");
+        calls->append();
+        calls->setText("FILE_CODE", "LONGNAME");
+        calls->setText("DATE", "01/01/23");
+        calls->setText("C_SAL", "Mrs.");
+        calls->setText("C_FIRST", "Wilhelminahilde");      // 15, the field's width
+        calls->setText("C_LAST", "Vandersteenhoven-Ray");  // 20, the field's width
+        calls->setText("C_PHONE", "555-0199");
+        calls->post();
+    }
+    const QStringList pages = render({});
+    ASSERT_FALSE(pages.isEmpty());
+    const QString all = pages.join(QString());
+    EXPECT_TRUE(all.contains(QStringLiteral("Mrs. Wilhelminahilde Vandersteenhoven-Ray"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("Vandersteenhoven-Ray\\s+555-0199"))))
+        << all.toStdString();
 }
 
 TEST_F(CallReportTest, LongNotesGrowTheirBandAndTheHeaderRepeatsOnEveryPage) {

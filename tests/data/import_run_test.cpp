@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "data/export_run.h"
 #include "data/folder_lock.h"
 #include "data/index_rebuild.h"
+#include "data/login_name.h"
 #include "data/lookup_files.h"
 #include "data/open_table.h"
 #include "data/table_encryption_commands.h"
@@ -646,10 +648,13 @@ TEST_F(ImportTest, PreviewListsWhatChangesAndADryRunChangesNothing) {
 TEST_F(ImportTest, UndoPutsBackWhatTheLastImportReplacedAndTheLastThreeAreKept) {
     std::ofstream(data + "/MASTPER.CDX") << "the old index";
     const auto before = snapshot(data);
+    EXPECT_EQ(nothingToUndo(data), "There is no import to undo.");
     pack({fromVek("MASTPER.DBF"), fromVek("ACCOUNT.DBF"), fromVek("ACCOUNT.FPT"), {"NOTE.TXT", vek + "/MASTPER.DBF"}});
     runImport({data, archive, {}});
     EXPECT_NE(snapshot(data), before);
+    EXPECT_EQ(nothingToUndo(data), std::nullopt);
     const auto back = undoLastImport(data);
+    EXPECT_TRUE(nothingToUndo(data).has_value());
     EXPECT_FALSE(back.empty());
     auto now = snapshot(data);
     std::map<std::string, std::string> withoutKept;
@@ -693,6 +698,35 @@ TEST_F(ImportTest, TheJournalHasALinePerRun) {
     EXPECT_NE(lines[0].find("MASTPER.DBF +"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("done"), std::string::npos);
     EXPECT_NE(lines[1].find("failed"), std::string::npos) << lines[1];
+}
+
+// The user column names the account even where no variable of the
+// environment does (a service, a scheduled task, a bare Wine prefix).
+TEST_F(ImportTest, TheJournalNamesTheUserWithoutTheEnvironmentsHelp) {
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* variable : {"USER", "LOGNAME", "USERNAME"}) {
+        if (const char* v = std::getenv(variable)) saved.emplace_back(variable, v);
+#ifdef _WIN32
+        _putenv_s(variable, "");
+#else
+        unsetenv(variable);
+#endif
+    }
+    pack({fromVek("MASTPER.DBF")});
+    runImport({data, archive, {}});
+    for (const auto& [variable, value] : saved) {
+#ifdef _WIN32
+        _putenv_s(variable.c_str(), value.c_str());
+#else
+        setenv(variable.c_str(), value.c_str(), 1);
+#endif
+    }
+    const auto lines = readJournal(data);
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string user = lines[0].substr(lines[0].find('\t') + 1,
+                                             lines[0].find('\t', lines[0].find('\t') + 1) - lines[0].find('\t') - 1);
+    EXPECT_EQ(user, loginName());
+    EXPECT_NE(user, "unknown");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "db/error.h"
 #include "db/table.h"
+#include "support/read_only_file_system.h"
 #include "support/temp_dir.h"
 
 namespace vv::data {
@@ -54,6 +55,11 @@ TEST(SystemTablesTest, WriteSysPathCreatesItOnceAndKeepsOneRecord) {
 
     writeSysPath(program.str(), "/srv/demo");
     EXPECT_EQ(readSysPath(program.str()).lettersFolder, "/srv/demo/letters/");
+
+    // Read where the user may not write (a program folder under Program Files).
+    test::ReadOnlyFileSystem readOnly;
+    EXPECT_EQ(readSysPath(program.str(), readOnly).dataFolder, "/srv/demo");
+    EXPECT_EQ(readOnly.refusals(), 0);
 }
 
 TEST(SystemTablesTest, EditFirstRecordAppendsOnlyToAnEmptyTable) {

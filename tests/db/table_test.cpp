@@ -204,7 +204,7 @@ TEST_F(TableTest, MovingSkipsDeletedAndFilteredRecords) {
     EXPECT_EQ(t->count(), 6u);
 }
 
-TEST_F(TableTest, AppendEditCancelAndBookmarks) {
+TEST_F(TableTest, AppendEditCancelAndGoingBackToARecord) {
     auto t = open();
     EXPECT_TRUE(t->eof() && t->bof());
     t->edit();  // on an empty table edit starts an append
@@ -215,11 +215,11 @@ TEST_F(TableTest, AppendEditCancelAndBookmarks) {
     t->cancel();
     EXPECT_EQ(t->recordCount(), 1u);
     EXPECT_EQ(t->getText("FILE_CODE"), "FIRST");
-    const auto mark = t->bookmark();
+    const uint32_t first = t->recno();
     addCall(*t, "THIRD", Date{}, "");
-    EXPECT_TRUE(t->bookmarkValid(mark));
-    EXPECT_FALSE(t->bookmarkValid(99));
-    t->gotoBookmark(mark);
+    EXPECT_TRUE(t->hasRecord(first));
+    EXPECT_FALSE(t->hasRecord(99));
+    t->go(first);
     EXPECT_EQ(t->getText("FILE_CODE"), "FIRST");
     t->edit();
     t->setText("FILE_CODE", "CHANGED");

@@ -171,8 +171,10 @@ TEST_F(ImportWindowTest, UndoLastImportPutsTheFilesBackThenOffersTheIndexRebuild
     RunImportFiles(nullptr, kUndoLastImportMode, [&] { ++closed; });
     EXPECT_EQ(salespeople(), 0u);
     EXPECT_EQ(closed, 1);
-    // Nothing left to undo: said so, and no index rebuild.
+    // Nothing left to undo: said so before any question, and no index rebuild.
+    const std::size_t asked = recorded.ui->questions.size();
     RunImportFiles(nullptr, kUndoLastImportMode, [&] { ++closed; });
+    EXPECT_EQ(recorded.ui->questions.size(), asked);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(recorded.ui->informations.back(), "There is no import to undo.");
     shared::settings().DataFolder.clear();

@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTest>
@@ -83,7 +84,9 @@ public:
 
         area_ = new QMdiArea;
         frame_.setCentralWidget(area_);
-        frame_.resize(1280, 1000);
+        // As large as a 1280x1024 screen leaves room for, and never larger than the screen.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        frame_.resize(std::min(1280, screen.width()), std::min(1000, screen.height()));
         frame_.show();
         frame_.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&frame_));
@@ -133,6 +136,10 @@ public:
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+
+    // A modal dialog the test opened without its event loop and works in
+    // itself: no answer is due for it.
+    void workIn(QWidget* dialog) { stillOpen_.push_back(dialog); }
 
     // The texts of the message boxes shown so far, expected or not.
     const std::vector<QString>& boxes() const { return boxes_; }

@@ -136,5 +136,58 @@ TEST_F(KeyboardInput, WindowMenuAndCtrlTabGoFromWindowToWindow) {
     windowOpeners() = saved;
 }
 
+// Escape closes the About box of start-up; Ctrl+F4 and Ctrl+W close the
+// active window, and the one used before it comes back, never the About box.
+TEST_F(KeyboardInput, CtrlF4ClosesTheActiveWindowAndEscapeTheAboutBox) {
+    const std::string program = dir_.file("program") + "/";
+    const std::string data = dir_.file("data") + "/";
+    std::filesystem::create_directories(program);
+    test::makeDemoFolder(data);
+    data::writeSysPath(program, data, data + "letters/");
+    shared::settings() = shared::Settings{};
+    const WindowOpeners saved = windowOpeners();
+    plugInProgramWindows(windowOpeners());
+
+    TMain main(shared::StartupPlaces{dir_.file("work") + "/", program});
+    QSignalSpy finished(&main, &TMain::startupFinished);
+    main.resize(1280, 1000);
+    main.show();
+    ASSERT_TRUE(finished.wait(20000));
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QMdiArea* area = main.mdiArea();
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    picture(area->subWindowList().front()->widget(), QStringLiteral("about"));
+    area->subWindowList().front()->widget()->setFocus();
+    press(Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(area->subWindowList().isEmpty()) << "Escape closes the About box";
+
+    // About again from the menu, then Traces and Sales Calls over it.
+    press(Qt::Key_U, Qt::AltModifier);
+    press(Qt::Key_A);
+    settle();
+    press(Qt::Key_T, Qt::AltModifier);
+    press(Qt::Key_A);
+    settle();
+    QMdiSubWindow* traces = area->activeSubWindow();
+    ASSERT_NE(traces, nullptr);
+    press(Qt::Key_S, Qt::AltModifier);
+    press(Qt::Key_A);
+    settle();
+    ASSERT_EQ(area->subWindowList().size(), 3);
+    EXPECT_EQ(area->activeSubWindow()->widget()->objectName(), QStringLiteral("SalesCalls"));
+
+    press(Qt::Key_F4, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(area->subWindowList().size(), 2);
+    EXPECT_EQ(area->activeSubWindow(), traces) << "the window used before comes back";
+    press(Qt::Key_W, Qt::ControlModifier);
+    settle();
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    EXPECT_EQ(area->activeSubWindow()->widget()->windowTitle(), QStringLiteral("About"));
+    windowOpeners() = saved;
+}
+
 }  // namespace
 }  // namespace vv::app

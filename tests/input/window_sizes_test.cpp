@@ -1,6 +1,6 @@
-// Every window opens readable at its default size on a 1280x1024 screen:
-// it fits, no label is cut, every grid column is as wide as its caption and
-// its field. With VV_SCREENSHOT_DIR set, a picture of each window at its
+// Every window opens readable at its default size on the screen the suite
+// runs on (1280x1024, 1024x768, 200 %): it fits, no label is cut, every
+// grid column is as wide as its caption. With VV_SCREENSHOT_DIR set, a picture of each window at its
 // default size is saved there to be looked at.
 #include <QDir>
 #include <QHeaderView>
@@ -46,8 +46,10 @@ protected:
         }
         QCoreApplication::processEvents();
         QWidget* frame = window->parentWidget() && !window->isWindow() ? window->parentWidget() : window;
-        EXPECT_LE(frame->width(), 1280);
-        EXPECT_LE(frame->height(), 1000);
+        // Within the screen it is shown on (1280x1024, 1024x768, or either at 200 %).
+        const QRect screen = window->screen()->availableGeometry();
+        EXPECT_LE(frame->width(), screen.width());
+        EXPECT_LE(frame->height(), screen.height());
         for (QLabel* label : window->findChildren<QLabel*>()) {
             if (!label->isVisibleTo(window) || label->text().isEmpty() || label->wordWrap()) continue;
             if (label->textFormat() == Qt::RichText || label->pixmap().isNull() == false) continue;
@@ -61,6 +63,14 @@ protected:
                 const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
                 EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
                     << "column cut: " << caption.toStdString();
+            }
+            // Columns sized to what they show: a record window's list shows
+            // every column on a 1280 screen without scrolling sideways.
+            if (screen.width() >= 1280 && qobject_cast<shared::RecordWindow*>(window)) {
+                int columns = 0;
+                for (int c = 0; c < header->count(); ++c)
+                    if (!header->isSectionHidden(c)) columns += header->sectionSize(c);
+                EXPECT_LE(columns, grid->viewport()->width()) << "columns hidden to the right";
             }
             EXPECT_TRUE(header->sectionsMovable()) << "the user moves columns";
             EXPECT_NE(header->sectionResizeMode(0), QHeaderView::Fixed) << "the user resizes columns";

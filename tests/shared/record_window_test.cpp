@@ -486,5 +486,35 @@ TEST_F(RecordWindowTest, AColumnTitleSortsByTheTagItLeadsWithOneMarkAtATime) {
     EXPECT_TRUE(recorded_.errors.empty());
 }
 
+// Columns take the width of what they show, within their field's; the
+// widths and order the user leaves are the next window's of that kind, and
+// without a settings folder nothing is remembered.
+TEST_F(RecordWindowTest, ColumnsFitWhatTheyShowAndTheUsersLayoutIsKept) {
+    const std::string previousProgram = settings().ProgramFolder;
+    settings().ProgramFolder = dir_.str() + "/";
+    int movedFrom = -1;
+    {
+        auto w = openWindow();
+        QHeaderView* header = w->grid()->horizontalHeader();
+        const int name = 2;  // ACCT_NAME
+        EXPECT_LT(header->sectionSize(name), header->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40)
+            << "the 50-character name column is as wide as what it shows, not as its field";
+        header->resizeSection(name, 321);
+        movedFrom = header->visualIndex(name);
+        header->moveSection(movedFrom, 0);
+    }
+    auto next = openWindow();
+    QHeaderView* header = next->grid()->horizontalHeader();
+    const int name = 2;
+    EXPECT_EQ(header->sectionSize(name), 321);
+    EXPECT_EQ(header->visualIndex(name), 0);
+    next.reset();
+
+    settings().ProgramFolder.clear();
+    auto unremembered = openWindow();
+    EXPECT_NE(unremembered->grid()->horizontalHeader()->sectionSize(name), 321);
+    settings().ProgramFolder = previousProgram;
+}
+
 }  // namespace
 }  // namespace vv::shared

@@ -1,8 +1,5 @@
 #include "tracking/tracking_filter.h"
 
-#include <QDate>
-#include <QLocale>
-
 #include <gtest/gtest.h>
 
 namespace vv::tracking {
@@ -47,12 +44,9 @@ TEST(TrackingFilterTest, BuildsTheExpressionAndTheSentence) {
     }
 }
 
-TEST(TrackingFilterTest, DescriptionUsesTheShortDateFormat) {
-    const TrackingFilterTexts t = buildTrackingFilter({kMarch1, kMarch31, ""});
-    const QString expected =
-        QStringLiteral("Dates Between ") + QLocale::system().toString(QDate(2005, 3, 1), QLocale::ShortFormat) +
-        QStringLiteral(" and ") + QLocale::system().toString(QDate(2005, 3, 31), QLocale::ShortFormat);
-    EXPECT_EQ(t.description, expected);
+TEST(TrackingFilterTest, DescriptionShowsDatesAsTheOtherFiltersDo) {
+    EXPECT_EQ(buildTrackingFilter({kMarch1, kMarch31, ""}).description,
+              QStringLiteral("Dates Between 03/01/05 and 03/31/05"));
 }
 
 }  // namespace

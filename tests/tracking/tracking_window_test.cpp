@@ -106,8 +106,8 @@ TEST_F(TrackingWindowTest, OpensOnTheListByDateInBrowseMode) {
     auto w = openWindow();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Tracking"));
     EXPECT_EQ(w->pages()->currentIndex(), 0);
-    EXPECT_EQ(w->pages()->tabText(0), QStringLiteral("Browse Tracking"));
-    EXPECT_EQ(w->pages()->tabText(1), QStringLiteral("Tracking Details"));
+    EXPECT_EQ(w->pages()->tabText(0), QStringLiteral("B&rowse Tracking"));
+    EXPECT_EQ(w->pages()->tabText(1), QStringLiteral("Tracking Deta&ils"));
     ASSERT_EQ(rows(*w), 4);
     shared::TableModel& model = w->grid()->tableModel();
     EXPECT_EQ(model.recnoAt(0), 2u) << "03/01/24 first";
