@@ -54,7 +54,7 @@ CodeCheckResult CodeField::runExitCheck() {
             binder_.load();  // the check may have copied fields from the code record
             break;
         case CodeCheckResult::Outcome::Rejected: {
-            userInteraction().beep();
+            binder_.ask().beep();
             runGuarded(window(), [&] {
                 if (table->state() != db::Table::State::Browse) table->setText(setup_.field, "");
             });
@@ -76,7 +76,7 @@ CodeCheckResult CodeField::runExitCheck() {
 void CodeField::lookupClicked() {
     LookupRequest request = setup_.lookup;
     if (setup_.lookupFilter) request.filter = setup_.lookupFilter();
-    const std::string value = RunLookup(request, window());
+    const std::string value = RunLookup(binder_.ask(), request, window());
     if (value.empty()) return;
     db::Table* table = binder_.table();
     if (!table) return;

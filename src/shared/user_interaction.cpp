@@ -19,11 +19,6 @@ namespace vv::shared {
 
 namespace {
 
-std::unique_ptr<UserInteraction>& current() {
-    static std::unique_ptr<UserInteraction> instance = std::make_unique<UserInteraction>();
-    return instance;
-}
-
 QString boxTitle() {
     const QString name = QGuiApplication::applicationDisplayName();
     return name.isEmpty() ? QStringLiteral("Information") : name;
@@ -109,13 +104,5 @@ QString UserInteraction::pickSaveFile(QWidget* parent, const QString& caption, c
 }
 
 void UserInteraction::openUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
-
-UserInteraction& userInteraction() { return *current(); }
-
-std::unique_ptr<UserInteraction> setUserInteraction(std::unique_ptr<UserInteraction> next) {
-    std::unique_ptr<UserInteraction> previous = std::move(current());
-    current() = next ? std::move(next) : std::make_unique<UserInteraction>();
-    return previous;
-}
 
 }  // namespace vv::shared
