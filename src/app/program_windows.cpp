@@ -23,9 +23,7 @@ void plugInProgramWindows(WindowOpeners& openers) {
     openers.salesCalls = [](const WindowContext& context, const std::string& filter) {
         calls::OpenSalesCalls(*context.mdiArea, filter, context.services);
     };
-    openers.tracking = [](const WindowContext& context) {
-        tracking::OpenTracking(*context.mdiArea, context.services);
-    };
+    openers.tracking = [](const WindowContext& context) { tracking::OpenTracking(*context.mdiArea, context.services); };
     // The scorecard's double-click opens the account's calls.
     openers.accountProduction = [](const WindowContext& context) {
         tracking::OpenAccountProduction(
@@ -37,7 +35,9 @@ void plugInProgramWindows(WindowOpeners& openers) {
     openers.traces = [](const WindowContext& context, const std::string& value, const std::string& mode) {
         traces::OpenTraces(*context.mdiArea, value, mode, context.services);
     };
-    openers.exportCalls = [](const WindowContext& context) { exchange::openExportCalls(*context.mdiArea, context.services); };
+    openers.exportCalls = [](const WindowContext& context) {
+        exchange::openExportCalls(*context.mdiArea, context.services);
+    };
     // The import window, however it closes, hands over to the index rebuild.
     openers.importLookupFiles = [](const WindowContext& context, const std::string& mode) {
         exchange::RunImportFiles(context.mainWindow, mode, context.services, [context] {

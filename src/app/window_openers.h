@@ -23,8 +23,8 @@ namespace vv::app {
 
 // Where a window opened from the menu goes, and what it is given.
 struct WindowContext {
-    QMdiArea* mdiArea = nullptr;    // the main window's MDI area, parent of MDI children
-    QWidget* mainWindow = nullptr;  // parent of dialogs and ordinary windows
+    QMdiArea* mdiArea = nullptr;      // the main window's MDI area, parent of MDI children
+    QWidget* mainWindow = nullptr;    // parent of dialogs and ordinary windows
     shared::WindowServices services;  // the main window's, handed to every window it opens
 };
 

@@ -15,9 +15,7 @@ EmailLink::EmailLink(std::function<QString()> address, UserInteraction& ask, QWi
     setCursor(Qt::PointingHandCursor);
 }
 
-void EmailLink::sendEmail() {
-    ask_.openUrl(QUrl(QStringLiteral("mailto:") + address_(), QUrl::TolerantMode));
-}
+void EmailLink::sendEmail() { ask_.openUrl(QUrl(QStringLiteral("mailto:") + address_(), QUrl::TolerantMode)); }
 
 void EmailLink::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) sendEmail();

@@ -12,8 +12,7 @@
 
 namespace vv::shared {
 
-FilterDialog::FilterDialog(const QString& windowTitle, const QString& heading, WindowServices services,
-                           QWidget* parent)
+FilterDialog::FilterDialog(const QString& windowTitle, const QString& heading, WindowServices services, QWidget* parent)
     : QDialog(parent), services_(std::move(services)), column_(new QVBoxLayout(this)), grid_(new QGridLayout) {
     setWindowTitle(windowTitle);
     auto* title = new QLabel(heading, this);

@@ -66,9 +66,9 @@ void printListLabels(UserInteraction& ask, QWidget* parent, const db::Table& sho
             return;
         }
         case LabelTarget::Pdf: {
-            const QString file = ask.pickSaveFile(parent, QStringLiteral("Print Labels"),
-                                                  QDir::home().filePath(suggestedPdf),
-                                                  QStringLiteral("PDF files (*.pdf)"));
+            const QString file =
+                ask.pickSaveFile(parent, QStringLiteral("Print Labels"), QDir::home().filePath(suggestedPdf),
+                                 QStringLiteral("PDF files (*.pdf)"));
             if (file.isEmpty()) return;
             renderLabelsToPdf(labels, sheet, file);
             ask.information(parent, QStringLiteral("Saved %1 to %2").arg(labelsCounted(labels.size()), file));

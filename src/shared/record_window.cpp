@@ -288,7 +288,8 @@ void RecordWindow::addAddressRows(FormRows& rows, QWidget* parent, bool upperCas
     rows.addLine(QStringLiteral("State:"), addTextField("STATE", parent, upperCaseCodes));
     rows.addLine(QStringLiteral("Zip:"), addTextField("ZIP", parent, upperCaseCodes));
     QLineEdit* email = addTextField("EMAIL", parent);
-    rows.addLine(QStringLiteral("Email:"), email, new EmailLink([email] { return email->text(); }, services_.ask(), parent));
+    rows.addLine(QStringLiteral("Email:"), email,
+                 new EmailLink([email] { return email->text(); }, services_.ask(), parent));
     rows.addLine(QStringLiteral("Phone:"), addTextField("C_PHONE", parent, upperCaseCodes));
     rows.addLine(QStringLiteral("Ext:"), addTextField("C_EXT", parent, upperCaseCodes));
     rows.addLine(QStringLiteral("Fax:"), addTextField("C_FAX", parent, upperCaseCodes));

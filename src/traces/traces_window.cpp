@@ -134,7 +134,9 @@ void TTraces::buildDetails() {
         disconnect(salesId_->button(), nullptr, salesId_, nullptr);
         connect(salesId_->button(), &QToolButton::clicked, this, [this] {
             shared::runGuarded(
-                this, [this] { salespersonPicked(shared::RunLookup(services().ask(), salesId_->setup().lookup, this)); }, windowTitle());
+                this,
+                [this] { salespersonPicked(shared::RunLookup(services().ask(), salesId_->setup().lookup, this)); },
+                windowTitle());
         });
     }
     rows.addLine(QStringLiteral("Sales Rep:"), salesId_, salespersonName_);

@@ -44,10 +44,10 @@ protected:
         shared::settings() = previous_;
     }
 
-    // The program's services, with the quick call form's hand-over and the
-    // report preview recorded instead.
+    // The program's services, with the boxes, the quick call form's
+    // hand-over and the report preview recorded instead.
     shared::WindowServices services() {
-        shared::WindowServices s = shared::WindowServices::standard();
+        shared::WindowServices s = recorded_.services();
         s.openCall = [this](const shared::AddCallPrefill& values, QWidget*, shared::WindowServices::CallClosed) {
             handedOver_.push_back(values);
             return false;

@@ -43,7 +43,7 @@ protected:
     ~TrackingWindowTest() override { shared::settings() = previous_; }
 
     std::unique_ptr<TTracking> openWindow() {
-        shared::WindowServices services = shared::WindowServices::standard();
+        shared::WindowServices services = recorded_.services();
         services.showReport = [this](const shared::Report& report, QWidget* parent) {
             if (showReport_) showReport_(report, parent);
         };
