@@ -34,7 +34,7 @@ TCallFilter::TCallFilter(const shared::WindowServices& services, QWidget* parent
     lastName_ = shared::upperCaseEntry(this, 20);
     addRow(QStringLiteral("Last Name:"), lastName_);
 
-    addRow(QStringLiteral("Call Dates:"), shared::dateRangeEntry(begin_, end_, services(), this));
+    addRow(QStringLiteral("Call Dates:"), shared::dateRangeEntry(begin_, end_, services, this));
 
     salesId_ = shared::upperCaseEntry(this, 3);
     addLookupRow(QStringLiteral("Salesperson:"), salesId_, shared::salespersonLookup());

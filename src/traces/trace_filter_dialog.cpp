@@ -16,7 +16,7 @@ TTraceFilter::TTraceFilter(const QString& caption, const shared::WindowServices&
     addRow(QStringLiteral("Event No:"), eventNo_);
     lastName_ = shared::upperCaseEntry(this, 20);
     addRow(QStringLiteral("Last Name:"), lastName_);
-    addRow(QStringLiteral("Trace Date:"), shared::dateRangeEntry(begin_, end_, services(), this));
+    addRow(QStringLiteral("Trace Date:"), shared::dateRangeEntry(begin_, end_, services, this));
     salesId_ = shared::upperCaseEntry(this);
     addLookupRow(QStringLiteral("Salesperson:"), salesId_, shared::salespersonLookup());
     traceCode_ = shared::upperCaseEntry(this);
@@ -28,7 +28,7 @@ TTraceFilter::TTraceFilter(const QString& caption, const shared::WindowServices&
                   "Trace Code Lookup",
                   {"tr_code", "tr_desc"},
                   {"Trace Code", "Trace Description"}});
-    addRow(QStringLiteral("Completed On:"), shared::dateRangeEntry(completedBegin_, completedEnd_, services(), this));
+    addRow(QStringLiteral("Completed On:"), shared::dateRangeEntry(completedBegin_, completedEnd_, services, this));
     status_ = shared::upperCaseEntry(this, 40);
     addRow(QStringLiteral("Status (O/C):"), status_);
     finish(fileCode_, true);
