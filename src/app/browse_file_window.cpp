@@ -44,9 +44,10 @@ QPushButton* button(const char* caption, const char* name, QWidget* parent) {
 
 }  // namespace
 
-TBrowsefile::TBrowsefile(std::string dataFolder, QWidget* parent)
+TBrowsefile::TBrowsefile(std::string dataFolder, shared::WindowServices services, QWidget* parent)
     : QWidget(parent),
       dataFolder_(std::move(dataFolder)),
+      services_(std::move(services)),
       filterFile_(shared::withTrailingSeparator(dataFolder_) + kFilterFile) {
     setObjectName(QStringLiteral("Browsefile"));
     setWindowTitle(QStringLiteral("Browse Data File"));
@@ -166,7 +167,7 @@ void TBrowsefile::okClicked() {
     const QString typed = nameEdit_->text();
     const std::string file = typed.toStdString() + ".DBF";
     if (!shared::fileExists(dataFolder_ + file)) {
-        shared::userInteraction().information(this, QStringLiteral("Could Not Find File ") + typed);
+        services_.ask().information(this, QStringLiteral("Could Not Find File ") + typed);
         nameEdit_->clear();
         // The box gave the activation to whichever window it liked: take it back.
         activateWindow();
@@ -320,7 +321,7 @@ void TBrowsefile::navigate(const char* action) {
                 insertedRecno_ = table_->recno();
             } else if (a == "Delete") {
                 if (table_->recno() == 0 || table_->isDeleted()) return;
-                if (!shared::userInteraction().confirm(this, QStringLiteral("Delete record?"))) return;
+                if (!services_.ask().confirm(this, QStringLiteral("Delete record?"))) return;
                 table_->deleteRecord();
             } else if (a == "Edit") {
                 grid_->edit(grid_->currentIndex());
@@ -448,8 +449,8 @@ void TBrowsefile::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void openBrowseFileWindow(QWidget* mainWindow, const std::string& dataFolder) {
-    showCentred(new TBrowsefile(dataFolder, mainWindow), mainWindow);
+void openBrowseFileWindow(QWidget* mainWindow, const std::string& dataFolder, const shared::WindowServices& services) {
+    showCentred(new TBrowsefile(dataFolder, services, mainWindow), mainWindow);
 }
 
 }  // namespace vv::app

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include "app/qbe_filter_dialog.h"
+#include "shared/window_services.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -33,7 +34,8 @@ class BrowseTableModel;
 class TBrowsefile : public QWidget {
     Q_OBJECT
 public:
-    explicit TBrowsefile(std::string dataFolder, QWidget* parent = nullptr);
+    // `services`: the boxes it asks with.
+    TBrowsefile(std::string dataFolder, shared::WindowServices services, QWidget* parent = nullptr);
     ~TBrowsefile() override;
 
     db::Table* table() const { return table_.get(); }
@@ -73,6 +75,7 @@ private:
     bool dropBlankInsert();  // true when it was dropped
 
     std::string dataFolder_;
+    shared::WindowServices services_;
     std::unique_ptr<db::Table> table_;
     BrowseTableModel* model_ = nullptr;
     std::string tableName_;  // as typed, upper case, without extension
@@ -91,6 +94,6 @@ private:
 };
 
 // Opens a new Browse File window over `mainWindow` for the data folder.
-void openBrowseFileWindow(QWidget* mainWindow, const std::string& dataFolder);
+void openBrowseFileWindow(QWidget* mainWindow, const std::string& dataFolder, const shared::WindowServices& services);
 
 }  // namespace vv::app

@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
 
     // SYSPATH.DBF lives beside a copy run from a folder, else in the user's settings.
     vv::app::TMain window({QDir::currentPath().toStdString(),
-                           vv::app::settingsFolderFor(QCoreApplication::applicationDirPath().toStdString())});
+                           vv::app::settingsFolderFor(QCoreApplication::applicationDirPath().toStdString())},
+                          vv::app::programServices(vv::shared::WindowServices::standard()));
 
     if (!screenshot.isEmpty()) {
         auto taken = std::make_shared<bool>(false);

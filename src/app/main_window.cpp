@@ -51,7 +51,8 @@ protected:
 
 }  // namespace
 
-TMain::TMain(shared::StartupPlaces places, QWidget* parent) : QMainWindow(parent), places_(std::move(places)) {
+TMain::TMain(shared::StartupPlaces places, shared::WindowServices services, QWidget* parent)
+    : QMainWindow(parent), places_(std::move(places)), services_(std::move(services)) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QString::fromUtf8(shared::kProgramName));
     // Records marked deleted stay out of sight everywhere unless a window asks for them.
@@ -71,7 +72,7 @@ TMain::TMain(shared::StartupPlaces places, QWidget* parent) : QMainWindow(parent
     buildMenu();
 }
 
-WindowContext TMain::windowContext() { return WindowContext{mdiArea_, this}; }
+WindowContext TMain::windowContext() { return WindowContext{mdiArea_, this, services_}; }
 
 void TMain::buildMenu() {
     struct Item {
@@ -230,7 +231,9 @@ void TMain::openIndexFiles() {
     openPlaceholder(windowContext(), QStringLiteral("Index Files"));
 }
 
-void TMain::configureProgram() { shared::showMdiChild(*mdiArea_, new TProgramConfig(shared::settings()), true); }
+void TMain::configureProgram() {
+    shared::showMdiChild(*mdiArea_, new TProgramConfig(shared::settings(), services_), true);
+}
 
 void TMain::openExportCalls() {
     if (auto& open = windowOpeners().exportCalls) return open(windowContext());

@@ -8,6 +8,7 @@
 
 #include "app/window_openers.h"
 #include "shared/settings_loader.h"
+#include "shared/window_services.h"
 
 class QMdiArea;
 
@@ -17,7 +18,8 @@ class TMain : public QMainWindow {
     Q_OBJECT
 public:
     // `places`: the working folder (branding marker) and the program file's folder (SYSPATH.DBF).
-    explicit TMain(shared::StartupPlaces places, QWidget* parent = nullptr);
+    // `services`: what every window opened from the menu is given.
+    TMain(shared::StartupPlaces places, shared::WindowServices services, QWidget* parent = nullptr);
 
     QMdiArea* mdiArea() const { return mdiArea_; }
     WindowContext windowContext();
@@ -55,6 +57,7 @@ private:
     void quitProgram();
 
     shared::StartupPlaces places_;
+    shared::WindowServices services_;
     QMdiArea* mdiArea_ = nullptr;
     bool startupScheduled_ = false;
     bool startupDone_ = false;

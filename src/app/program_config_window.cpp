@@ -42,7 +42,8 @@ const char* editName(ConfigField field) {
 
 }  // namespace
 
-TProgramConfig::TProgramConfig(shared::Settings& settings, QWidget* parent) : QWidget(parent), rules_(settings) {
+TProgramConfig::TProgramConfig(shared::Settings& settings, shared::WindowServices services, QWidget* parent)
+    : QWidget(parent), rules_(settings), services_(std::move(services)) {
     setObjectName(QStringLiteral("ProgramConfig"));
     setWindowTitle(QStringLiteral("ProgramConfig"));
 
@@ -151,7 +152,7 @@ void TProgramConfig::okClicked() {
                                static_cast<shared::LabelPaper>(labelPaper_->currentData().toInt())};
     // Closed days that cannot be read stop everything before a table is saved.
     if (const std::optional<QString> problem = closedDaysProblem(own.closedDays)) {
-        shared::userInteraction().information(this, *problem);
+        services_.ask().information(this, *problem);
         closedDays_->setFocus(Qt::OtherFocusReason);
         return;
     }

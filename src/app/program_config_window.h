@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "app/program_config.h"
+#include "shared/window_services.h"
 
 class QComboBox;
 class QLineEdit;
@@ -18,7 +19,8 @@ namespace vv::app {
 class TProgramConfig : public QWidget {
     Q_OBJECT
 public:
-    explicit TProgramConfig(shared::Settings& settings, QWidget* parent = nullptr);
+    // `services`: the boxes it says a problem with.
+    TProgramConfig(shared::Settings& settings, shared::WindowServices services, QWidget* parent = nullptr);
 
     QLineEdit* editFor(ConfigField field) const { return edits_.at(field); }
     QLineEdit* closedDaysEdit() const { return closedDays_; }
@@ -30,6 +32,7 @@ private:
     void okClicked();  // OKButton
 
     ProgramConfig rules_;
+    shared::WindowServices services_;
     std::map<ConfigField, QLineEdit*> edits_;
     QLineEdit* closedDays_ = nullptr;
     QComboBox* labelPaper_ = nullptr;

@@ -12,40 +12,33 @@
 
 namespace vv::app {
 
-namespace {
-
-// What every record window of the program is given: the desktop's services,
-// with the quick call form for a completed trace.
-shared::WindowServices programServices() {
-    shared::WindowServices services = shared::WindowServices::standard();
-    services.openCall = calls::quickCallOpener();
-    return services;
+shared::WindowServices programServices(shared::WindowServices desktop) {
+    desktop.openCall = calls::quickCallOpener(desktop);
+    return desktop;
 }
-
-}  // namespace
 
 void plugInProgramWindows(WindowOpeners& openers) {
     plugInMaintenanceWindows(openers);
     openers.salesCalls = [](const WindowContext& context, const std::string& filter) {
-        calls::OpenSalesCalls(*context.mdiArea, filter, programServices());
+        calls::OpenSalesCalls(*context.mdiArea, filter, context.services);
     };
-    openers.tracking = [](const WindowContext& context) {
-        tracking::OpenTracking(*context.mdiArea, programServices());
-    };
+    openers.tracking = [](const WindowContext& context) { tracking::OpenTracking(*context.mdiArea, context.services); };
     // The scorecard's double-click opens the account's calls.
     openers.accountProduction = [](const WindowContext& context) {
         tracking::OpenAccountProduction(
             *context.mdiArea, shared::settings().DataFolder, [context](const std::string& fileCode) {
-                calls::OpenSalesCallsOfAccount(*context.mdiArea, fileCode, programServices());
+                calls::OpenSalesCallsOfAccount(*context.mdiArea, fileCode, context.services);
             });
     };
     openers.traces = [](const WindowContext& context, const std::string& value, const std::string& mode) {
-        traces::OpenTraces(*context.mdiArea, value, mode, programServices());
+        traces::OpenTraces(*context.mdiArea, value, mode, context.services);
     };
-    openers.exportCalls = [](const WindowContext& context) { exchange::openExportCalls(*context.mdiArea); };
+    openers.exportCalls = [](const WindowContext& context) {
+        exchange::openExportCalls(*context.mdiArea, context.services);
+    };
     // The import window, however it closes, hands over to the index rebuild.
     openers.importLookupFiles = [](const WindowContext& context, const std::string& mode) {
-        exchange::RunImportFiles(context.mainWindow, mode, [context] {
+        exchange::RunImportFiles(context.mainWindow, mode, context.services, [context] {
             if (auto& open = windowOpeners().indexFiles) return open(context);
             openPlaceholder(context, QStringLiteral("Index Files"));
         });

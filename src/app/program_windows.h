@@ -4,9 +4,15 @@
 #pragma once
 
 #include "app/window_openers.h"
+#include "shared/window_services.h"
 
 namespace vv::app {
 
 void plugInProgramWindows(WindowOpeners& openers);
+
+// What the program's main window hands every window: `desktop` (the
+// program's standard(), a test's own pieces) with the quick call form,
+// given the same, for a completed trace.
+shared::WindowServices programServices(shared::WindowServices desktop);
 
 }  // namespace vv::app

@@ -9,20 +9,18 @@ namespace vv::app {
 
 namespace {
 
-data::ProgressFn tellUser(QWidget* parent) {
-    return [parent](const std::string& message) {
-        shared::userInteraction().information(parent, QString::fromStdString(message));
-    };
+data::ProgressFn tellUser(QWidget* parent, shared::UserInteraction& ask) {
+    return [parent, &ask](const std::string& message) { ask.information(parent, QString::fromStdString(message)); };
 }
 
 }  // namespace
 
-void encryptTablesCommand(QWidget* parent, const std::string& dataFolder) {
-    data::encryptTables(dataFolder, tellUser(parent));
+void encryptTablesCommand(QWidget* parent, const std::string& dataFolder, shared::UserInteraction& ask) {
+    data::encryptTables(dataFolder, tellUser(parent, ask));
 }
 
-void decryptTablesCommand(QWidget* parent, const std::string& dataFolder) {
-    data::decryptTables(dataFolder, tellUser(parent));
+void decryptTablesCommand(QWidget* parent, const std::string& dataFolder, shared::UserInteraction& ask) {
+    data::decryptTables(dataFolder, tellUser(parent, ask));
 }
 
 }  // namespace vv::app

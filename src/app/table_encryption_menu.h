@@ -8,9 +8,14 @@
 
 class QWidget;
 
+namespace vv::shared {
+class UserInteraction;
+}
+
 namespace vv::app {
 
-void encryptTablesCommand(QWidget* parent, const std::string& dataFolder);
-void decryptTablesCommand(QWidget* parent, const std::string& dataFolder);
+// Each table's end is told through `ask`.
+void encryptTablesCommand(QWidget* parent, const std::string& dataFolder, shared::UserInteraction& ask);
+void decryptTablesCommand(QWidget* parent, const std::string& dataFolder, shared::UserInteraction& ask);
 
 }  // namespace vv::app

@@ -14,15 +14,18 @@
 
 #include <QString>
 
+#include "shared/window_services.h"
+
 class QMdiArea;
 class QWidget;
 
 namespace vv::app {
 
-// Where a window opened from the menu goes.
+// Where a window opened from the menu goes, and what it is given.
 struct WindowContext {
-    QMdiArea* mdiArea = nullptr;    // the main window's MDI area, parent of MDI children
-    QWidget* mainWindow = nullptr;  // parent of dialogs and ordinary windows
+    QMdiArea* mdiArea = nullptr;      // the main window's MDI area, parent of MDI children
+    QWidget* mainWindow = nullptr;    // parent of dialogs and ordinary windows
+    shared::WindowServices services;  // the main window's, handed to every window it opens
 };
 
 using OpenWindowFn = std::function<void(const WindowContext&)>;

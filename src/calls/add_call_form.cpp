@@ -56,7 +56,8 @@ shared::CodeCheck::LookUp exitCheck(std::function<CodeLookup(const std::string&)
 
 }  // namespace
 
-TAddCall::TAddCall(QWidget* parent) : QWidget(parent), fields_(new shared::FieldBinder(this)) {
+TAddCall::TAddCall(shared::WindowServices services, QWidget* parent)
+    : QWidget(parent), fields_(new shared::FieldBinder(std::move(services), this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Add Sales Call"));
     setObjectName(QStringLiteral("AddCall"));
@@ -154,7 +155,7 @@ void TAddCall::build() {
                 [this] {
                     shared::LookupRequest request = contact_->setup().lookup;
                     request.filter = shared::contactLookupFilter(calls_->getText("FILE_CODE"));
-                    const std::string picked = shared::RunLookup(request, this);
+                    const std::string picked = shared::RunLookup(fields_->ask(), request, this);
                     if (picked.empty()) return;
                     shared::copyContactInto(*calls_, shared::settings().DataFolder,
                                             static_cast<uint32_t>(std::stoul(picked)), callContactFields());
@@ -277,13 +278,13 @@ bool TAddCall::start() {
             started = shared::LockRetry::run(
                 [&] {
                     calls_->append();
-                    const db::Date today = db::Date::today();
+                    const db::Date today = fields_->services().today();
                     calls_->setDate("POSTED_ON", today);
                     calls_->setDate("DATE", today);
                 },
                 [&] { calls_->cancel(); },
                 [&](const db::Error&) {
-                    return shared::userInteraction().askRetry(this, QString::fromLatin1(shared::kLockRetryQuestion));
+                    return fields_->ask().askRetry(this, QString::fromLatin1(shared::kLockRetryQuestion));
                 });
         },
         windowTitle());
@@ -320,9 +321,9 @@ void TAddCall::ok() {
     for (const RequiredCondition& condition : callRequiredConditions())
         checks.push_back(
             {editorOf(condition.focusField), [this, missing = condition.missing] { return missing(*calls_); }});
-    if (!shared::checkRequiredFields(this, checks)) return;
+    if (!shared::checkRequiredFields(fields_->ask(), this, checks)) return;
 
-    const db::Date today = db::Date::today();
+    const db::Date today = fields_->services().today();
     const std::string fileCode = calls_->getText("FILE_CODE");
     const db::Date callDate = calls_->getDate("DATE");
     const db::Date trace = calls_->getDate("TRACE");
@@ -336,7 +337,7 @@ void TAddCall::ok() {
     auto accounts = data::openTable(shared::settings().DataFolder, "account.dbf");
     accounts->setIndexName("FILE_CODE");
     if (!shared::updateAccountStatistics(*accounts, fileCode, callDate, trace, today))
-        shared::userInteraction().information(this, QString::fromLatin1(shared::kStatisticNotUpdated));
+        fields_->ask().information(this, QString::fromLatin1(shared::kStatisticNotUpdated));
     accounts->close();
     emit callStored(stored);
     closeForm();
@@ -363,8 +364,8 @@ bool TAddCall::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-TAddCall* OpenAddCall(QMdiArea* area, const shared::AddCallPrefill& values) {
-    auto* form = new TAddCall;
+TAddCall* OpenAddCall(QMdiArea* area, const shared::AddCallPrefill& values, const shared::WindowServices& services) {
+    auto* form = new TAddCall(services);
     if (area)
         shared::showMdiChild(*area, form, true);
     else
@@ -374,11 +375,12 @@ TAddCall* OpenAddCall(QMdiArea* area, const shared::AddCallPrefill& values) {
     return form;
 }
 
-shared::WindowServices::CallOpener quickCallOpener() {
-    return [](const shared::AddCallPrefill& values, QWidget* from, shared::WindowServices::CallClosed closed) {
+shared::WindowServices::CallOpener quickCallOpener(shared::WindowServices services) {
+    return [services = std::move(services)](const shared::AddCallPrefill& values, QWidget* from,
+                                            shared::WindowServices::CallClosed closed) {
         QMdiArea* area = nullptr;
         for (QWidget* w = from; w && !area; w = w->parentWidget()) area = qobject_cast<QMdiArea*>(w);
-        TAddCall* form = OpenAddCall(area, values);
+        TAddCall* form = OpenAddCall(area, values, services);
         if (!form) return false;
         auto stored = std::make_shared<std::optional<shared::AddCallPrefill>>();
         QObject::connect(form, &TAddCall::callStored, form,

@@ -31,7 +31,8 @@ namespace vv::calls {
 class TAddCall : public QWidget {
     Q_OBJECT
 public:
-    explicit TAddCall(QWidget* parent = nullptr);
+    // `services`: the opening window's; the form asks and dates through them.
+    explicit TAddCall(shared::WindowServices services, QWidget* parent = nullptr);
     ~TAddCall() override;
 
     // FormShow: opens the tables and starts the new call (asking again while
@@ -93,10 +94,10 @@ private:
 
 // Opens the quick call form in `area` (a top-level window when null) with
 // a new call pre-filled from `values`. The event number is not used.
-TAddCall* OpenAddCall(QMdiArea* area, const shared::AddCallPrefill& values);
+TAddCall* OpenAddCall(QMdiArea* area, const shared::AddCallPrefill& values, const shared::WindowServices& services);
 
 // The quick call form as the windows' services open it for a completed
-// trace: in the MDI area the opening window sits in.
-shared::WindowServices::CallOpener quickCallOpener();
+// trace: in the MDI area the opening window sits in, given `services`.
+shared::WindowServices::CallOpener quickCallOpener(shared::WindowServices services);
 
 }  // namespace vv::calls

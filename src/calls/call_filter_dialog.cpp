@@ -22,8 +22,9 @@ shared::LookupRequest lookupOf(std::string table, std::string returnField, std::
 
 }  // namespace
 
-TCallFilter::TCallFilter(db::Date today, QWidget* parent)
-    : FilterDialog(QStringLiteral("Sales Call Filter"), QStringLiteral("Salescall Filter"), parent), today_(today) {
+TCallFilter::TCallFilter(const shared::WindowServices& services, QWidget* parent)
+    : FilterDialog(QStringLiteral("Sales Call Filter"), QStringLiteral("Salescall Filter"), services, parent),
+      today_(services.today()) {
     setWindowFlag(Qt::WindowStaysOnTopHint);
 
     fileCode_ = shared::upperCaseEntry(this, 10);
@@ -33,7 +34,7 @@ TCallFilter::TCallFilter(db::Date today, QWidget* parent)
     lastName_ = shared::upperCaseEntry(this, 20);
     addRow(QStringLiteral("Last Name:"), lastName_);
 
-    addRow(QStringLiteral("Call Dates:"), shared::dateRangeEntry(begin_, end_, this));
+    addRow(QStringLiteral("Call Dates:"), shared::dateRangeEntry(begin_, end_, services, this));
 
     salesId_ = shared::upperCaseEntry(this, 3);
     addLookupRow(QStringLiteral("Salesperson:"), salesId_, shared::salespersonLookup());
@@ -85,8 +86,9 @@ CallFilterEntries TCallFilter::entries() const {
     return e;
 }
 
-shared::FilterResult RunCallFilter(const shared::FilterResult& previous, db::Date today, QWidget* parent) {
-    TCallFilter dialog(today, parent);
+shared::FilterResult RunCallFilter(const shared::FilterResult& previous, const shared::WindowServices& services,
+                                   QWidget* parent) {
+    TCallFilter dialog(services, parent);
     return shared::runFilterDialog(
         dialog, previous, [&] { return buildCallFilter(dialog.entries(), shared::settings().UserFieldLabels); });
 }

@@ -18,8 +18,8 @@ namespace vv::calls {
 class TCallFilter : public shared::FilterDialog {
     Q_OBJECT
 public:
-    // `today` is what "/" and a date without a year are read against.
-    explicit TCallFilter(db::Date today, QWidget* parent = nullptr);
+    // `services`' today is what "/" and a date without a year are read against.
+    explicit TCallFilter(const shared::WindowServices& services, QWidget* parent = nullptr);
 
     // What the entries hold now (a date entry without a usable date is empty).
     CallFilterEntries entries() const;
@@ -55,6 +55,7 @@ private:
 
 // Shows the dialog modally. OK: the built results. Cancel: the expression
 // "Cancel" with `previous`'s filter text and heading lines.
-shared::FilterResult RunCallFilter(const shared::FilterResult& previous, db::Date today, QWidget* parent = nullptr);
+shared::FilterResult RunCallFilter(const shared::FilterResult& previous, const shared::WindowServices& services,
+                                   QWidget* parent = nullptr);
 
 }  // namespace vv::calls

@@ -330,9 +330,9 @@ void TSalesCalls::deleteCall() {
     deleteCurrent(QStringLiteral("Delete This Sales Call?"), QStringLiteral("Delete Sales Call"), "DATE");
 }
 
-void TSalesCalls::find() { applyFilter(RunCallFilter(lastFilter(), today(), this)); }
+void TSalesCalls::find() { applyFilter(RunCallFilter(lastFilter(), services(), this)); }
 
-void TSalesCalls::print() { printReport(RunCallFilter(lastFilter(), today(), this)); }
+void TSalesCalls::print() { printReport(RunCallFilter(lastFilter(), services(), this)); }
 
 void TSalesCalls::printReport(const shared::FilterResult& filter) {
     const shared::FilterAction action = shared::filterAction(filter.expression);

@@ -51,7 +51,8 @@ ExplanationLines explanationFor(data::ExportChoice choice) {
     return {"Export New Calls will only Export Calls/Traces", "Added or Modified since the last Export Date"};
 }
 
-TExportCalls::TExportCalls(shared::Settings& settings, QWidget* parent) : QWidget(parent), settings_(settings) {
+TExportCalls::TExportCalls(shared::Settings& settings, shared::WindowServices services, QWidget* parent)
+    : QWidget(parent), settings_(settings), services_(std::move(services)) {
     setObjectName(QStringLiteral("ExportCalls"));
     setWindowTitle(QStringLiteral("Export Sales Calls"));
 
@@ -154,7 +155,7 @@ void TExportCalls::showChoice() {
 
 void TExportCalls::chooseFolder() {
     const QString current = qs(shared::toNativePath(locationEdit_->text().toStdString()));
-    const QString chosen = shared::userInteraction().pickFolder(this, QStringLiteral("Select a Folder"), current);
+    const QString chosen = services_.ask().pickFolder(this, QStringLiteral("Select a Folder"), current);
     if (!chosen.isEmpty()) locationEdit_->setText(chosen);
 }
 
@@ -175,10 +176,9 @@ void TExportCalls::runExport() {
     // and picks a folder, or nothing is exported.
     const std::string typed = locationEdit_->text().trimmed().toStdString();
     if (!shared::locationExists(typed)) {
-        shared::userInteraction().information(this,
-                                              QStringLiteral("The export location %1 does not exist on this computer. "
-                                                             "Please choose the folder for the export archive.")
-                                                  .arg(QString::fromStdString(typed)));
+        services_.ask().information(this, QStringLiteral("The export location %1 does not exist on this computer. "
+                                                         "Please choose the folder for the export archive.")
+                                              .arg(QString::fromStdString(typed)));
         chooseFolder();
         if (!shared::locationExists(locationEdit_->text().trimmed().toStdString())) return;
     }
@@ -193,15 +193,15 @@ void TExportCalls::runExport() {
     request.rememberAs = locationEdit_->text().trimmed().toStdString();
     request.location = shared::toNativePath(request.rememberAs);
     request.choice = newButton_->isChecked() ? data::ExportChoice::New : data::ExportChoice::All;
-    request.today = db::Date::today();
+    request.today = services_.today();
     data::ExportHooks hooks;
     hooks.progress = [this](const std::string& message) { showStatus(qs(message)); };
     hooks.askRetry = [this](const db::Error&) {
-        return shared::userInteraction().askRetry(this, QString::fromLatin1(shared::kLockRetryQuestion));
+        return services_.ask().askRetry(this, QString::fromLatin1(shared::kLockRetryQuestion));
     };
 
     const data::ExportResult result = data::runExport(request, hooks);
-    auto& ui = shared::userInteraction();
+    shared::UserInteraction& ui = services_.ask();
     switch (result.outcome) {
         case data::ExportOutcome::Busy:
             ui.information(this, qs(result.problem));
@@ -253,8 +253,8 @@ void TExportCalls::finish(const data::ExportResult& result) {
     shared::turnIntoClose(cancelButton_);
 }
 
-TExportCalls* openExportCalls(QMdiArea& area) {
-    auto* window = new TExportCalls(shared::settings());
+TExportCalls* openExportCalls(QMdiArea& area, const shared::WindowServices& services) {
+    auto* window = new TExportCalls(shared::settings(), services);
     shared::showMdiChild(area, window, true);
     return window;
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "data/export_run.h"
+#include "shared/window_services.h"
 
 class QLabel;
 class QLineEdit;
@@ -33,7 +34,8 @@ inline constexpr const char* kDefaultExportLocation = "A:\\";
 class TExportCalls : public QWidget {
     Q_OBJECT
 public:
-    explicit TExportCalls(shared::Settings& settings, QWidget* parent = nullptr);
+    // `services`: the boxes and the folder picker it asks with, and the clock.
+    TExportCalls(shared::Settings& settings, shared::WindowServices services, QWidget* parent = nullptr);
 
     QLineEdit* locationEdit() const { return locationEdit_; }
     QRadioButton* newButton() const { return newButton_; }
@@ -55,6 +57,7 @@ private:
     void finish(const data::ExportResult& result);
 
     shared::Settings& settings_;
+    shared::WindowServices services_;
     QLabel* lastExportLine_ = nullptr;
     QRadioButton* newButton_ = nullptr;
     QRadioButton* allButton_ = nullptr;
@@ -72,6 +75,6 @@ private:
 };
 
 // "Utilities" > "Export Calls/Traces": a new window in `area`.
-TExportCalls* openExportCalls(QMdiArea& area);
+TExportCalls* openExportCalls(QMdiArea& area, const shared::WindowServices& services);
 
 }  // namespace vv::exchange

@@ -44,8 +44,9 @@ struct WaitCursor {
 
 }  // namespace
 
-TImportFiles::TImportFiles(shared::Settings& settings, const std::string& mode, QWidget* parent)
-    : QDialog(parent), settings_(settings), mode_(mode) {
+TImportFiles::TImportFiles(shared::Settings& settings, const std::string& mode, shared::WindowServices services,
+                           QWidget* parent)
+    : QDialog(parent), settings_(settings), mode_(mode), services_(std::move(services)) {
     setObjectName(QStringLiteral("ImportFiles"));
     setWindowTitle(QStringLiteral("Import Lookup Files"));
 
@@ -182,7 +183,7 @@ void TImportFiles::restore() {
         progress_->setValue(percent);
         progress_->repaint();
     };
-    auto& ui = shared::userInteraction();
+    shared::UserInteraction& ui = services_.ask();
     hooks.replaceLocalWork = [this, &ui](const std::vector<data::LocalWork>& work) {
         return ui.askYesNo(this, QStringLiteral("Import Lookup Files"), localWorkQuestion(work));
     };
@@ -201,8 +202,7 @@ void TImportFiles::restore() {
     }
 }
 
-static void runUndoLastImport(QWidget* parent, const std::function<void()>& closed) {
-    auto& ui = shared::userInteraction();
+static void runUndoLastImport(QWidget* parent, shared::UserInteraction& ui, const std::function<void()>& closed) {
     const std::string dataFolder = shared::toNativePath(shared::settings().DataFolder);
     std::optional<std::string> nothing;
     if (!shared::runGuarded(
@@ -256,10 +256,11 @@ static void showJournal(QWidget* parent) {
     dialog.exec();
 }
 
-void RunImportFiles(QWidget* parent, const std::string& mode, const std::function<void()>& closed) {
-    if (mode == kUndoLastImportMode) return runUndoLastImport(parent, closed);
+void RunImportFiles(QWidget* parent, const std::string& mode, const shared::WindowServices& services,
+                    const std::function<void()>& closed) {
+    if (mode == kUndoLastImportMode) return runUndoLastImport(parent, services.ask(), closed);
     if (mode == kJournalMode) return showJournal(parent);
-    auto* window = new TImportFiles(shared::settings(), mode, parent);
+    auto* window = new TImportFiles(shared::settings(), mode, services, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(window, &QDialog::finished, window, [closed] {
         if (closed) closed();

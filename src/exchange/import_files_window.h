@@ -10,6 +10,8 @@
 
 #include <QDialog>
 
+#include "shared/window_services.h"
+
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -27,7 +29,9 @@ inline constexpr const char* kDefaultImportArchive = "A:\\RADUVAVFILES.ZIP";
 class TImportFiles : public QDialog {
     Q_OBJECT
 public:
-    TImportFiles(shared::Settings& settings, const std::string& mode, QWidget* parent = nullptr);
+    // `services`: the boxes it asks with.
+    TImportFiles(shared::Settings& settings, const std::string& mode, shared::WindowServices services,
+                 QWidget* parent = nullptr);
 
     QLineEdit* fileEdit() const { return fileEdit_; }
     QLabel* statusLine() const { return status_; }
@@ -48,6 +52,7 @@ private:
 
     shared::Settings& settings_;
     std::string mode_;
+    shared::WindowServices services_;
     QLabel* status_ = nullptr;
     QLineEdit* fileEdit_ = nullptr;
     QPushButton* fileButton_ = nullptr;
@@ -66,7 +71,8 @@ inline constexpr const char* kJournalMode = "Exchange Journal";
 
 // "Utilities" > "Import Lookup Files": shows the window modally over
 // `parent` and returns when it has closed, after `closed` ran. The other
-// modes above do their own work instead.
-void RunImportFiles(QWidget* parent, const std::string& mode, const std::function<void()>& closed);
+// modes above do their own work instead. Every mode asks through `services`.
+void RunImportFiles(QWidget* parent, const std::string& mode, const shared::WindowServices& services,
+                    const std::function<void()>& closed);
 
 }  // namespace vv::exchange

@@ -36,7 +36,6 @@ CodeField::CodeField(FieldBinder& binder, CodeFieldSetup setup, QLabel* descript
     setFocusProxy(edit_);
     binder_.bindText(edit_, setup_.field, setup_.upperCase, this);
     edit_->installEventFilter(this);
-    button_->installEventFilter(this);
     connect(button_, &QToolButton::clicked, this, &CodeField::lookupClicked);
     openPickerOnKey(edit_, button_, [this] { button_->click(); });
 }
@@ -57,7 +56,7 @@ CodeCheckResult CodeField::runExitCheck() {
             binder_.load();  // the check may have copied fields from the code record
             break;
         case CodeCheckResult::Outcome::Rejected: {
-            userInteraction().beep();
+            binder_.ask().beep();
             runGuarded(window(), [&] {
                 if (table->state() != db::Table::State::Browse) table->setText(setup_.field, "");
             });
@@ -79,7 +78,7 @@ CodeCheckResult CodeField::runExitCheck() {
 void CodeField::lookupClicked() {
     LookupRequest request = setup_.lookup;
     if (setup_.lookupFilter) request.filter = setup_.lookupFilter();
-    const std::string value = RunLookup(request, window());
+    const std::string value = RunLookup(binder_.ask(), request, window());
     if (value.empty()) return;
     db::Table* table = binder_.table();
     if (!table) return;
@@ -96,14 +95,11 @@ bool CodeField::checkFocused(QWidget* form) {
 }
 
 bool CodeField::eventFilter(QObject* watched, QEvent* event) {
-    // Moving between the box and its own lookup button is not leaving the
-    // field: a code half typed may still be looked up.
-    if (event->type() == QEvent::FocusOut && (watched == edit_ || watched == button_)) {
-        QWidget* next = QApplication::focusWidget();
-        const bool withinField = next == edit_ || next == button_;
-        if (!withinField && userLeftField(static_cast<QWidget*>(watched), *static_cast<QFocusEvent*>(event)))
-            runExitCheck();
-    }
+    // Leaving the box runs the check, its own lookup button included: a
+    // code half typed is looked up with F4 instead.
+    if (watched == edit_ && event->type() == QEvent::FocusOut &&
+        userLeftField(edit_, *static_cast<QFocusEvent*>(event)))
+        runExitCheck();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -52,8 +52,8 @@ void DateField::calendarClicked() {
     db::Table* table = binder_.table();
     if (!table || !DateEntry::calendarActs(table->state())) return;
     runGuarded(window(), [&] {
-        const db::Date start = DateEntry::calendarStart(table->getDate(field_), db::Date::today());
-        const std::optional<QDate> picked = userInteraction().pickDate(window(), toQDate(start));
+        const db::Date start = DateEntry::calendarStart(table->getDate(field_), binder_.services().today());
+        const std::optional<QDate> picked = binder_.ask().pickDate(window(), toQDate(start));
         if (!picked || !picked->isValid()) return;
         table->setDate(field_, db::Date::fromYmd(picked->year(), picked->month(), picked->day()));
         binder_.load(edit_);

@@ -10,11 +10,14 @@
 
 namespace vv::shared {
 
+class UserInteraction;
+
 class EmailLink : public QLabel {
     Q_OBJECT
 public:
-    // `address` gives the e-mail field's text at the moment of the click.
-    explicit EmailLink(std::function<QString()> address, QWidget* parent = nullptr);
+    // `address` gives the e-mail field's text at the moment of the click;
+    // `ask` opens it.
+    EmailLink(std::function<QString()> address, UserInteraction& ask, QWidget* parent = nullptr);
 
     // Image1Click / Image1DblClick.
     void sendEmail();
@@ -25,6 +28,7 @@ protected:
 
 private:
     std::function<QString()> address_;
+    UserInteraction& ask_;
 };
 
 }  // namespace vv::shared

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include "shared/picker_key.h"
+
 namespace vv::shared {
 
 EnterAsTab* EnterAsTab::install(QWidget* form) { return new EnterAsTab(form); }
@@ -22,9 +24,15 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event) {
     QWidget* focus = QApplication::focusWidget();
     if (!focus || !form_->isAncestorOf(focus)) return false;
     if (!qobject_cast<QLineEdit*>(focus) && !qobject_cast<QAbstractSpinBox*>(focus)) return false;
-    // As if Tab had been pressed: the focus chain decides where it goes.
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QApplication::sendEvent(focus, &tab);
+    // As if Tab had been pressed: the focus chain decides where it goes,
+    // past the lookup and calendar buttons (Tab stops there, Enter goes on
+    // to the next field).
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(focus, &tab);
+        focus = QApplication::focusWidget();
+        if (!focus || !focus->property(kPickerButton).toBool()) break;
+    }
     return true;
 }
 

@@ -22,7 +22,7 @@
 
 namespace vv::shared {
 
-FieldBinder::FieldBinder(QObject* parent) : QObject(parent) {}
+FieldBinder::FieldBinder(WindowServices services, QObject* parent) : QObject(parent), services_(std::move(services)) {}
 
 void FieldBinder::setTable(db::Table* table) {
     table_ = table;
@@ -210,12 +210,12 @@ QWidget* FieldBinder::invalidDateEditor() const {
 }
 
 void FieldBinder::refuseDate(QWidget* editor) {
-    userInteraction().beep();
+    ask().beep();
     editor->setFocus(Qt::OtherFocusReason);
     // Shown once the focus change that found it is over; the date stays as typed.
     QPointer<QWidget> form(editor->window());
-    QTimer::singleShot(0, this, [form] {
-        if (form) userInteraction().information(form, QString::fromLatin1(kInvalidDate));
+    QTimer::singleShot(0, this, [this, form] {
+        if (form) ask().information(form, QString::fromLatin1(kInvalidDate));
     });
 }
 
@@ -238,7 +238,7 @@ bool FieldBinder::eventFilter(QObject* watched, QEvent* event) {
         b->century = result.after.century;
         switch (result.action) {
             case DateEntry::KeyAction::PassOn: return false;
-            case DateEntry::KeyAction::Refused: userInteraction().beep(); return true;
+            case DateEntry::KeyAction::Refused: ask().beep(); return true;
             case DateEntry::KeyAction::Taken: break;
         }
         if (!pending()) {

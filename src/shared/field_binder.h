@@ -21,6 +21,8 @@
 
 #include <QObject>
 
+#include "shared/window_services.h"
+
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -34,7 +36,11 @@ namespace vv::shared {
 class FieldBinder : public QObject {
     Q_OBJECT
 public:
-    explicit FieldBinder(QObject* parent = nullptr);
+    // `services`: the window's; its editors ask the user and read the clock through them.
+    explicit FieldBinder(WindowServices services, QObject* parent = nullptr);
+
+    const WindowServices& services() const { return services_; }
+    UserInteraction& ask() const { return services_.ask(); }
 
     void setTable(db::Table* table);
     db::Table* table() const { return table_; }
@@ -92,6 +98,7 @@ private:
     void storeMemo(Binding& b);
     void loadBinding(const Binding& b);
 
+    WindowServices services_;
     db::Table* table_ = nullptr;
     std::vector<Binding> bindings_;
     bool loading_ = false;

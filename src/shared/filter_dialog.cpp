@@ -12,8 +12,8 @@
 
 namespace vv::shared {
 
-FilterDialog::FilterDialog(const QString& windowTitle, const QString& heading, QWidget* parent)
-    : QDialog(parent), column_(new QVBoxLayout(this)), grid_(new QGridLayout) {
+FilterDialog::FilterDialog(const QString& windowTitle, const QString& heading, WindowServices services, QWidget* parent)
+    : QDialog(parent), services_(std::move(services)), column_(new QVBoxLayout(this)), grid_(new QGridLayout) {
     setWindowTitle(windowTitle);
     auto* title = new QLabel(heading, this);
     title->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
@@ -31,7 +31,7 @@ QLabel* FilterDialog::addRow(const QString& caption, QWidget* entry) {
 }
 
 QLabel* FilterDialog::addLookupRow(const QString& caption, QLineEdit* edit, LookupRequest lookup) {
-    return addRow(caption, withLookupButton(edit, std::move(lookup), this));
+    return addRow(caption, withLookupButton(edit, std::move(lookup), services_.ask(), this));
 }
 
 void FilterDialog::finish(QLineEdit* first, bool blueHints) {
@@ -42,7 +42,7 @@ void FilterDialog::finish(QLineEdit* first, bool blueHints) {
     }
     auto* buttons = okCancelButtons(this);
     // OK only once every date box holds a date or nothing.
-    acceptWhenDatesRead(this, buttons);
+    acceptWhenDatesRead(this, buttons, services_);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column_->addWidget(buttons);
     first->setFocus();

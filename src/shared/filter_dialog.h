@@ -13,6 +13,7 @@
 
 #include "shared/filter_result.h"
 #include "shared/lookup_session.h"
+#include "shared/window_services.h"
 
 class QGridLayout;
 class QLabel;
@@ -24,7 +25,10 @@ namespace vv::shared {
 class FilterDialog : public QDialog {
     Q_OBJECT
 protected:
-    FilterDialog(const QString& windowTitle, const QString& heading, QWidget* parent);
+    // `services`: the opening window's; the dialog asks and reads dates through them.
+    FilterDialog(const QString& windowTitle, const QString& heading, WindowServices services, QWidget* parent);
+
+    const WindowServices& services() const { return services_; }
 
     // A caption and its entry on the next row; returns the caption.
     QLabel* addRow(const QString& caption, QWidget* entry);
@@ -34,6 +38,7 @@ protected:
     void finish(QLineEdit* first, bool blueHints);
 
 private:
+    WindowServices services_;
     QVBoxLayout* column_;
     QGridLayout* grid_;
     int row_ = 0;

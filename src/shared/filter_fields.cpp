@@ -22,11 +22,11 @@ namespace {
 
 // The calendar, starting on the box's date (today when it has none); a
 // chosen date is written into the box.
-void dropCalendar(QLineEdit* edit) {
+void dropCalendar(QLineEdit* edit, const WindowServices& services) {
     const DateEntry::Parsed typed = DateEntry::parse(edit->text().toStdString());
-    const db::Date start = DateEntry::calendarStart(typed.date, db::Date::today());
+    const db::Date start = DateEntry::calendarStart(typed.date, services.today());
     const QDate startDay(start.year(), start.month(), start.day());
-    if (const std::optional<QDate> picked = userInteraction().pickDate(edit->window(), startDay)) {
+    if (const std::optional<QDate> picked = services.ask().pickDate(edit->window(), startDay)) {
         edit->setText(picked->toString(QStringLiteral("MM/dd/yy")));
         edit->setFocus(Qt::OtherFocusReason);
     }
@@ -35,11 +35,11 @@ void dropCalendar(QLineEdit* edit) {
 // Marks the date boxes, so the dialog's OK finds them.
 constexpr const char* kDateBoxProperty = "vvFilterDate";
 
-std::optional<db::Date> boxDate(const QLineEdit* edit) {
-    return readFilterDate(edit->text().toStdString(), db::Date::today());
+std::optional<db::Date> boxDate(const QLineEdit* edit, const WindowServices& services) {
+    return readFilterDate(edit->text().toStdString(), services.today());
 }
 
-QWidget* dateEntry(QLineEdit*& edit, QWidget* parent) {
+QWidget* dateEntry(QLineEdit*& edit, const WindowServices& services, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
@@ -47,10 +47,10 @@ QWidget* dateEntry(QLineEdit*& edit, QWidget* parent) {
     edit = upperCaseEntry(box, 8);
     edit->setProperty(kDateBoxProperty, true);
     // "121526" becomes "12/15/26" on leaving, so the box shows the date the filter takes.
-    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, services] {
         const QString text = edit->text().trimmed();
         if (text.isEmpty() || text.contains(QLatin1Char('/'))) return;
-        if (const std::optional<db::Date> date = boxDate(edit); date && !date->isEmpty())
+        if (const std::optional<db::Date> date = boxDate(edit, services); date && !date->isEmpty())
             edit->setText(QString::fromStdString(date->display()));
     });
     edit->setPlaceholderText(QStringLiteral("MM/DD/yy"));
@@ -59,8 +59,8 @@ QWidget* dateEntry(QLineEdit*& edit, QWidget* parent) {
     auto* button = new QToolButton(box);
     button->setArrowType(Qt::DownArrow);
     button->setToolTip(QStringLiteral("Calendar (F4 or Alt+Down)"));
-    QObject::connect(button, &QToolButton::clicked, edit, [edit] { dropCalendar(edit); });
-    openPickerOnKey(edit, button, [edit] { dropCalendar(edit); });
+    QObject::connect(button, &QToolButton::clicked, edit, [edit, services] { dropCalendar(edit, services); });
+    openPickerOnKey(edit, button, [edit, services] { dropCalendar(edit, services); });
     row->addWidget(edit, 1);
     row->addWidget(button);
     return box;
@@ -82,7 +82,7 @@ QLineEdit* upperCaseEntry(QWidget* parent, int maxLength) {
     return edit;
 }
 
-QWidget* withLookupButton(QLineEdit* edit, LookupRequest request, QWidget* parent) {
+QWidget* withLookupButton(QLineEdit* edit, LookupRequest request, UserInteraction& ask, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
@@ -94,36 +94,36 @@ QWidget* withLookupButton(QLineEdit* edit, LookupRequest request, QWidget* paren
     button->setToolTip(QString::fromStdString(request.caption));
     button->setAccessibleName(button->toolTip());
     row->addWidget(button);
-    QObject::connect(button, &QToolButton::clicked, edit, [edit, request] {
-        const std::string value = RunLookup(request, edit->window());
+    QObject::connect(button, &QToolButton::clicked, edit, [edit, request, &ask] {
+        const std::string value = RunLookup(ask, request, edit->window());
         if (!value.empty()) edit->setText(QString::fromStdString(value));
     });
     openPickerOnKey(edit, button, [button] { button->click(); });
     return box;
 }
 
-void acceptWhenDatesRead(QDialog* dialog, QDialogButtonBox* buttons) {
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog] {
+void acceptWhenDatesRead(QDialog* dialog, QDialogButtonBox* buttons, const WindowServices& services) {
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, services] {
         for (QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
-            if (!edit->property(kDateBoxProperty).toBool() || boxDate(edit)) continue;
-            userInteraction().beep();
+            if (!edit->property(kDateBoxProperty).toBool() || boxDate(edit, services)) continue;
+            services.ask().beep();
             edit->setFocus(Qt::OtherFocusReason);
             edit->selectAll();
-            userInteraction().information(dialog, QStringLiteral("\"%1\" is not a date: %2.")
-                                                      .arg(edit->text().trimmed(), QLatin1String(kFilterDateForms)));
+            services.ask().information(dialog, QStringLiteral("\"%1\" is not a date: %2.")
+                                                   .arg(edit->text().trimmed(), QLatin1String(kFilterDateForms)));
             return;
         }
         dialog->accept();
     });
 }
 
-QWidget* dateRangeEntry(QLineEdit*& from, QLineEdit*& to, QWidget* parent) {
+QWidget* dateRangeEntry(QLineEdit*& from, QLineEdit*& to, const WindowServices& services, QWidget* parent) {
     auto* dates = new QWidget(parent);
     auto* row = new QHBoxLayout(dates);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(dateEntry(from, dates));
+    row->addWidget(dateEntry(from, services, dates));
     row->addWidget(new QLabel(QStringLiteral("Through"), dates));
-    row->addWidget(dateEntry(to, dates));
+    row->addWidget(dateEntry(to, services, dates));
     return dates;
 }
 

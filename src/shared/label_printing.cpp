@@ -42,12 +42,12 @@ LabelTarget askTarget(QWidget* parent, std::size_t count) {
 
 }  // namespace
 
-void printListLabels(QWidget* parent, const db::Table& shown, const QString& suggestedPdf) {
+void printListLabels(UserInteraction& ask, QWidget* parent, const db::Table& shown, const QString& suggestedPdf) {
     // A table object of its own walks the list; the window's stays on its record.
     auto list = openListCopy(shown);
     const std::vector<AddressLabel> labels = collectLabels(*list);
     if (labels.empty()) {
-        userInteraction().information(parent, QStringLiteral("The list holds no address to print a label for."));
+        ask.information(parent, QStringLiteral("The list holds no address to print a label for."));
         return;
     }
     LabelSheet sheet;
@@ -65,12 +65,11 @@ void printListLabels(QWidget* parent, const db::Table& shown, const QString& sug
             return;
         }
         case LabelTarget::Pdf: {
-            const QString file = userInteraction().pickSaveFile(parent, QStringLiteral("Print Labels"), suggestedPdf,
-                                                                QStringLiteral("PDF files (*.pdf)"));
+            const QString file = ask.pickSaveFile(parent, QStringLiteral("Print Labels"), suggestedPdf,
+                                                  QStringLiteral("PDF files (*.pdf)"));
             if (file.isEmpty()) return;
             renderLabelsToPdf(labels, sheet, file);
-            userInteraction().information(parent,
-                                          QStringLiteral("Saved %1 to %2").arg(labelsCounted(labels.size()), file));
+            ask.information(parent, QStringLiteral("Saved %1 to %2").arg(labelsCounted(labels.size()), file));
             return;
         }
     }

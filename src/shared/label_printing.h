@@ -13,9 +13,12 @@ class Table;
 
 namespace vv::shared {
 
+class UserInteraction;
+
 // Asks where the labels go (preview, printer or PDF file, the file through
-// the save dialog suggesting `suggestedPdf`) and sends them there. A list
-// without any address says so and prints nothing. Errors reach the caller.
-void printListLabels(QWidget* parent, const db::Table& shown, const QString& suggestedPdf);
+// `ask`'s save dialog suggesting `suggestedPdf`) and sends them there. A
+// list without any address says so and prints nothing. Errors reach the
+// caller.
+void printListLabels(UserInteraction& ask, QWidget* parent, const db::Table& shown, const QString& suggestedPdf);
 
 }  // namespace vv::shared

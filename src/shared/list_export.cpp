@@ -11,9 +11,9 @@
 
 namespace vv::shared {
 
-void saveListAs(QWidget* parent, const RecordGrid& grid, const QString& suggestedName) {
-    const QString file = userInteraction().pickSaveFile(parent, QStringLiteral("Save List As"), suggestedName,
-                                                        QStringLiteral("CSV files (*.csv)"));
+void saveListAs(UserInteraction& ask, QWidget* parent, const RecordGrid& grid, const QString& suggestedName) {
+    const QString file =
+        ask.pickSaveFile(parent, QStringLiteral("Save List As"), suggestedName, QStringLiteral("CSV files (*.csv)"));
     if (file.isEmpty()) return;
     // A second table object walks the list, so the window's own stays on its record.
     auto copy = openListCopy(grid.table());
@@ -42,8 +42,8 @@ void saveListAs(QWidget* parent, const RecordGrid& grid, const QString& suggeste
         return !progress.wasCanceled();
     });
     progress.close();
-    userInteraction().information(parent, finished ? QStringLiteral("Saved %1 records to %2").arg(written).arg(file)
-                                                   : QStringLiteral("The list was not saved."));
+    ask.information(parent, finished ? QStringLiteral("Saved %1 records to %2").arg(written).arg(file)
+                                     : QStringLiteral("The list was not saved."));
 }
 
 }  // namespace vv::shared

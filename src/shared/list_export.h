@@ -11,9 +11,11 @@ class QWidget;
 namespace vv::shared {
 
 class RecordGrid;
+class UserInteraction;
 
 // Asks for the file (suggesting `suggestedName`), writes it and says how
-// many records went where. Errors reach the caller (runGuarded shows them).
-void saveListAs(QWidget* parent, const RecordGrid& grid, const QString& suggestedName);
+// many records went where, through `ask`. Errors reach the caller
+// (runGuarded shows them).
+void saveListAs(UserInteraction& ask, QWidget* parent, const RecordGrid& grid, const QString& suggestedName);
 
 }  // namespace vv::shared

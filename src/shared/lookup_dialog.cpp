@@ -39,8 +39,8 @@ std::vector<GridColumn> gridColumns(const LookupRequest& request) {
 
 }  // namespace
 
-TLookup::TLookup(const std::string& folder, const LookupRequest& request, QWidget* parent)
-    : QDialog(parent), session_(std::make_unique<LookupSession>(folder, request)) {
+TLookup::TLookup(const std::string& folder, const LookupRequest& request, UserInteraction& ask, QWidget* parent)
+    : QDialog(parent), session_(std::make_unique<LookupSession>(folder, request)), ask_(ask) {
     setObjectName(QStringLiteral("Lookup"));
     setWindowTitle(QStringLiteral("Lookup"));
     setModal(true);
@@ -145,11 +145,11 @@ void TLookup::searchChanged(const QString& text) {
 void TLookup::deleteCurrentRow() {
     const int row = grid_->currentIndex().row();
     if (!session_->deletesRows()) {
-        userInteraction().information(this, QString::fromLatin1(LookupSession::kNotDeletedHere));
+        ask_.information(this, QString::fromLatin1(LookupSession::kNotDeletedHere));
         return;
     }
     if (row < 0 || !model_->goToRow(row)) return;
-    if (!userInteraction().confirm(this, QStringLiteral("Delete record?"))) return;
+    if (!ask_.confirm(this, QStringLiteral("Delete record?"))) return;
     runGuarded(this, [&] {
         session_->table().deleteRecord();
         model_->reload();
@@ -174,13 +174,13 @@ std::string TLookup::value() {
     return session_->currentValue();
 }
 
-std::string RunLookup(const LookupRequest& request, QWidget* parent) {
+std::string RunLookup(UserInteraction& ask, const LookupRequest& request, QWidget* parent) {
     std::string result;
     if (!parent) parent = QApplication::activeWindow();
     runGuarded(
         parent,
         [&] {
-            TLookup dialog(settings().DataFolder, request, parent);
+            TLookup dialog(settings().DataFolder, request, ask, parent);
             if (dialog.exec() == QDialog::Accepted) result = dialog.value();
         },
         QStringLiteral("Lookup"));

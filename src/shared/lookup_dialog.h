@@ -18,13 +18,14 @@ class QTableView;
 namespace vv::shared {
 
 class TableModel;
+class UserInteraction;
 
 class TLookup : public QDialog {
     Q_OBJECT
 public:
     // Opens the table in `folder` as `request` says; throws vv::db::Error
-    // when it cannot.
-    TLookup(const std::string& folder, const LookupRequest& request, QWidget* parent = nullptr);
+    // when it cannot. `ask` puts the delete question.
+    TLookup(const std::string& folder, const LookupRequest& request, UserInteraction& ask, QWidget* parent = nullptr);
     ~TLookup() override;
 
     // The value of the current row: see LookupSession::currentValue. Empty
@@ -46,6 +47,7 @@ private:
     void currentRowChanged(int row);
 
     std::unique_ptr<LookupSession> session_;
+    UserInteraction& ask_;
     TableModel* model_ = nullptr;
     QLabel* heading_ = nullptr;  // Label1
     QLineEdit* search_ = nullptr;
@@ -57,6 +59,6 @@ private:
 // of the row the user picked (OK, Enter or a double click); empty when the
 // user cancelled. A table or field that cannot be shown is reported in the
 // standard error box and gives an empty value too.
-std::string RunLookup(const LookupRequest& request, QWidget* parent = nullptr);
+std::string RunLookup(UserInteraction& ask, const LookupRequest& request, QWidget* parent = nullptr);
 
 }  // namespace vv::shared

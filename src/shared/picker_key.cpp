@@ -49,7 +49,10 @@ bool isPickerKey(const QKeyEvent& key) {
 
 void openPickerOnKey(QLineEdit* edit, QToolButton* button, std::function<void()> open) {
     new PickerKey(edit, button, std::move(open));
-    if (button) button->setFocusPolicy(Qt::TabFocus);
+    if (button) {
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setProperty(kPickerButton, true);
+    }
 }
 
 }  // namespace vv::shared

@@ -13,6 +13,9 @@ namespace vv::shared {
 
 bool isPickerKey(const QKeyEvent& key);
 
+// Marks a picker's button: Enter, moving from field to field, passes it by.
+inline constexpr const char* kPickerButton = "vvPickerButton";
+
 // Calls `open` on F4 or Alt+Down in `edit`, and lets `button` take the focus.
 void openPickerOnKey(QLineEdit* edit, QToolButton* button, std::function<void()> open);
 

@@ -9,6 +9,12 @@
 
 namespace vv::shared {
 
+namespace {
+
+constexpr int kLongTextChars = 28;
+
+}  // namespace
+
 RecordGrid::RecordGrid(db::Table& table, std::vector<GridColumn> columns, QWidget* parent)
     : QTableView(parent), model_(new TableModel(table, std::move(columns), this)) {
     setObjectName(QStringLiteral("dxDBGrid1"));
@@ -92,7 +98,9 @@ void RecordGrid::fitColumnsToRows() {
     // digits a field's width was measured in, hence the half more.
     for (int c = 0; c < model_->columnCount(); ++c) {
         if (isColumnHidden(c)) continue;
-        const int limit = 3 * columnWidth(c) / 2;
+        // A long text (a name, an address) shows its first 28 characters or
+        // so; the details page, or the column widened, shows the rest.
+        const int limit = std::min(3 * columnWidth(c) / 2, fontMetrics().averageCharWidth() * kLongTextChars);
         const int title = horizontalHeader()->sectionSizeHint(c);
         const int content = sizeHintForColumn(c);
         if (content <= 0) continue;  // no rows yet: the field's width stands

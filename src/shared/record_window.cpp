@@ -87,7 +87,7 @@ public:
 }  // namespace
 
 RecordWindow::RecordWindow(const RecordWindowLayout& layout, WindowServices services, QWidget* parent)
-    : QWidget(parent), layout_(layout), services_(std::move(services)), fields_(new FieldBinder(this)) {
+    : QWidget(parent), layout_(layout), services_(std::move(services)), fields_(new FieldBinder(services_, this)) {
     setAttribute(Qt::WA_DeleteOnClose);
 
     mainBar_ = new QToolBar(this);
@@ -290,7 +290,7 @@ QAction* RecordWindow::addSaveListButton(const QString& suggestedName) {
     return addBarButton(QStringLiteral("Sa&ve List As..."), [this, suggestedName] {
         if (!grid_ || !main_ || entryMode_) return;
         bringListUpToDate();
-        saveListAs(this, *grid_, suggestedName);
+        saveListAs(services_.ask(), this, *grid_, suggestedName);
     });
 }
 
@@ -298,7 +298,7 @@ QAction* RecordWindow::addPrintLabelsButton(const QString& suggestedPdf) {
     return addBarButton(QStringLiteral("Print La&bels"), [this, suggestedPdf] {
         if (!main_ || entryMode_) return;
         bringListUpToDate();
-        printListLabels(this, *main_, suggestedPdf);
+        printListLabels(services_.ask(), this, *main_, suggestedPdf);
     });
 }
 
@@ -374,7 +374,8 @@ void RecordWindow::addAddressRows(FormRows& rows, QWidget* parent, bool upperCas
     rows.addLine(QStringLiteral("State:"), addTextField("STATE", parent, upperCaseCodes));
     rows.addLine(QStringLiteral("Zip:"), addTextField("ZIP", parent, upperCaseCodes));
     QLineEdit* email = addTextField("EMAIL", parent);
-    rows.addLine(QStringLiteral("Email:"), email, new EmailLink([email] { return email->text(); }, parent));
+    rows.addLine(QStringLiteral("Email:"), email,
+                 new EmailLink([email] { return email->text(); }, services_.ask(), parent));
     rows.addLine(QStringLiteral("Phone:"), addTextField("C_PHONE", parent, upperCaseCodes));
     rows.addLine(QStringLiteral("Ext:"), addTextField("C_EXT", parent, upperCaseCodes));
     rows.addLine(QStringLiteral("Fax:"), addTextField("C_FAX", parent, upperCaseCodes));
@@ -430,7 +431,7 @@ void RecordWindow::contactClicked() {
     if (!main_ || !contactPick_) return;
     LookupRequest request = contactPick_->setup().lookup;
     request.filter = contactLookupFilter(main_->getText("FILE_CODE"));
-    const std::string picked = RunLookup(request, this);
+    const std::string picked = RunLookup(services_.ask(), request, this);
     if (picked.empty()) return;
     copyContact(static_cast<uint32_t>(std::stoul(picked)));
 }
@@ -483,7 +484,7 @@ CodeCheck::LookUp RecordWindow::exitCheck(std::function<CodeLookup(const std::st
     };
 }
 
-void RecordWindow::showReport(const Report& report) { services_.showReport(report, this); }
+void RecordWindow::showReport(const Report& report) { services_.showReport(report, this, services_.ask()); }
 
 // ---------------------------------------------------------------- hooks
 
@@ -501,7 +502,7 @@ RequiredCheck RecordWindow::requiredField(const std::string& field, QWidget* foc
     return {focus, [this, field] { return !main_ || RequiredFields::fieldEmpty(*main_, field); }};
 }
 
-bool RecordWindow::okToSave() { return checkRequiredFields(this, requiredChecks()); }
+bool RecordWindow::okToSave() { return checkRequiredFields(services_.ask(), this, requiredChecks()); }
 
 // ---------------------------------------------------------------- handlers
 

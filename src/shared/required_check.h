@@ -11,13 +11,15 @@ class QWidget;
 
 namespace vv::shared {
 
+class UserInteraction;
+
 struct RequiredCheck {
     QWidget* focus = nullptr;       // the field the focus goes to when the condition fails
     std::function<bool()> missing;  // true when it fails
 };
 
-// True when every condition holds. Otherwise focuses, beeps, shows the box
-// over `window` and returns false.
-bool checkRequiredFields(QWidget* window, const std::vector<RequiredCheck>& checks);
+// True when every condition holds. Otherwise focuses, beeps and shows the
+// box over `window` through `ask`, and returns false.
+bool checkRequiredFields(UserInteraction& ask, QWidget* window, const std::vector<RequiredCheck>& checks);
 
 }  // namespace vv::shared

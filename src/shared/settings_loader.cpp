@@ -56,7 +56,9 @@ void SettingsLoader::load() {
     // The data folder is taken as stored, so one without its trailing
     // separator fails this test and the user is asked.
     if (!fileExists(settings_.DataFolder + "system.dbf")) locateData();
-    if (!fileExists(settings_.DataFolder + "system.dbf")) throw db::Error(db::ErrorKind::FileNotFound, noDataFolder());
+    // Stored without its separator it is still used, as the engine joins the name itself.
+    if (!fileExists(withTrailingSeparator(settings_.DataFolder) + "system.dbf"))
+        throw db::Error(db::ErrorKind::FileNotFound, noDataFolder());
 
     readSystem();
     readLocInfo();

@@ -24,11 +24,6 @@ namespace vv::shared {
 
 namespace {
 
-std::unique_ptr<UserInteraction>& current() {
-    static std::unique_ptr<UserInteraction> instance = std::make_unique<UserInteraction>();
-    return instance;
-}
-
 QString boxTitle() {
     const QString name = QGuiApplication::applicationDisplayName();
     return name.isEmpty() ? QStringLiteral("Information") : name;
@@ -132,13 +127,5 @@ QString UserInteraction::placeInLastFolder(const QString& suggested) const {
 }
 
 void UserInteraction::openUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
-
-UserInteraction& userInteraction() { return *current(); }
-
-std::unique_ptr<UserInteraction> setUserInteraction(std::unique_ptr<UserInteraction> next) {
-    std::unique_ptr<UserInteraction> previous = std::move(current());
-    current() = next ? std::move(next) : std::make_unique<UserInteraction>();
-    return previous;
-}
 
 }  // namespace vv::shared

@@ -1,10 +1,10 @@
-// Everything a record window asks of the user or the desktop besides its own
+// Everything a window asks of the user or the desktop besides its own
 // controls: the beep, the program's fixed message boxes, the calendar, the
-// shell's "open" of a mailto: address. One replaceable object, so tests put
-// in a recorder and never block on a modal box.
+// shell's "open" of a mailto: address. Handed to every window with its
+// services (window_services.h), so tests put in a recorder and never block
+// on a modal box.
 #pragma once
 
-#include <memory>
 #include <optional>
 
 #include <QDate>
@@ -60,10 +60,5 @@ private:
 int titleBarWidth(const QWidget& window);
 void keepTitleWhole(QMessageBox& box);
 void keepTitleWhole(QDialog& dialog);
-
-// The program's one instance; the plain Qt one until replaced.
-UserInteraction& userInteraction();
-// Puts `next` in place (null restores the plain one) and returns the previous.
-std::unique_ptr<UserInteraction> setUserInteraction(std::unique_ptr<UserInteraction> next);
 
 }  // namespace vv::shared

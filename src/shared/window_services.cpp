@@ -10,10 +10,14 @@
 namespace vv::shared {
 
 WindowServices WindowServices::standard() {
+    // The desktop's boxes keep no state: one for the whole program.
+    static UserInteraction desktop;
     WindowServices services;
     services.today = [] { return db::Date::today(); };
-    services.interaction = &userInteraction();
-    services.showReport = [](const Report& report, QWidget* parent) { previewReport(report, parent); };
+    services.interaction = &desktop;
+    services.showReport = [](const Report& report, QWidget* parent, UserInteraction& ask) {
+        previewReport(report, parent, &ask);
+    };
     services.openDocument = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     services.openCall = [](const AddCallPrefill&, QWidget*, CallClosed) { return false; };
     return services;

@@ -26,7 +26,8 @@ class UserInteraction;
 
 struct WindowServices {
     using Clock = std::function<db::Date()>;
-    using ReportShower = std::function<void(const Report&, QWidget* parent)>;
+    // `ask` names the file when the user saves the report as PDF.
+    using ReportShower = std::function<void(const Report&, QWidget* parent, UserInteraction& ask)>;
     // True when a program took the document.
     using DocumentOpener = std::function<bool(const QUrl&)>;
     // Runs once the quick call form has gone, with what the stored call

@@ -8,15 +8,15 @@
 
 namespace vv::traces {
 
-TTraceFilter::TTraceFilter(const QString& caption, db::Date today, QWidget* parent)
-    : FilterDialog(QString::fromLatin1(kTraceFilterCaption), caption, parent), today_(today) {
+TTraceFilter::TTraceFilter(const QString& caption, const shared::WindowServices& services, QWidget* parent)
+    : FilterDialog(QString::fromLatin1(kTraceFilterCaption), caption, services, parent), today_(services.today()) {
     fileCode_ = shared::upperCaseEntry(this, 10);
     addLookupRow(QStringLiteral("File Code:"), fileCode_, shared::accountLookup());
     eventNo_ = shared::upperCaseEntry(this, 40);
     addRow(QStringLiteral("Event No:"), eventNo_);
     lastName_ = shared::upperCaseEntry(this, 20);
     addRow(QStringLiteral("Last Name:"), lastName_);
-    addRow(QStringLiteral("Trace Date:"), shared::dateRangeEntry(begin_, end_, this));
+    addRow(QStringLiteral("Trace Date:"), shared::dateRangeEntry(begin_, end_, services, this));
     salesId_ = shared::upperCaseEntry(this);
     addLookupRow(QStringLiteral("Salesperson:"), salesId_, shared::salespersonLookup());
     traceCode_ = shared::upperCaseEntry(this);
@@ -28,7 +28,7 @@ TTraceFilter::TTraceFilter(const QString& caption, db::Date today, QWidget* pare
                   "Trace Code Lookup",
                   {"tr_code", "tr_desc"},
                   {"Trace Code", "Trace Description"}});
-    addRow(QStringLiteral("Completed On:"), shared::dateRangeEntry(completedBegin_, completedEnd_, this));
+    addRow(QStringLiteral("Completed On:"), shared::dateRangeEntry(completedBegin_, completedEnd_, services, this));
     status_ = shared::upperCaseEntry(this, 40);
     addRow(QStringLiteral("Status (O/C):"), status_);
     finish(fileCode_, true);
@@ -52,14 +52,14 @@ TraceFilterEntries TTraceFilter::entries() const {
     return e;
 }
 
-shared::FilterResult RunTraceFilter(const QString& caption, const shared::FilterResult& previous, db::Date today,
-                                    QWidget* parent) {
+shared::FilterResult RunTraceFilter(const QString& caption, const shared::FilterResult& previous,
+                                    const shared::WindowServices& services, QWidget* parent) {
     if (caption != QLatin1String(kTraceFilterCaption)) {
         shared::FilterResult kept = previous;
         kept.expression = shared::kFilterCancelled;
         return kept;
     }
-    TTraceFilter dialog(caption, today, parent);
+    TTraceFilter dialog(caption, services, parent);
     return shared::runFilterDialog(dialog, previous, [&] { return buildTraceFilter(dialog.entries()); });
 }
 

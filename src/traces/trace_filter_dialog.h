@@ -18,8 +18,8 @@ namespace vv::traces {
 class TTraceFilter : public shared::FilterDialog {
     Q_OBJECT
 public:
-    // `today` is what "/" and a date without a year are read against.
-    TTraceFilter(const QString& caption, db::Date today, QWidget* parent = nullptr);
+    // `services`' today is what "/" and a date without a year are read against.
+    TTraceFilter(const QString& caption, const shared::WindowServices& services, QWidget* parent = nullptr);
 
     // What the boxes hold now (a date box without a usable date is empty).
     TraceFilterEntries entries() const;
@@ -52,7 +52,7 @@ private:
 // RunTraceFilter: shows the dialog modally when `caption` is "Trace Filter"
 // (any other caption is refused as a Cancel). OK: the built results.
 // Cancel: the expression "Cancel" with `previous`'s filter text and heading lines.
-shared::FilterResult RunTraceFilter(const QString& caption, const shared::FilterResult& previous, db::Date today,
-                                    QWidget* parent = nullptr);
+shared::FilterResult RunTraceFilter(const QString& caption, const shared::FilterResult& previous,
+                                    const shared::WindowServices& services, QWidget* parent = nullptr);
 
 }  // namespace vv::traces

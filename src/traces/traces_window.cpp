@@ -134,7 +134,9 @@ void TTraces::buildDetails() {
         disconnect(salesId_->button(), nullptr, salesId_, nullptr);
         connect(salesId_->button(), &QToolButton::clicked, this, [this] {
             shared::runGuarded(
-                this, [this] { salespersonPicked(shared::RunLookup(salesId_->setup().lookup, this)); }, windowTitle());
+                this,
+                [this] { salespersonPicked(shared::RunLookup(services().ask(), salesId_->setup().lookup, this)); },
+                windowTitle());
         });
     }
     rows.addLine(QStringLiteral("Sales Rep:"), salesId_, salespersonName_);
@@ -327,7 +329,7 @@ void TTraces::complete() {
 }
 
 void TTraces::find() {
-    findWith(RunTraceFilter(QString::fromLatin1(kTraceFilterCaption), lastFilter(), today(), this));
+    findWith(RunTraceFilter(QString::fromLatin1(kTraceFilterCaption), lastFilter(), services(), this));
 }
 
 void TTraces::findWith(const shared::FilterResult& filter) {
@@ -342,7 +344,7 @@ void TTraces::findWith(const shared::FilterResult& filter) {
 }
 
 void TTraces::print() {
-    printWith(RunTraceFilter(QString::fromLatin1(kTraceFilterCaption), lastFilter(), today(), this));
+    printWith(RunTraceFilter(QString::fromLatin1(kTraceFilterCaption), lastFilter(), services(), this));
 }
 
 void TTraces::printWith(const shared::FilterResult& filter) {

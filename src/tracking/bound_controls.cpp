@@ -29,8 +29,9 @@ std::string fieldText(const db::Table* table, const std::string& field) {
 
 // ---------------------------------------------------------------- NumberEdit
 
-NumberEdit::NumberEdit(std::string field, NumberPicture picture, bool highlight, QWidget* parent)
-    : QLineEdit(parent), field_(std::move(field)), picture_(std::move(picture)) {
+NumberEdit::NumberEdit(std::string field, NumberPicture picture, bool highlight, shared::UserInteraction& ask,
+                       QWidget* parent)
+    : QLineEdit(parent), field_(std::move(field)), picture_(std::move(picture)), ask_(ask) {
     setAlignment(Qt::AlignRight);
     setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * (picture_.digits + picture_.decimals + 3) + 12);
     if (highlight) shared::FocusHighlight::attach(this);
@@ -51,8 +52,8 @@ void NumberEdit::typed(const QString& text) {
         const int cursor = cursorPosition() - static_cast<int>(text.size() - accepted_.size());
         setText(accepted_);
         setCursorPosition(std::clamp(cursor, 0, static_cast<int>(accepted_.size())));
-        shared::userInteraction().beep();
-        shared::userInteraction().information(window(), QString::fromStdString(check.problem));
+        ask_.beep();
+        ask_.information(window(), QString::fromStdString(check.problem));
         return;
     }
     accepted_ = text;

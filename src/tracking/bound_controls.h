@@ -19,12 +19,18 @@ namespace vv::db {
 class Table;
 }
 
+namespace vv::shared {
+class UserInteraction;
+}
+
 namespace vv::tracking {
 
 class NumberEdit : public QLineEdit {
     Q_OBJECT
 public:
-    NumberEdit(std::string field, NumberPicture picture, bool highlight, QWidget* parent = nullptr);
+    // `ask` beeps and says why a keystroke was refused.
+    NumberEdit(std::string field, NumberPicture picture, bool highlight, shared::UserInteraction& ask,
+               QWidget* parent = nullptr);
 
     void setTable(db::Table* table) { table_ = table; }
     void load();
@@ -41,6 +47,7 @@ private:
 
     std::string field_;
     NumberPicture picture_;
+    shared::UserInteraction& ask_;
     QString accepted_;  // the text before the last keystroke, put back when it is refused
     db::Table* table_ = nullptr;
 };

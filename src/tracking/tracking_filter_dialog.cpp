@@ -46,7 +46,8 @@ const shared::LookupRequest kAccountLookup{"account",
 
 }  // namespace
 
-TTrackingFilter::TTrackingFilter(QWidget* parent) : QDialog(parent) {
+TTrackingFilter::TTrackingFilter(shared::WindowServices services, QWidget* parent)
+    : QDialog(parent), services_(std::move(services)) {
     setWindowTitle(QStringLiteral("Tracking Filter"));
     setObjectName(QStringLiteral("TrackingFilter"));
 
@@ -136,16 +137,15 @@ QLineEdit* TTrackingFilter::addDateEdit(QToolButton*& calendar) {
 void TTrackingFilter::pickDate(QLineEdit* edit) {
     const shared::DateEntry::Parsed typed = parsedDate(edit);
     const db::Date start = shared::DateEntry::calendarStart(
-        typed.kind == shared::DateEntry::Parsed::Kind::Valid ? typed.date : db::Date(), db::Date::today());
-    const std::optional<QDate> picked =
-        shared::userInteraction().pickDate(this, QDate(start.year(), start.month(), start.day()));
+        typed.kind == shared::DateEntry::Parsed::Kind::Valid ? typed.date : db::Date(), services_.today());
+    const std::optional<QDate> picked = services_.ask().pickDate(this, QDate(start.year(), start.month(), start.day()));
     if (!picked || !picked->isValid()) return;
     edit->setText(QString::fromStdString(db::Date::fromYmd(picked->year(), picked->month(), picked->day()).display()));
     edit->setFocus(Qt::OtherFocusReason);
 }
 
 void TTrackingFilter::lookupCorpNo() {
-    const std::string value = shared::RunLookup(kAccountLookup, this);
+    const std::string value = shared::RunLookup(services_.ask(), kAccountLookup, this);
     if (value.empty()) return;
     corpNo_->setText(QString::fromStdString(value));
     corpNo_->setFocus(Qt::OtherFocusReason);
@@ -160,15 +160,16 @@ std::optional<TrackingFilterEntries> TTrackingFilter::entries() const {
 
 void TTrackingFilter::accept() {
     if (!entries()) {
-        shared::userInteraction().beep();
+        services_.ask().beep();
         (parsedDate(begin_).usable() ? end_ : begin_)->setFocus(Qt::OtherFocusReason);
         return;
     }
     QDialog::accept();
 }
 
-shared::FilterResult RunTrackingFilter(const QString& description, QWidget* parent) {
-    TTrackingFilter dialog(parent);
+shared::FilterResult RunTrackingFilter(const QString& description, const shared::WindowServices& services,
+                                       QWidget* parent) {
+    TTrackingFilter dialog(services, parent);
     shared::FilterResult result;
     result.filterText = description;
     if (dialog.exec() != QDialog::Accepted) {

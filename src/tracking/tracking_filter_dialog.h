@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include "shared/filter_result.h"
+#include "shared/window_services.h"
 #include "tracking/tracking_filter.h"
 
 class QLineEdit;
@@ -20,7 +21,8 @@ namespace vv::tracking {
 class TTrackingFilter : public QDialog {
     Q_OBJECT
 public:
-    explicit TTrackingFilter(QWidget* parent = nullptr);
+    // `services`: the tracking window's; the calendar, the lookup and the clock.
+    explicit TTrackingFilter(shared::WindowServices services, QWidget* parent = nullptr);
 
     QLineEdit* corpNoEdit() const { return corpNo_; }
     QToolButton* corpNoButton() const { return corpNoButton_; }
@@ -43,6 +45,7 @@ private:
     QLineEdit* addDateEdit(QToolButton*& calendar);
     void pickDate(QLineEdit* edit);
 
+    shared::WindowServices services_;
     QLineEdit* corpNo_ = nullptr;
     QToolButton* corpNoButton_ = nullptr;
     QLineEdit* begin_ = nullptr;
@@ -56,6 +59,7 @@ private:
 // Shows the dialog. OK: the expression (empty for no filter) and the new
 // description. Cancel or closing: the expression "Cancel" and `description`
 // as it was.
-shared::FilterResult RunTrackingFilter(const QString& description, QWidget* parent = nullptr);
+shared::FilterResult RunTrackingFilter(const QString& description, const shared::WindowServices& services,
+                                       QWidget* parent = nullptr);
 
 }  // namespace vv::tracking

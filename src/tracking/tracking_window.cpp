@@ -147,8 +147,8 @@ void TTracking::buildDetails() {
                       {"Segment", "Segment Description", ""}};
     segment_ = addCodeField(segment, nullptr, page);
 
-    rooms_ = new NumberEdit("ROOMS", kRoomsPicture, false, page);
-    rate_ = new NumberEdit("RATE", kRatePicture, true, page);
+    rooms_ = new NumberEdit("ROOMS", kRoomsPicture, false, services().ask(), page);
+    rate_ = new NumberEdit("RATE", kRatePicture, true, services().ask(), page);
 
     shared::CodeFieldSetup sales;
     sales.field = "SALES_ID";
@@ -425,7 +425,7 @@ void TTracking::deleteClicked() {
     loadOwnControls();
 }
 
-shared::FilterResult TTracking::runFilter() { return RunTrackingFilter(filterTextLabel()->text(), this); }
+shared::FilterResult TTracking::runFilter() { return RunTrackingFilter(filterTextLabel()->text(), services(), this); }
 
 void TTracking::findClicked() {
     if (!mainTable() || inEntryMode()) return;

@@ -54,7 +54,7 @@ protected:
         auto prompts = std::make_unique<ScriptedPrompts>();
         prompts_ = prompts.get();
         previousPrompts_ = setQbePrompts(std::move(prompts));
-        window_ = new TBrowsefile(data_);
+        window_ = new TBrowsefile(data_, recorded_.services());
         window_->show();
     }
     void TearDown() override {

@@ -48,7 +48,9 @@ namespace vv::test {
 
 struct ProgramWindow {
     const char* name;
-    std::function<QWidget*(QMainWindow& main, QMdiArea& area, const std::string& folder)> open;
+    std::function<QWidget*(QMainWindow& main, QMdiArea& area, const std::string& folder,
+                           const shared::WindowServices& services)>
+        open;
 };
 
 // The newest visible top-level window besides the main one.
@@ -76,30 +78,25 @@ inline const std::vector<ProgramWindow>& everyWindow() {
     using M = QMainWindow;
     using A = QMdiArea;
     using F = std::string;
+    using S = shared::WindowServices;
     static const std::vector<ProgramWindow> windows{
-        {"sales-calls",
-         [](M&, A& a, const F&) -> QWidget* {
-             return calls::OpenSalesCalls(a, "", shared::WindowServices::standard());
-         }},
-        {"traces",
-         [](M&, A& a, const F&) -> QWidget* {
-             return traces::OpenTraces(a, "", "SALES_ID", shared::WindowServices::standard());
-         }},
+        {"sales-calls", [](M&, A& a, const F&, const S& s) -> QWidget* { return calls::OpenSalesCalls(a, "", s); }},
+        {"traces", [](M&, A& a, const F&, const S& s) -> QWidget* { return traces::OpenTraces(a, "", "SALES_ID", s); }},
         {"tracking",
-         [](M&, A& a, const F&) -> QWidget* {
-             tracking::OpenTracking(a, shared::WindowServices::standard());
+         [](M&, A& a, const F&, const S& s) -> QWidget* {
+             tracking::OpenTracking(a, s);
              return a.subWindowList().back()->widget();
          }},
-        {"quick-call", [](M&, A& a, const F&) -> QWidget* { return calls::OpenAddCall(&a, {}); }},
-        {"call-filter", [](M& m, A&, const F&) { return shownDialog(new calls::TCallFilter(db::Date::today(), &m)); }},
+        {"quick-call", [](M&, A& a, const F&, const S& s) -> QWidget* { return calls::OpenAddCall(&a, {}, s); }},
+        {"call-filter", [](M& m, A&, const F&, const S& s) { return shownDialog(new calls::TCallFilter(s, &m)); }},
         {"trace-filter",
-         [](M& m, A&, const F&) {
-             return shownDialog(
-                 new traces::TTraceFilter(QString::fromLatin1(traces::kTraceFilterCaption), db::Date::today(), &m));
+         [](M& m, A&, const F&, const S& s) {
+             return shownDialog(new traces::TTraceFilter(QString::fromLatin1(traces::kTraceFilterCaption), s, &m));
          }},
-        {"tracking-filter", [](M& m, A&, const F&) { return shownDialog(new tracking::TTrackingFilter(&m)); }},
+        {"tracking-filter",
+         [](M& m, A&, const F&, const S& s) { return shownDialog(new tracking::TTrackingFilter(s, &m)); }},
         {"lookup",
-         [](M& m, A&, const F& folder) {
+         [](M& m, A&, const F& folder, const S& s) {
              const shared::LookupRequest request{"account",
                                                  "acct_name",
                                                  "file_code",
@@ -107,38 +104,38 @@ inline const std::vector<ProgramWindow>& everyWindow() {
                                                  "Account Lookup",
                                                  {"file_code", "acct_name"},
                                                  {"File Code", "Account Name"}};
-             return shownDialog(new shared::TLookup(folder, request, &m));
+             return shownDialog(new shared::TLookup(folder, request, s.ask(), &m));
          }},
         {"browse-file",
-         [](M& m, A&, const F& folder) {
-             app::openBrowseFileWindow(&m, folder);
+         [](M& m, A&, const F& folder, const S& s) {
+             app::openBrowseFileWindow(&m, folder, s);
              return newestToolWindow(&m);
          }},
         {"index-files",
-         [](M& m, A&, const F& folder) {
+         [](M& m, A&, const F& folder, const S&) {
              app::openIndexWindow(&m, folder);
              return newestToolWindow(&m);
          }},
         {"update-keys",
-         [](M& m, A&, const F& folder) {
+         [](M& m, A&, const F& folder, const S&) {
              app::openUpdateKeysWindow(&m, folder);
              return newestToolWindow(&m);
          }},
         {"configure-program",
-         [](M&, A& a, const F&) { return shownChild(a, new app::TProgramConfig(shared::settings())); }},
-        {"locate-data",
-         [](M& m, A&, const F& folder) { return shownDialog(new app::TLocateData(shared::settings(), folder, &m)); }},
-        {"export", [](M&, A& a, const F&) -> QWidget* { return exchange::openExportCalls(a); }},
+         [](M&, A& a, const F&, const S& s) { return shownChild(a, new app::TProgramConfig(shared::settings(), s)); }},
+        {"locate-data", [](M& m, A&, const F& folder,
+                           const S&) { return shownDialog(new app::TLocateData(shared::settings(), folder, &m)); }},
+        {"export", [](M&, A& a, const F&, const S& s) -> QWidget* { return exchange::openExportCalls(a, s); }},
         {"import",
-         [](M& m, A&, const F&) {
-             return shownDialog(new exchange::TImportFiles(shared::settings(), "Import Lookup Files", &m));
+         [](M& m, A&, const F&, const S& s) {
+             return shownDialog(new exchange::TImportFiles(shared::settings(), "Import Lookup Files", s, &m));
          }},
         {"account-production",
-         [](M&, A& a, const F& folder) -> QWidget* {
+         [](M&, A& a, const F& folder, const S&) -> QWidget* {
              tracking::OpenAccountProduction(a, folder, [](const std::string&) {});
              return a.subWindowList().back()->widget();
          }},
-        {"about", [](M&, A& a, const F&) { return shownChild(a, new app::TAboutbox); }},
+        {"about", [](M&, A& a, const F&, const S&) { return shownChild(a, new app::TAboutbox); }},
     };
     return windows;
 }
@@ -172,7 +169,7 @@ protected:
 
     // Opens `w`, shown and laid out; null (with a failure) when it did not open.
     QWidget* open(const ProgramWindow& w) {
-        QPointer<QWidget> window = w.open(main_, *area_, folder_);
+        QPointer<QWidget> window = w.open(main_, *area_, folder_, recorded_.services());
         QCoreApplication::processEvents();
         if (window && window->isWindow()) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(window));

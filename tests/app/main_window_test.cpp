@@ -21,6 +21,7 @@
 #include "db/error.h"
 #include "shared/error_box.h"
 #include "shared/settings.h"
+#include "shared/shared_fixture.h"
 #include "support/temp_dir.h"
 #include "support_qt/modal_helper.h"
 #include "support_qt/system_tables_fixture.h"
@@ -54,7 +55,9 @@ protected:
 
     // Shows a main window and waits until its start-up has run; `complete` tells how it ended.
     std::unique_ptr<TMain> start(bool* complete = nullptr) {
-        auto window = std::make_unique<TMain>(shared::StartupPlaces{work_, program_});
+        shared::WindowServices services = shared::WindowServices::standard();
+        services.interaction = &ui_;
+        auto window = std::make_unique<TMain>(shared::StartupPlaces{work_, program_}, std::move(services));
         QSignalSpy finished(window.get(), &TMain::startupFinished);
         window->resize(1000, 700);
         window->show();
@@ -78,6 +81,7 @@ protected:
     std::vector<shared::ErrorReport> errors_;
     shared::ErrorPresenter previous_;
     WindowOpeners savedOpeners_;
+    test::RecordingInteraction ui_;  // what the main window hands the windows it opens
 };
 
 TEST_F(MainWindowTest, StartUpBrandsLoadsTheSettingsAndShowsTheAboutBox) {
@@ -181,6 +185,7 @@ TEST_F(MainWindowTest, PluggedInWindowsAreOpenedWithTheMenusArguments) {
     std::vector<std::string> calls;
     windowOpeners().salesCalls = [&](const WindowContext& c, const std::string& filter) {
         EXPECT_NE(c.mdiArea, nullptr);
+        EXPECT_EQ(&c.services.ask(), &ui_) << "the main window's own services";
         calls.push_back("calls " + filter);
     };
     windowOpeners().traces = [&](const WindowContext&, const std::string& value, const std::string& mode) {
@@ -203,7 +208,7 @@ TEST_F(MainWindowTest, PluggedInWindowsAreOpenedWithTheMenusArguments) {
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_TRUE(errors_[0].details.contains(QStringLiteral("AddEdit2")));
     action(*window, "About1")->trigger();
-    EXPECT_EQ(windowTitles(*window).count(QStringLiteral("About")), 2);
+    EXPECT_EQ(windowTitles(*window).count(QStringLiteral("About")), 1) << "the About box of start-up comes forward";
 }
 
 TEST_F(MainWindowTest, WithoutSysPathLocateDataAsksAndStartUpGoesOn) {

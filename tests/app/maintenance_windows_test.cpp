@@ -42,7 +42,7 @@ protected:
         return window->findChild<T*>(QString::fromLatin1(name));
     }
 
-    WindowContext context() { return {nullptr, &main_}; }
+    WindowContext context() { return {nullptr, &main_, recorded_.services()}; }
 
     static QList<QWidget*> windowsTitled(const QString& title) {
         QList<QWidget*> found;

@@ -155,13 +155,14 @@ TEST_F(ProgramConfigTest, FailedSaveCanBeRepeatedAfterTheFolderIsPutRight) {
 
 // The window as the user meets it, in an MDI area.
 TEST_F(ProgramConfigTest, WindowEditsInUpperCaseWhereNeededAndClosesOnOk) {
+    test::RecordedInteraction recorded;
     std::vector<shared::ErrorReport> errors;
     const auto previous =
         shared::setErrorPresenter([&](QWidget*, const shared::ErrorReport& r) { errors.push_back(r); });
     QMdiArea area;
     area.resize(800, 600);
     area.show();
-    auto* window = new TProgramConfig(settings_);
+    auto* window = new TProgramConfig(settings_, recorded.services());
     shared::showMdiChild(area, window, true);
     ASSERT_EQ(area.subWindowList().size(), 1);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("ProgramConfig"));
@@ -196,7 +197,7 @@ TEST_F(ProgramConfigTest, ClosedDaysThatCannotBeReadStopTheSaveAndGoodOnesAreKep
     QMdiArea area;
     area.resize(800, 700);
     area.show();
-    auto* window = new TProgramConfig(settings_);
+    auto* window = new TProgramConfig(settings_, recorded.services());
     shared::showMdiChild(area, window, true);
     EXPECT_EQ(window->closedDaysEdit()->text(), QStringLiteral("Sun Sat;")) << "Monday to Friday until set";
     EXPECT_EQ(window->labelPaperBox()->currentText(), QStringLiteral("Letter"));

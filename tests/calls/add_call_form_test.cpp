@@ -45,7 +45,7 @@ protected:
         p.phone = "555-0101";
         p.email = "jane@acme.example";
         p.salesId = "ABC";
-        form_ = OpenAddCall(nullptr, p);
+        form_ = OpenAddCall(nullptr, p, recorded_.services());
         form_->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(form_));
         return form_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/settings.h"
+#include "shared/shared_fixture.h"
 #include "support_qt/modal_helper.h"
 
 namespace vv::calls {
@@ -14,6 +15,7 @@ namespace {
 const db::Date kToday = db::Date::fromYmd(2024, 7, 15);
 
 TEST(CallFilterDialogTest, OkBuildsFromTheTypedEntriesInCapitals) {
+    test::RecordedInteraction recorded;
     shared::settings().UserFieldLabels[1] = "Region";
     shared::FilterResult before;
     before.filterText = QStringLiteral("before");
@@ -23,13 +25,14 @@ TEST(CallFilterDialogTest, OkBuildsFromTheTypedEntriesInCapitals) {
         QTest::keyClicks(d->userCode(1), "ne");
         d->accept();
     });
-    const shared::FilterResult r = RunCallFilter(before, kToday);
+    const shared::FilterResult r = RunCallFilter(before, recorded.services(kToday));
     EXPECT_EQ(r.expression, "dtos(date) >= '19990301' .and. upper(acct_name) = 'ACME' .and. u_code1 = 'NE'");
     EXPECT_EQ(r.filterText, QStringLiteral("Dates Later Than 03/01/99 and Acct Name = ACME and Region = NE"));
     EXPECT_EQ(r.headerLines[1], QStringLiteral("Dates: Later Than 03/01/99"));
 }
 
 TEST(CallFilterDialogTest, CancelReturnsTheWordAndLeavesTheTexts) {
+    test::RecordedInteraction recorded;
     shared::FilterResult before;
     before.expression = "sales_id = 'XYZ'";
     before.filterText = QStringLiteral("kept");
@@ -38,7 +41,7 @@ TEST(CallFilterDialogTest, CancelReturnsTheWordAndLeavesTheTexts) {
         QTest::keyClicks(d->salesId(), "abc");
         d->reject();
     });
-    const shared::FilterResult r = RunCallFilter(before, kToday);
+    const shared::FilterResult r = RunCallFilter(before, recorded.services(kToday));
     EXPECT_EQ(r.expression, "Cancel");
     EXPECT_EQ(r.filterText, QStringLiteral("kept"));
     EXPECT_EQ(r.headerLines[0], QStringLiteral("File: KEPT"));

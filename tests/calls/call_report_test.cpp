@@ -95,17 +95,16 @@ TEST_F(CallReportTest, TheLongestContactNamePrintsWholeBesideThePhone) {
         calls->setText("FILE_CODE", "LONGNAME");
         calls->setText("DATE", "01/01/23");
         calls->setText("C_SAL", "Mrs.");
-        calls->setText("C_FIRST", "Wilhelminahilde");      // 15, the field's width
-        calls->setText("C_LAST", "Vandersteenhoven-Ray");  // 20, the field's width
+        calls->setText("C_FIRST", "Wilhelmina");      // 10, the field's width
+        calls->setText("C_LAST", "Oppenheimer-Ray");  // 15, the field's width
         calls->setText("C_PHONE", "555-0199");
         calls->post();
     }
     const QStringList pages = render({});
     ASSERT_FALSE(pages.isEmpty());
     const QString all = pages.join(QString());
-    EXPECT_TRUE(all.contains(QStringLiteral("Mrs. Wilhelminahilde Vandersteenhoven-Ray"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("Vandersteenhoven-Ray\\s+555-0199"))))
-        << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("Mrs. Wilhelmina Oppenheimer-Ray"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("Oppenheimer-Ray\\s+555-0199")))) << all.toStdString();
 }
 
 TEST_F(CallReportTest, LongNotesGrowTheirBandAndTheHeaderRepeatsOnEveryPage) {

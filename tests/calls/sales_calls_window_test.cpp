@@ -57,11 +57,13 @@ protected:
         shared::settings() = previous_;
     }
 
-    // The program's services, with the report preview and the desktop's
-    // "open" recorded instead.
+    // The program's services, with the boxes, the report preview and the
+    // desktop's "open" recorded instead.
     shared::WindowServices services() {
-        shared::WindowServices s = shared::WindowServices::standard();
-        s.showReport = [this](const shared::Report& report, QWidget*) { shown_.push_back(report); };
+        shared::WindowServices s = recorded_.services();
+        s.showReport = [this](const shared::Report& report, QWidget*, shared::UserInteraction&) {
+            shown_.push_back(report);
+        };
         s.openDocument = [this](const QUrl& url) {
             opened_.push_back(url);
             return true;

@@ -723,10 +723,9 @@ TEST_F(ImportTest, TheJournalNamesTheUserWithoutTheEnvironmentsHelp) {
     }
     const auto lines = readJournal(data);
     ASSERT_EQ(lines.size(), 1u);
-    const std::string user = lines[0].substr(lines[0].find('\t') + 1,
-                                             lines[0].find('\t', lines[0].find('\t') + 1) - lines[0].find('\t') - 1);
-    EXPECT_EQ(user, loginName());
-    EXPECT_NE(user, "unknown");
+    // The journal as read shows its columns two spaces apart.
+    EXPECT_NE(lines[0].find("  " + loginName() + "  "), std::string::npos) << lines[0];
+    EXPECT_NE(loginName(), "unknown");
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST(SystemTablesTest, WriteSysPathCreatesItOnceAndKeepsOneRecord) {
 
     // Read where the user may not write (a program folder under Program Files).
     test::ReadOnlyFileSystem readOnly;
-    EXPECT_EQ(readSysPath(program.str(), readOnly).dataFolder, "/srv/demo");
+    EXPECT_EQ(readSysPath(program.str(), readOnly).dataFolder, "/srv/demo/");
     EXPECT_EQ(readOnly.refusals(), 0);
 }
 

@@ -33,7 +33,7 @@ protected:
         demo = data::fillDemoData(settings.DataFolder, db::Date::today(), {});
     }
     std::unique_ptr<TExportCalls> window(const std::string& location) {
-        auto w = std::make_unique<TExportCalls>(settings);
+        auto w = std::make_unique<TExportCalls>(settings, recorded.services());
         w->locationEdit()->setText(QString::fromStdString(location));
         return w;
     }
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(ExportWindowTest, OpensWithTheRememberedLocationAndTheLastExportDate) {
     data::setLastExportDate(settings.DataFolder, db::Date::fromYmd(2026, 2, 27));
-    TExportCalls fresh(settings);
+    TExportCalls fresh(settings, recorded.services());
     EXPECT_EQ(fresh.locationEdit()->text(), "A:\\");
     EXPECT_EQ(fresh.lastExportLine()->text(), "You Last Exported On:  02/27/26");
     EXPECT_TRUE(fresh.newButton()->isChecked());
@@ -57,7 +57,7 @@ TEST_F(ExportWindowTest, OpensWithTheRememberedLocationAndTheLastExportDate) {
     EXPECT_EQ(fresh.explanationLine(2)->text(), "These Calls/Traces will not be Duplicated when Imported into Vek");
 
     data::rememberExportLocation(settings.DataFolder, "  E:\\OUTBOX  ");
-    TExportCalls remembered(settings);
+    TExportCalls remembered(settings, recorded.services());
     EXPECT_EQ(remembered.locationEdit()->text(), "E:\\OUTBOX");
 }
 

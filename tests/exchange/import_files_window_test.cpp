@@ -47,17 +47,17 @@ protected:
 };
 
 TEST_F(ImportWindowTest, StartsWithTheDefaultOrTheRememberedArchive) {
-    TImportFiles fresh(settings, "Restore Files");
+    TImportFiles fresh(settings, "Restore Files", recorded.services());
     EXPECT_EQ(fresh.fileEdit()->text(), "A:\\RADUVAVFILES.ZIP");
     EXPECT_EQ(fresh.statusLine()->text(), "Click OK to Continue With Import");
     EXPECT_FALSE(fresh.progressBar()->isVisibleTo(&fresh));
     data::rememberImportArchive(settings.DataFolder, " C:\\IN\\RADUVAVFILES.ZIP ");
-    TImportFiles remembered(settings, "Restore Files");
+    TImportFiles remembered(settings, "Restore Files", recorded.services());
     EXPECT_EQ(remembered.fileEdit()->text(), "C:\\IN\\RADUVAVFILES.ZIP");
 }
 
 TEST_F(ImportWindowTest, RestoreReplacesTheTablesAndRemindsToReindex) {
-    TImportFiles w(settings, "Restore Files");
+    TImportFiles w(settings, "Restore Files", recorded.services());
     w.fileEdit()->setText(QString::fromStdString(archive));
     ASSERT_EQ(salespeople(), 0u);
     recorded.ui->yesNoAnswer = true;  // Yes to the list of changes
@@ -78,7 +78,7 @@ TEST_F(ImportWindowTest, RestoreReplacesTheTablesAndRemindsToReindex) {
 
 TEST_F(ImportWindowTest, BrokenArchiveIsReportedAndChangesNothing) {
     std::ofstream(archive, std::ios::binary | std::ios::trunc) << "PK\x03\x04 not really";
-    TImportFiles w(settings, "Restore Files");
+    TImportFiles w(settings, "Restore Files", recorded.services());
     w.fileEdit()->setText(QString::fromStdString(archive));
     w.okButton()->click();
     EXPECT_TRUE(recorded.errors.empty());
@@ -94,7 +94,7 @@ TEST_F(ImportWindowTest, BrokenArchiveIsReportedAndChangesNothing) {
 TEST_F(ImportWindowTest, AWrongArchivePasswordIsNamedAsSuch) {
     const std::string vek = dir.file("vek");
     data::writeEncryptedZip(archive, {{"MASTPER.DBF", vek + "/MASTPER.DBF"}}, "another");
-    TImportFiles w(settings, "Restore Files");
+    TImportFiles w(settings, "Restore Files", recorded.services());
     w.fileEdit()->setText(QString::fromStdString(archive));
     w.okButton()->click();
     ASSERT_EQ(recorded.ui->informations.size(), 1u);
@@ -106,7 +106,7 @@ TEST_F(ImportWindowTest, AWrongArchivePasswordIsNamedAsSuch) {
 TEST_F(ImportWindowTest, ATableInUseIsNamedAndNothingChanges) {
     auto other = db::Table::open(settings.DataFolder, "MASTPER.DBF");
     recorded.ui->yesNoAnswer = true;
-    TImportFiles w(settings, "Restore Files");
+    TImportFiles w(settings, "Restore Files", recorded.services());
     w.fileEdit()->setText(QString::fromStdString(archive));
     w.okButton()->click();
     ASSERT_EQ(recorded.ui->informations.size(), 1u);
@@ -120,7 +120,7 @@ TEST_F(ImportWindowTest, ThePreviewIsShownAndNoCancelsTheImport) {
     data::writeEncryptedZip(archive, {{"MASTPER.DBF", vek + "/MASTPER.DBF"}, {"README.TXT", vek + "/TITLES.DBF"}},
                             data::kExchangePassword);
     recorded.ui->yesNoAnswer = false;
-    TImportFiles w(settings, "Restore Files");
+    TImportFiles w(settings, "Restore Files", recorded.services());
     w.fileEdit()->setText(QString::fromStdString(archive));
     w.okButton()->click();
     ASSERT_EQ(recorded.ui->questions.size(), 1u);
@@ -148,7 +148,7 @@ TEST_F(ImportWindowTest, ReplacingTheUsersOwnCallsIsAskedFirstNamingTheTable) {
                              {"SALECALL.FPT", vek + "/SALECALL.FPT"}},
                             data::kExchangePassword);
     recorded.ui->yesNoAnswer = false;
-    TImportFiles w(settings, "Restore Files");
+    TImportFiles w(settings, "Restore Files", recorded.services());
     w.fileEdit()->setText(QString::fromStdString(archive));
     w.okButton()->click();
     ASSERT_EQ(recorded.ui->questions.size(), 1u);
@@ -162,18 +162,18 @@ TEST_F(ImportWindowTest, UndoLastImportPutsTheFilesBackThenOffersTheIndexRebuild
     shared::settings().DataFolder = settings.DataFolder;
     recorded.ui->yesNoAnswer = true;
     {
-        TImportFiles w(settings, "Restore Files");
+        TImportFiles w(settings, "Restore Files", recorded.services());
         w.fileEdit()->setText(QString::fromStdString(archive));
         w.okButton()->click();
     }
     ASSERT_GT(salespeople(), 0u);
     int closed = 0;
-    RunImportFiles(nullptr, kUndoLastImportMode, [&] { ++closed; });
+    RunImportFiles(nullptr, kUndoLastImportMode, recorded.services(), [&] { ++closed; });
     EXPECT_EQ(salespeople(), 0u);
     EXPECT_EQ(closed, 1);
     // Nothing left to undo: said so before any question, and no index rebuild.
     const std::size_t asked = recorded.ui->questions.size();
-    RunImportFiles(nullptr, kUndoLastImportMode, [&] { ++closed; });
+    RunImportFiles(nullptr, kUndoLastImportMode, recorded.services(), [&] { ++closed; });
     EXPECT_EQ(recorded.ui->questions.size(), asked);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(recorded.ui->informations.back(), "There is no import to undo.");
@@ -183,7 +183,7 @@ TEST_F(ImportWindowTest, UndoLastImportPutsTheFilesBackThenOffersTheIndexRebuild
 TEST_F(ImportWindowTest, TheJournalWindowListsTheRuns) {
     shared::settings().DataFolder = settings.DataFolder;
     recorded.ui->yesNoAnswer = true;
-    TImportFiles w(settings, "Restore Files");
+    TImportFiles w(settings, "Restore Files", recorded.services());
     w.fileEdit()->setText(QString::fromStdString(archive));
     w.okButton()->click();
     QString shown;
@@ -191,7 +191,7 @@ TEST_F(ImportWindowTest, TheJournalWindowListsTheRuns) {
         shown = d->findChild<QPlainTextEdit*>("JournalText")->toPlainText();
         d->findChild<QPushButton*>("CloseButton")->click();
     });
-    RunImportFiles(nullptr, kJournalMode, [] {});
+    RunImportFiles(nullptr, kJournalMode, recorded.services(), [] {});
     EXPECT_TRUE(shown.contains("import")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("MASTPER.DBF +")) << shown.toStdString();
     shared::settings().DataFolder.clear();
@@ -201,7 +201,7 @@ TEST_F(ImportWindowTest, ClosingWithoutImportStillCallsBack) {
     shared::settings().DataFolder = settings.DataFolder;
     int closed = 0;
     test::whenModal<TImportFiles>([](TImportFiles* w) { w->cancelButton()->click(); });
-    RunImportFiles(nullptr, "Restore Files", [&] { ++closed; });
+    RunImportFiles(nullptr, "Restore Files", recorded.services(), [&] { ++closed; });
     EXPECT_EQ(closed, 1);
     shared::settings().DataFolder.clear();
 }

@@ -22,7 +22,7 @@ class BrowseFileInput : public test::InputTest {
 protected:
     // Browse File over the main window, with `table` typed and Enter pressed.
     TBrowsefile* browse(const QString& table) {
-        openBrowseFileWindow(&frame_, shared::settings().DataFolder);
+        openBrowseFileWindow(&frame_, shared::settings().DataFolder, programServices());
         TBrowsefile* w = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* b = qobject_cast<TBrowsefile*>(top); b && b->isVisible()) w = b;
@@ -82,7 +82,7 @@ TEST_F(BrowseFileInput, DeletedRecordsShownThereAreNeverExported) {
     settle();
     ASSERT_EQ(w->findChild<QPushButton*>(QStringLiteral("ShowDeletedButton"))->text(), QStringLiteral("&Hide Deleted"));
 
-    exchange::TExportCalls* exportWindow = exchange::openExportCalls(*area_);
+    exchange::TExportCalls* exportWindow = exchange::openExportCalls(*area_, programServices());
     activate(exportWindow);
     click(exportWindow->allButton());
     ASSERT_TRUE(clickInto(exportWindow->locationEdit()));
@@ -107,7 +107,7 @@ TEST_F(BrowseFileInput, DeletedRecordsShownThereAreNeverExported) {
 // Alt+D deletes the current record, Alt+S and Alt+H show and hide deleted ones.
 TEST_F(BrowseFileInput, WorksFromTheKeyboard) {
     test::makeTracesFolder(dir_.str());
-    openBrowseFileWindow(&frame_, shared::settings().DataFolder);
+    openBrowseFileWindow(&frame_, shared::settings().DataFolder, programServices());
     TBrowsefile* w = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* b = qobject_cast<TBrowsefile*>(top); b && b->isVisible()) w = b;

@@ -347,8 +347,7 @@ TEST_F(FollowUpInput, ADaysWorkIsShippedOnceMoreAndEveryAccountWaitsOnItsEarlies
 // the file named where the save dialog asks; the text read back.
 QString FollowUpInput::labelsToPdf() {
     const QString pdf = QString::fromStdString(dir_.file("labels.pdf"));
-    std::unique_ptr<shared::UserInteraction> counting =
-        shared::setUserInteraction(std::make_unique<test::SavingTo>(pdf));
+    saveFilesAs(pdf);
     whenModal([](QWidget* box) {
         picture(box, QStringLiteral("print-labels"));
         QTest::keyClick(box, Qt::Key_D);  // "PDF File..."
@@ -356,7 +355,7 @@ QString FollowUpInput::labelsToPdf() {
     answer(Qt::Key_Return);  // "Saved ... to ..."
     alt('b');
     settle();
-    shared::setUserInteraction(std::move(counting));
+    saveFilesAs({});
     EXPECT_TRUE(std::filesystem::exists(pdf.toStdString()));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -409,7 +408,7 @@ TEST_F(ProgramConfigInput, ShowsTheProgramsOwnSettings) {
     shared::settings().DataFolder = data;
     shared::storeLabelPaper(program, shared::LabelPaper::A4);
 
-    auto* window = new TProgramConfig(shared::settings());
+    auto* window = new TProgramConfig(shared::settings(), programServices());
     shared::showMdiChild(*area_, window, true);
     settle();
     picture(window, QStringLiteral("configure-program"));

@@ -53,18 +53,18 @@ inline void makeDemoFolder(const std::string& folder) {
     data::indexNewDataFolder(folder, {});
 }
 
-// The real boxes, with the beeps counted.
+// The real boxes, with the beeps counted; while `savingTo` is set the
+// desktop's save dialog is answered with it, as the user would name the file.
 class CountingInteraction : public shared::UserInteraction {
 public:
     void beep() override { ++beeps; }
+    QString pickSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
+                         const QString& filter) override {
+        if (savingTo.isEmpty()) return UserInteraction::pickSaveFile(parent, caption, suggested, filter);
+        return savingTo;
+    }
     int beeps = 0;
-};
-
-// The desktop's save dialog answered with `file`, as the user would name it.
-struct SavingTo : CountingInteraction {
-    explicit SavingTo(QString target) : file(std::move(target)) {}
-    QString pickSaveFile(QWidget*, const QString&, const QString&, const QString&) override { return file; }
-    QString file;
+    QString savingTo;
 };
 
 class InputTest : public ::testing::Test {
@@ -78,9 +78,6 @@ public:
         shared::settings().DataFolder = dir_.str() + "/";
         shared::settings().LettersFolder = dir_.str() + "/";
         shared::settings().SalesId = "XXX";
-        auto counting = std::make_unique<CountingInteraction>();
-        ui_ = counting.get();
-        previousUi_ = shared::setUserInteraction(std::move(counting));
 
         area_ = new QMdiArea;
         frame_.setCentralWidget(area_);
@@ -106,19 +103,21 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete modalWatch_;
         modalWatch_ = nullptr;
-        shared::setUserInteraction(std::move(previousUi_));
         shared::settings() = previous_;
         EXPECT_TRUE(answers_.empty()) << answers_.size() << " answers were not asked for";
     }
 
-    // ---- the windows' services: the program's, with the quick call form
-    // unless a test puts in its own opener.
+    // ---- the windows' services: the program's, with the beeps counted and
+    // the quick call form unless a test puts in its own opener.
     shared::WindowServices programServices() {
         shared::WindowServices services = shared::WindowServices::standard();
-        services.openCall = callOpener_ ? callOpener_ : calls::quickCallOpener();
+        services.interaction = &ui_;
+        services.openCall = callOpener_ ? callOpener_ : calls::quickCallOpener(services);
         return services;
     }
     shared::WindowServices::CallOpener callOpener_;
+    // The save dialog answers `file` until it is cleared (an empty file).
+    void saveFilesAs(const QString& file) { ui_.savingTo = file; }
 
     // ---- modal boxes and dialogs
 
@@ -144,7 +143,7 @@ public:
     // The texts of the message boxes shown so far, expected or not.
     const std::vector<QString>& boxes() const { return boxes_; }
     const std::vector<QString>& unexpectedBoxes() const { return unexpected_; }
-    int beeps() const { return ui_->beeps; }
+    int beeps() const { return ui_.beeps; }
 
     // ---- input
 
@@ -310,8 +309,7 @@ private:
     }
 
     shared::Settings previous_;
-    std::unique_ptr<shared::UserInteraction> previousUi_;
-    CountingInteraction* ui_ = nullptr;
+    CountingInteraction ui_;
     QTimer* modalWatch_ = nullptr;
     std::vector<QPointer<QWidget>> stillOpen_;
     std::deque<ModalAction> answers_;

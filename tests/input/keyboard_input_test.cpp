@@ -88,7 +88,7 @@ TEST_F(KeyboardInput, WindowMenuAndCtrlTabGoFromWindowToWindow) {
     const WindowOpeners saved = windowOpeners();
     plugInProgramWindows(windowOpeners());
 
-    TMain main(shared::StartupPlaces{dir_.file("work") + "/", program});
+    TMain main(shared::StartupPlaces{dir_.file("work") + "/", program}, programServices());
     QSignalSpy finished(&main, &TMain::startupFinished);
     main.resize(1280, 1000);
     main.show();
@@ -148,7 +148,7 @@ TEST_F(KeyboardInput, CtrlF4ClosesTheActiveWindowAndEscapeTheAboutBox) {
     const WindowOpeners saved = windowOpeners();
     plugInProgramWindows(windowOpeners());
 
-    TMain main(shared::StartupPlaces{dir_.file("work") + "/", program});
+    TMain main(shared::StartupPlaces{dir_.file("work") + "/", program}, programServices());
     QSignalSpy finished(&main, &TMain::startupFinished);
     main.resize(1280, 1000);
     main.show();

@@ -69,7 +69,7 @@ std::multimap<QChar, QString> windowLetters(QWidget* window) {
 class KeyboardReach : public CallsWindowInput {};
 
 TEST_F(KeyboardReach, EveryMenuCommandHasALetterOfItsOwn) {
-    app::TMain main(shared::StartupPlaces{dir_.str(), dir_.str()});  // never shown: no start-up
+    app::TMain main(shared::StartupPlaces{dir_.str(), dir_.str()}, programServices());  // never shown: no start-up
     std::set<QChar> bar;
     for (QAction* menu : main.menuBar()->actions()) {
         const QChar letter = altLetter(menu->text());
@@ -88,7 +88,7 @@ TEST_F(KeyboardReach, EveryMenuCommandHasALetterOfItsOwn) {
 }
 
 TEST_F(KeyboardReach, EachRecordWindowsLettersAreItsOwnAndLeaveTheMenusAlone) {
-    app::TMain main(shared::StartupPlaces{dir_.str(), dir_.str()});
+    app::TMain main(shared::StartupPlaces{dir_.str(), dir_.str()}, programServices());
     const std::set<QChar> menus = menuBarLetters(main);
     makeCallsFolder(dir_.str());
     std::vector<QWidget*> windows{calls::OpenSalesCalls(*area_, "", programServices()),
@@ -114,7 +114,7 @@ TEST_F(KeyboardReach, TabAloneReachesEveryControlOfEveryWindow) {
     shared::settings().ProgramFolder = folder;
     for (const ProgramWindow& program : everyWindow()) {
         SCOPED_TRACE(program.name);
-        QPointer<QWidget> window = program.open(frame_, *area_, folder);
+        QPointer<QWidget> window = program.open(frame_, *area_, folder, programServices());
         if (window) workIn(window);
         settle();
         ASSERT_FALSE(window.isNull()) << program.name << " did not open";
@@ -255,12 +255,9 @@ TEST_F(KeyboardReach, PagesTurnFromTheGridAndEnterOpensTheHighlightedRecord) {
 TEST_F(KeyboardReach, ThePreviewPrintsAndSavesFromTheKeyboard) {
     makeCallsFolder(dir_.str());
     const QString pdf = QString::fromStdString(dir_.str() + "/calls report.pdf");
-    auto saving = std::make_unique<SavingTo>(pdf);
+    saveFilesAs(pdf);
+    // The program's own preview, not the tests' recorder of reports.
     shared::WindowServices services = programServices();
-    services.interaction = saving.get();
-    services.showReport = [&](const shared::Report& report, QWidget* parent) {
-        shared::previewReport(report, parent, saving.get());
-    };
     calls::TSalesCalls* withPreview = calls::OpenSalesCalls(*area_, "", services);
     activate(withPreview);
     ASSERT_TRUE(focusOn(withPreview->grid()));
@@ -271,6 +268,8 @@ TEST_F(KeyboardReach, ThePreviewPrintsAndSavesFromTheKeyboard) {
     whenModal([&](QWidget* preview) {
         // Worked in once it is up, so the boxes it opens are met in turn.
         QTimer::singleShot(0, preview, [&, preview] {
+            // The keys go to the preview once the window manager has made it active.
+            EXPECT_TRUE(QTest::qWaitForWindowActive(preview));
             for (QToolButton* b : preview->findChildren<QToolButton*>())
                 if (b->isVisible() && (b->focusPolicy() & Qt::TabFocus)) ++focusableButtons;
             whenModal([&](QWidget* print) {

@@ -107,14 +107,14 @@ TEST_F(MaintenanceInput, EachWindowsButtonsHaveTheirOwnAcceleratorsAndAltCLeaves
     leaveWithAltC(keys, QStringLiteral("update-keys"));
     settle();
 
-    QPointer<QWidget> exportWindow = exchange::openExportCalls(*area_);
+    QPointer<QWidget> exportWindow = exchange::openExportCalls(*area_, programServices());
     settle();
     ASSERT_FALSE(exportWindow.isNull());
     activate(exportWindow);
     leaveWithAltC(exportWindow, QStringLiteral("export"));
     settle();
 
-    auto* config = new TProgramConfig(shared::settings());
+    auto* config = new TProgramConfig(shared::settings(), programServices());
     shared::showMdiChild(*area_, config, true);
     settle();
     activate(config);
@@ -126,7 +126,7 @@ TEST_F(MaintenanceInput, EachWindowsButtonsHaveTheirOwnAcceleratorsAndAltCLeaves
         importMet = true;
         leaveWithAltC(dialog, QStringLiteral("import"));
     });
-    exchange::RunImportFiles(&frame_, "", {});
+    exchange::RunImportFiles(&frame_, "", programServices(), {});
     settle();
     EXPECT_TRUE(importMet);
 

@@ -84,8 +84,7 @@ TEST_F(DeletedElsewhere, SaveListAsWritesAndShowsTheListAsItNowIs) {
     ASSERT_EQ(waitFor(other), 0);
 
     const std::string csv = dir_.file("list.csv");
-    std::unique_ptr<shared::UserInteraction> counting =
-        shared::setUserInteraction(std::make_unique<SavingTo>(QString::fromStdString(csv)));
+    saveFilesAs(QString::fromStdString(csv));
     whenModal([](QWidget* box) {
         picture(box, QStringLiteral("list-changed"));
         QTest::keyClick(box, Qt::Key_Return);
@@ -93,7 +92,7 @@ TEST_F(DeletedElsewhere, SaveListAsWritesAndShowsTheListAsItNowIs) {
     answer(Qt::Key_Return);  // saved
     alt('v');
     settle();
-    shared::setUserInteraction(std::move(counting));
+    saveFilesAs({});
 
     EXPECT_EQ(w->grid()->tableModel().rowCount(), 3) << "the grid shows what was saved";
     EXPECT_EQ(w->currentRecno(), standingOn) << "and stays on its record";

@@ -64,9 +64,11 @@ protected:
                 EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
                     << "column cut: " << caption.toStdString();
             }
-            // Columns sized to what they show: a record window's list shows
-            // every column on a 1280 screen without scrolling sideways.
-            if (screen.width() >= 1280 && qobject_cast<shared::RecordWindow*>(window)) {
+            // Columns sized to what they show: the calls' and tracking lists
+            // show every column on a 1280 screen without scrolling sideways
+            // (the traces list, with its completion columns, scrolls to those).
+            if (screen.width() >= 1280 && qobject_cast<shared::RecordWindow*>(window) &&
+                !window->inherits("vv::traces::TTraces")) {
                 int columns = 0;
                 for (int c = 0; c < header->count(); ++c)
                     if (!header->isSectionHidden(c)) columns += header->sectionSize(c);
@@ -93,8 +95,8 @@ TEST_F(WindowSizes, RecordWindowsAndFormsOpenReadable) {
              tracking::OpenTracking(a, programServices());
              return a.subWindowList().back()->widget();
          }},
-        {"quick-call", [](QMdiArea& a) -> QWidget* { return calls::OpenAddCall(&a, {}); }},
-        {"export", [](QMdiArea& a) -> QWidget* { return exchange::openExportCalls(a); }},
+        {"quick-call", [this](QMdiArea& a) -> QWidget* { return calls::OpenAddCall(&a, {}, programServices()); }},
+        {"export", [this](QMdiArea& a) -> QWidget* { return exchange::openExportCalls(a, programServices()); }},
     };
     for (const Window& w : windows) {
         QPointer<QWidget> window = w.open(*area_);
@@ -118,12 +120,13 @@ TEST_F(WindowSizes, FilterDialogsOpenReadable) {
         std::function<void(QWidget*)> run;
     };
     const std::vector<Dialog> dialogs{
-        {"call-filter", [](QWidget* p) { calls::RunCallFilter({}, db::Date::today(), p); }},
+        {"call-filter", [this](QWidget* p) { calls::RunCallFilter({}, programServices(), p); }},
         {"trace-filter",
-         [](QWidget* p) {
-             traces::RunTraceFilter(QString::fromLatin1(traces::kTraceFilterCaption), {}, db::Date::today(), p);
+         [this](QWidget* p) {
+             traces::RunTraceFilter(QString::fromLatin1(traces::kTraceFilterCaption), {}, programServices(), p);
          }},
-        {"tracking-filter", [](QWidget* p) { tracking::RunTrackingFilter(QStringLiteral("Tracking"), p); }},
+        {"tracking-filter",
+         [this](QWidget* p) { tracking::RunTrackingFilter(QStringLiteral("Tracking"), programServices(), p); }},
     };
     for (const Dialog& d : dialogs) {
         whenModal([name = QString::fromLatin1(d.name)](QWidget* dialog) {
@@ -142,7 +145,7 @@ TEST_F(WindowSizes, ToolWindowsOpenReadableOverTheMainWindow) {
     };
     const std::string folder = shared::settings().DataFolder;
     const std::vector<Tool> tools{
-        {"browse-file", [&] { openBrowseFileWindow(&frame_, folder); }},
+        {"browse-file", [&] { openBrowseFileWindow(&frame_, folder, programServices()); }},
         {"index-files", [&] { openIndexWindow(&frame_, folder); }},
         {"update-keys", [&] { openUpdateKeysWindow(&frame_, folder); }},
     };

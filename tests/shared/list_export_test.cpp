@@ -35,7 +35,7 @@ TEST(ListExport, SavesTheListAsShownAndLeavesTheWindowsRecordAlone) {
     test::RecordedInteraction recorded;
     const std::string path = dir.file("list.csv");
     recorded.ui->savedFile = QString::fromStdString(path);
-    saveListAs(nullptr, grid, QStringLiteral("Traces.csv"));
+    saveListAs(*recorded.ui, nullptr, grid, QStringLiteral("Traces.csv"));
 
     std::stringstream text;
     text << std::ifstream(path, std::ios::binary).rdbuf();
@@ -48,7 +48,7 @@ TEST(ListExport, SavesTheListAsShownAndLeavesTheWindowsRecordAlone) {
 
     // A cancelled file dialog writes nothing and says nothing.
     recorded.ui->savedFile.clear();
-    saveListAs(nullptr, grid, QStringLiteral("Traces.csv"));
+    saveListAs(*recorded.ui, nullptr, grid, QStringLiteral("Traces.csv"));
     EXPECT_EQ(recorded.ui->informations.size(), 1u);
 }
 

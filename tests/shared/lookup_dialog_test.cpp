@@ -41,12 +41,12 @@ protected:
 
     // Runs `act` on the dialog once it is up, then makes sure it closes, so
     // a failed check never leaves the test waiting on it.
-    static std::string runWith(const LookupRequest& request, std::function<void(TLookup*)> act) {
+    std::string runWith(const LookupRequest& request, std::function<void(TLookup*)> act) {
         test::whenModal<TLookup>([act](TLookup* dialog) {
             act(dialog);
             if (dialog->isVisible()) dialog->reject();
         });
-        return RunLookup(request);
+        return RunLookup(*recorded_.ui, request);
     }
 
     static QPoint rowCentre(QTableView* grid, int row) {
@@ -164,7 +164,7 @@ TEST_F(LookupDialogTest, CtrlDeleteDeletesTheRowAfterConfirmation) {
 }
 
 TEST_F(LookupDialogTest, ATableOrFieldThatCannotBeShownIsReportedAndGivesNothing) {
-    const std::string value = RunLookup({"salecode", "", "no_such", "", "x", {"sale_code"}, {"Code"}});
+    const std::string value = RunLookup(*recorded_.ui, {"salecode", "", "no_such", "", "x", {"sale_code"}, {"Code"}});
     EXPECT_EQ(value, "");
     ASSERT_EQ(recorded_.errors.size(), 1u);
     EXPECT_TRUE(recorded_.errors[0].contains(QStringLiteral("NO_SUCH"), Qt::CaseInsensitive))

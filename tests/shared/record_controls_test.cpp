@@ -19,7 +19,7 @@ namespace {
 TEST(EmailLinkTest, AClickOrADoubleClickOpensMailtoWithTheFieldAsShown) {
     test::RecordedInteraction recorded;
     QLineEdit email(QStringLiteral("ann.bolt@example.com"));
-    EmailLink link([&] { return email.text(); });
+    EmailLink link([&] { return email.text(); }, *recorded.ui);
     EXPECT_EQ(link.toolTip(), QStringLiteral("Click To Send Email"));
     QTest::mouseClick(&link, Qt::LeftButton);
     email.setText(QStringLiteral("not an address"));  // not checked

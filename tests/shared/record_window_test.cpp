@@ -32,9 +32,8 @@ const db::Date kFirstOfMay = db::Date::fromYmd(2024, 5, 1);
 // date, the account name and notes; file code, date and call type required.
 class CallsWindow : public RecordWindow {
 public:
-    CallsWindow()
-        : RecordWindow({QStringLiteral("Browse Calls"), QStringLiteral("Call Details"), true},
-                       WindowServices::standard()) {
+    explicit CallsWindow(WindowServices services)
+        : RecordWindow({QStringLiteral("Browse Calls"), QStringLiteral("Call Details"), true}, std::move(services)) {
         add = addBarButton(QStringLiteral("&Add "), [this] { startEntry(EntryAction::Add); });
         edit = addBarButton(QStringLiteral("&Edit "), [this] { startEntry(EntryAction::Edit); });
         addBarButton(QStringLiteral("&Delete "), [this] {
@@ -144,7 +143,7 @@ protected:
 
     // Shows the window as the user gets it: shown, active, first record current.
     std::unique_ptr<CallsWindow> openWindow() {
-        auto w = std::make_unique<CallsWindow>();
+        auto w = std::make_unique<CallsWindow>(recorded_.services());
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->resize(700, 500);
         w->show();

@@ -1,6 +1,7 @@
 // Fixtures of the shared dialogs' tests: small tables of the catalogue's
-// shapes filled with given rows, and a UserInteraction that records what
-// the windows asked instead of showing boxes, so no test ever blocks.
+// shapes filled with given rows, and a UserInteraction, handed to the
+// windows, that records what they asked instead of showing boxes, so no
+// test ever blocks.
 #pragma once
 
 #include <deque>
@@ -21,6 +22,7 @@
 #include "db/table.h"
 #include "shared/error_box.h"
 #include "shared/user_interaction.h"
+#include "shared/window_services.h"
 
 namespace vv::test {
 
@@ -116,28 +118,36 @@ public:
     std::optional<QDate> pickedDate;
 };
 
-// Puts a RecordingInteraction and an error recorder in place for its lifetime.
+// A RecordingInteraction for the windows' services, and an error recorder
+// in place for its lifetime.
 class RecordedInteraction {
 public:
     RecordedInteraction() {
-        auto recorder = std::make_unique<RecordingInteraction>();
-        ui = recorder.get();
-        previousUi_ = shared::setUserInteraction(std::move(recorder));
         previousErrors_ = shared::setErrorPresenter(
             [this](QWidget*, const shared::ErrorReport& report) { errors.push_back(report.text); });
     }
-    ~RecordedInteraction() {
-        shared::setErrorPresenter(previousErrors_);
-        shared::setUserInteraction(std::move(previousUi_));
-    }
+    ~RecordedInteraction() { shared::setErrorPresenter(previousErrors_); }
     RecordedInteraction(const RecordedInteraction&) = delete;
     RecordedInteraction& operator=(const RecordedInteraction&) = delete;
 
-    RecordingInteraction* ui = nullptr;
+    // The desktop's services with the recorder asked instead of the boxes;
+    // with `today`, a clock that stays on that day.
+    shared::WindowServices services() const {
+        shared::WindowServices s = shared::WindowServices::standard();
+        s.interaction = ui;
+        return s;
+    }
+    shared::WindowServices services(db::Date today) const {
+        shared::WindowServices s = services();
+        s.today = [today] { return today; };
+        return s;
+    }
+
+    RecordingInteraction* const ui = &recorder_;
     std::vector<QString> errors;
 
 private:
-    std::unique_ptr<shared::UserInteraction> previousUi_;
+    RecordingInteraction recorder_;
     shared::ErrorPresenter previousErrors_;
 };
 

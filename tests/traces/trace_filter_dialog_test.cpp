@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/shared_fixture.h"
 #include "support_qt/modal_helper.h"
 #include "traces/trace_rules.h"
 
@@ -14,6 +15,7 @@ namespace {
 const db::Date kToday = db::Date::fromYmd(2024, 7, 15);
 
 TEST(TraceFilterDialogTest, OkBuildsFromTheTypedBoxesAndKeepsTheTexts) {
+    test::RecordedInteraction recorded;
     test::whenModal<TTraceFilter>([](TTraceFilter* d) {
         QTest::keyClicks(d->fileCode(), "abc");
         QTest::keyClicks(d->eventNo(), "12");
@@ -21,7 +23,7 @@ TEST(TraceFilterDialogTest, OkBuildsFromTheTypedBoxesAndKeepsTheTexts) {
         QTest::keyClicks(d->status(), "o");
         d->accept();
     });
-    const shared::FilterResult r = RunTraceFilter(QStringLiteral("Trace Filter"), {}, kToday);
+    const shared::FilterResult r = RunTraceFilter(QStringLiteral("Trace Filter"), {}, recorded.services(kToday));
     EXPECT_EQ(r.expression,
               "File_code = 'ABC       ' .and. Event_no = '    12' .and. dtos(comp_date) <= '20240731' .and. "
               "Status = 'O'");
@@ -31,6 +33,7 @@ TEST(TraceFilterDialogTest, OkBuildsFromTheTypedBoxesAndKeepsTheTexts) {
 }
 
 TEST(TraceFilterDialogTest, CancelAndAnotherCaptionLeaveTheTexts) {
+    test::RecordedInteraction recorded;
     shared::FilterResult before;
     before.filterText = QStringLiteral("kept");
     before.headerLines[0] = QStringLiteral("File: KEPT");
@@ -38,20 +41,22 @@ TEST(TraceFilterDialogTest, CancelAndAnotherCaptionLeaveTheTexts) {
         QTest::keyClicks(d->salesId(), "abc");
         d->reject();
     });
-    const shared::FilterResult cancelled = RunTraceFilter(QStringLiteral("Trace Filter"), before, kToday);
+    const shared::FilterResult cancelled =
+        RunTraceFilter(QStringLiteral("Trace Filter"), before, recorded.services(kToday));
     EXPECT_EQ(cancelled.expression, "Cancel");
     EXPECT_EQ(cancelled.filterText, QStringLiteral("kept"));
     EXPECT_EQ(cancelled.headerLines[0], QStringLiteral("File: KEPT"));
     // No dialog at all for another caption.
-    const shared::FilterResult other = RunTraceFilter(QStringLiteral("Call Filter"), before, kToday);
+    const shared::FilterResult other = RunTraceFilter(QStringLiteral("Call Filter"), before, recorded.services(kToday));
     EXPECT_EQ(other.expression, "Cancel");
     EXPECT_EQ(other.filterText, QStringLiteral("kept"));
 }
 
 TEST(TraceFilterDialogTest, EveryUseStartsEmpty) {
-    TTraceFilter first(QStringLiteral("Trace Filter"), kToday);
+    test::RecordedInteraction recorded;
+    TTraceFilter first(QStringLiteral("Trace Filter"), recorded.services(kToday));
     first.lastName()->setText(QStringLiteral("SM"));
-    TTraceFilter second(QStringLiteral("Trace Filter"), kToday);
+    TTraceFilter second(QStringLiteral("Trace Filter"), recorded.services(kToday));
     EXPECT_TRUE(second.lastName()->text().isEmpty());
     EXPECT_EQ(buildTraceFilter(second.entries()).filterText, QStringLiteral("All Traces"));
 }

@@ -44,15 +44,15 @@ protected:
         shared::settings() = previous_;
     }
 
-    // The program's services, with the quick call form's hand-over and the
-    // report preview recorded instead.
+    // The program's services, with the boxes, the quick call form's
+    // hand-over and the report preview recorded instead.
     shared::WindowServices services() {
-        shared::WindowServices s = shared::WindowServices::standard();
+        shared::WindowServices s = recorded_.services();
         s.openCall = [this](const shared::AddCallPrefill& values, QWidget*, shared::WindowServices::CallClosed) {
             handedOver_.push_back(values);
             return false;
         };
-        s.showReport = [this](const shared::Report& report, QWidget* parent) {
+        s.showReport = [this](const shared::Report& report, QWidget* parent, shared::UserInteraction&) {
             if (showReport_) showReport_(report, parent);
         };
         return s;
@@ -88,7 +88,7 @@ protected:
     test::TempDir dir_;
     test::RecordedInteraction recorded_;
     shared::Settings previous_;
-    shared::WindowServices::ReportShower showReport_;
+    std::function<void(const shared::Report&, QWidget*)> showReport_;
     std::vector<shared::AddCallPrefill> handedOver_;
     QMdiArea area_;
 };
@@ -254,6 +254,7 @@ TEST_F(TracesWindowTest, LeavingTheFileCodeFillsANewTraceOnlyAndTheDateShowsItsW
     EXPECT_EQ(w->accountLabel()->text(), QStringLiteral("Acme Travel"));
 
     w->traceDate()->edit()->setFocus();
+    QCoreApplication::processEvents();  // the field takes the focus and selects its date
     QTest::keyClicks(w->traceDate()->edit(), "07/14/24");  // a Sunday
     QTest::keyClick(w->traceDate()->edit(), Qt::Key_Tab);
     QCoreApplication::processEvents();

@@ -54,7 +54,7 @@ TEST(TrackingDemoTest, EntersAndDeletesADayOnTheDemoHotel) {
     accounts.reset();
 
     {
-        TTracking w(shared::WindowServices::standard());
+        TTracking w(recorded.services());
         w.show();
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));

@@ -29,7 +29,7 @@ TEST_F(TrackingFilterDialogTest, OkTurnsTheFieldsIntoTheFilter) {
         QTest::keyClicks(d->beginDateEdit(), "030105");
         d->okButton()->click();
     });
-    const shared::FilterResult r = RunTrackingFilter(QStringLiteral("before"));
+    const shared::FilterResult r = RunTrackingFilter(QStringLiteral("before"), recorded_.services());
     EXPECT_EQ(r.expression, "dtos(date) >= '20050301' .and. corp_no = 'C100'");
     EXPECT_TRUE(r.filterText.startsWith(QStringLiteral("Dates Later Than "))) << r.filterText.toStdString();
     EXPECT_TRUE(r.filterText.endsWith(QStringLiteral(" and Corp No = C100"))) << r.filterText.toStdString();
@@ -37,7 +37,7 @@ TEST_F(TrackingFilterDialogTest, OkTurnsTheFieldsIntoTheFilter) {
 
 TEST_F(TrackingFilterDialogTest, OkWithNothingFilledInClearsTheFilter) {
     test::whenModal<TTrackingFilter>([](TTrackingFilter* d) { d->okButton()->click(); });
-    const shared::FilterResult r = RunTrackingFilter(QStringLiteral("Corp No = C100"));
+    const shared::FilterResult r = RunTrackingFilter(QStringLiteral("Corp No = C100"), recorded_.services());
     EXPECT_EQ(r.expression, "");
     EXPECT_EQ(r.filterText, QStringLiteral("All Tracking Transactions"));
 }
@@ -47,7 +47,7 @@ TEST_F(TrackingFilterDialogTest, CancelKeepsTheCallersDescription) {
         QTest::keyClicks(d->corpNoEdit(), "C100");
         d->cancelButton()->click();
     });
-    const shared::FilterResult r = RunTrackingFilter(QStringLiteral("Corp No = C200"));
+    const shared::FilterResult r = RunTrackingFilter(QStringLiteral("Corp No = C200"), recorded_.services());
     EXPECT_EQ(r.expression, "Cancel");
     EXPECT_EQ(r.filterText, QStringLiteral("Corp No = C200"));
 }
@@ -64,7 +64,7 @@ TEST_F(TrackingFilterDialogTest, AHalfTypedDateIsNotTakenAsNoDate) {
         QTest::keyClicks(d->endDateEdit(), "05");
         d->okButton()->click();
     });
-    const shared::FilterResult r = RunTrackingFilter(QString());
+    const shared::FilterResult r = RunTrackingFilter(QString(), recorded_.services());
     EXPECT_EQ(r.expression, "dtos(date) <= '20050331'");
 }
 
@@ -75,9 +75,10 @@ TEST_F(TrackingFilterDialogTest, TheCalendarFillsADate) {
         EXPECT_EQ(d->beginDateEdit()->text(), QStringLiteral("02/29/24"));
         d->okButton()->click();
     });
-    EXPECT_EQ(RunTrackingFilter(QString()).expression, "dtos(date) >= '20240229'");
+    const db::Date today = db::Date::fromYmd(2024, 6, 3);
+    EXPECT_EQ(RunTrackingFilter(QString(), recorded_.services(today)).expression, "dtos(date) >= '20240229'");
     ASSERT_EQ(recorded_.ui->calendarStarts.size(), 1u);
-    EXPECT_EQ(recorded_.ui->calendarStarts[0], QDate::currentDate()) << "an empty field starts on today";
+    EXPECT_EQ(recorded_.ui->calendarStarts[0], QDate(2024, 6, 3)) << "an empty field starts on the window's today";
 }
 
 }  // namespace

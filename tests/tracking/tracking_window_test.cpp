@@ -43,8 +43,8 @@ protected:
     ~TrackingWindowTest() override { shared::settings() = previous_; }
 
     std::unique_ptr<TTracking> openWindow() {
-        shared::WindowServices services = shared::WindowServices::standard();
-        services.showReport = [this](const shared::Report& report, QWidget* parent) {
+        shared::WindowServices services = recorded_.services();
+        services.showReport = [this](const shared::Report& report, QWidget* parent, shared::UserInteraction&) {
             if (showReport_) showReport_(report, parent);
         };
         auto w = std::make_unique<TTracking>(std::move(services));
@@ -99,7 +99,7 @@ protected:
     test::TrackingFolder folder_;
     test::RecordedInteraction recorded_;
     shared::Settings previous_;
-    shared::WindowServices::ReportShower showReport_;
+    std::function<void(const shared::Report&, QWidget*)> showReport_;
 };
 
 TEST_F(TrackingWindowTest, OpensOnTheListByDateInBrowseMode) {
