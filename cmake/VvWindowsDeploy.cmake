@@ -58,3 +58,37 @@ function(vv_windows_install)
     endif()
   endwhile()
 endfunction()
+
+# The program's icon (packaging/vekvoro.svg) as Windows wants it: an .ico of
+# the usual sizes, drawn by rsvg-convert and packed by icotool, built into
+# the .exe (Explorer, the taskbar and the Start menu show it from there).
+find_program(VV_RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(VV_ICOTOOL icotool REQUIRED)
+set(VV_WINDOWS_ICON ${CMAKE_BINARY_DIR}/packaging/vekvoro.ico)
+set(vv_icon_pngs "")
+set(vv_icon_commands "")
+foreach(size 16 24 32 48 64 256)
+  set(png ${CMAKE_BINARY_DIR}/packaging/vekvoro-${size}.png)
+  list(APPEND vv_icon_commands COMMAND ${VV_RSVG_CONVERT} -w ${size} -h ${size} -o ${png}
+       ${PROJECT_SOURCE_DIR}/packaging/vekvoro.svg)
+  # Windows keeps the largest size as PNG inside the .ico.
+  if(size EQUAL 256)
+    list(APPEND vv_icon_pngs -r)
+  endif()
+  list(APPEND vv_icon_pngs ${png})
+endforeach()
+add_custom_command(OUTPUT ${VV_WINDOWS_ICON}
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+                   ${vv_icon_commands}
+                   COMMAND ${VV_ICOTOOL} -c -o ${VV_WINDOWS_ICON} ${vv_icon_pngs}
+                   DEPENDS ${PROJECT_SOURCE_DIR}/packaging/vekvoro.svg
+                   VERBATIM)
+add_custom_target(vv_windows_icon DEPENDS ${VV_WINDOWS_ICON})
+
+function(vv_windows_icon target)
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_icon.rc)
+  file(WRITE ${rc} "1 ICON \"${VV_WINDOWS_ICON}\"\n")
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${VV_WINDOWS_ICON})
+  target_sources(${target} PRIVATE ${rc})
+  add_dependencies(${target} vv_windows_icon)
+endfunction()
