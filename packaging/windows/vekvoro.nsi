@@ -4,10 +4,11 @@
 ; the users' settings stay. /S installs silently, /D=FOLDER elsewhere.
 ; Defined by the caller: VERSION, STAGE (the installed tree), ICON, OUTFILE,
 ; FILES and UNFILES (include files listing the staged files).
-Unicode true
+; A 64-bit installer for the 64-bit program (it also runs under a Wine
+; without 32-bit support).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
-!include "x64.nsh"
 
 !define PRODUCT "Vek Voro"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\VekVoro"
@@ -38,10 +39,6 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "${PRODUCT} Setup"
 VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "${PRODUCT}"
 
 Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP "${PRODUCT} needs a 64-bit Windows." /SD IDOK
-    Abort
-  ${EndIf}
   SetRegView 64
 FunctionEnd
 
