@@ -66,6 +66,7 @@ if [ "${VV_WINDOWS:-0}" = 1 ]; then
         tests/windows/program_test.sh build/windows-gui/install-test "$setup"
     xvfb-run -a -s "-screen 0 1280x1024x24" scripts/with_window_manager.sh \
         bash -c 'source scripts/wine_env.sh build/windows-gui &&
+                 VV_SCREENSHOT_DIR=$PWD/build/windows-gui/screenshots \
                  ctest --test-dir build/windows-gui --output-on-failure -L input'
     tests/windows/mixed_office.sh build/windows/mixed-office build/test build/windows
 fi
