@@ -7,9 +7,12 @@ setlocal
 set "demo=%USERPROFILE%\VekVoro"
 if not exist "%demo%\account.dbf" (
     echo Making the demo hotel in %demo% ...
-    "%~dp0vekvoro-admin.exe" create-data "%demo%" --demo || goto failed
+    "%~dp0vekvoro-admin.exe" create-data "%demo%" --demo
+    if errorlevel 1 goto failed
 )
-"%~dp0vekvoro-admin.exe" write-syspath "%LOCALAPPDATA%\vekvoro" "%demo%" "%demo%\Letters\" || goto failed
+if not exist "%LOCALAPPDATA%\vekvoro" mkdir "%LOCALAPPDATA%\vekvoro"
+"%~dp0vekvoro-admin.exe" write-syspath "%LOCALAPPDATA%\vekvoro" "%demo%" "%demo%\Letters"
+if errorlevel 1 goto failed
 start "" "%~dp0vekvoro.exe" %*
 exit /b 0
 :failed
