@@ -1,14 +1,14 @@
 # The Windows programs run from their folder with Qt's DLLs, the MinGW-w64
 # C++ runtime's and the plugins Qt loads by name beside them: the windows
-# platform, the offscreen one (vekvoro-admin's reports), Windows printing,
-# the Windows style and the icon and picture formats. The same layout in the
+# platform, the offscreen one (vekvoro-admin's reports), the Windows style
+# and the icon and picture formats. (Qt 6 prints on Windows from
+# Qt6PrintSupport.dll itself, without a plugin.) The same layout in the
 # build folder (tests under Wine) as once installed (the installer).
 
 # Plugin folder, then the plugin's target.
 set(VV_WINDOWS_QT_PLUGINS
     platforms Qt6::QWindowsIntegrationPlugin
     platforms Qt6::QOffscreenIntegrationPlugin
-    printsupport Qt6::QWindowsPrinterSupportPlugin
     styles Qt6::QWindowsVistaStylePlugin
     imageformats Qt6::QICOPlugin
     imageformats Qt6::QJpegPlugin

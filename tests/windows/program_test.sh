@@ -34,8 +34,8 @@ admin() { wine "$installed/vekvoro-admin.exe" "$@" 2>&1; }
 wine "$setup" /S
 wineserver -w
 for file in vekvoro.exe vekvoro-admin.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6PrintSupport.dll \
-            libstdc++-6.dll platforms/qwindows.dll printsupport/windowsprintersupport.dll \
-            styles/qwindowsvistastyle.dll demo-hotel.cmd Uninstall.exe; do
+            libstdc++-6.dll platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll \
+            imageformats/qico.dll demo-hotel.cmd Uninstall.exe; do
     check "installed $file" test -s "$installed/$file"
 done
 for entry in "Vek Voro" "Vek Voro Demo Hotel" "Uninstall Vek Voro"; do
