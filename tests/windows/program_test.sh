@@ -47,7 +47,7 @@ check "uninstall entry" wine reg query 'HKLM\Software\Microsoft\Windows\CurrentV
 # starts it (here taking its picture and leaving).
 wine cmd /c "C:\\Program Files\\Vek Voro\\demo-hotel.cmd" --screenshot 'C:\demo-start.png' >"$work/demo.log" 2>&1 || true
 wineserver -w
-check "demo hotel made" test -s "$user_home/VekVoro/account.dbf"
+check "demo hotel made" test -s "$user_home/VekVoro/ACCOUNT.DBF"
 check "the user's SYSPATH.DBF" test -s "$user_home/AppData/Local/vekvoro/SYSPATH.DBF"
 check "picture from the demo entry" test -s "$c/demo-start.png"
 
@@ -66,7 +66,7 @@ wineserver -w
 check "program removed" test ! -e "$installed/vekvoro.exe"
 check "Qt removed" test ! -e "$installed/platforms"
 check "Start menu entries removed" test ! -e "$menu"
-check "demo folder kept" test -s "$user_home/VekVoro/account.dbf"
+check "demo folder kept" test -s "$user_home/VekVoro/ACCOUNT.DBF"
 check "settings kept" test -s "$user_home/AppData/Local/vekvoro/SYSPATH.DBF"
 
 echo "$passed passed, $failed failed"
