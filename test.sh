@@ -54,7 +54,10 @@ for screen in "1024x768 1" "2560x2048 2"; do
 done
 
 # With VV_WINDOWS=1: the Windows build (MinGW-w64), the engine's and data
-# layer's tests and vekvoro-admin.exe on a demo folder, all under Wine.
+# layer's tests and vekvoro-admin.exe on a demo folder, all under Wine; then
+# the whole program: its installer installed, used and removed under Wine,
+# its windows driven through keyboard and mouse, and Linux and Windows
+# copies working on one data folder at once.
 if [ "${VV_WINDOWS:-0}" = 1 ]; then
     ensure_packages "${VV_WINDOWS_PACKAGES[@]}"
     scripts/windows_build.sh build/windows "$jobs" db_tests data_tests paths_tests vekvoro-admin
@@ -65,6 +68,16 @@ if [ "${VV_WINDOWS:-0}" = 1 ]; then
         VV_FAULT_STRIDE=4 ctest --test-dir build/windows --output-on-failure
         tests/windows/admin_smoke.sh build/windows
     )
+    setup=$(scripts/release-windows.sh | tail -1)
+    ls -l "$setup"
+    VV_WINDOWS_GUI=1 scripts/windows_build.sh build/windows-gui "$jobs" input_tests
+    xvfb-run -a -s "-screen 0 1280x1024x24" scripts/with_window_manager.sh \
+        tests/windows/program_test.sh build/windows-gui/install-test "$setup"
+    xvfb-run -a -s "-screen 0 1280x1024x24" scripts/with_window_manager.sh \
+        bash -c 'source scripts/wine_env.sh build/windows-gui &&
+                 VV_SCREENSHOT_DIR=$PWD/build/windows-gui/screenshots \
+                 ctest --test-dir build/windows-gui --output-on-failure -L input'
+    tests/windows/mixed_office.sh build/windows/mixed-office build/test build/windows
 fi
 
 # Every other test; its summary is the last word.

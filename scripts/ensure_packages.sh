@@ -21,6 +21,9 @@ VV_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config clang-format lib
 VV_FUZZ_PACKAGES=(clang libclang-rt-dev)
 # The Windows build and its tests under Wine (VV_WINDOWS=1 ./test.sh,
 # scripts/release-windows.sh). OpenSSL and libzip are built from Debian's
-# source packages (scripts/windows_deps.sh); googletest from libgtest-dev's.
+# source packages (scripts/windows_deps.sh); googletest from libgtest-dev's;
+# Qt from qt6-base's, with Debian's host tools (scripts/windows_qt.sh). The
+# installer is made by NSIS; its icon drawn by rsvg-convert, packed by icotool.
 VV_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-                     mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 dpkg-dev xz-utils)
+                     mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 dpkg-dev xz-utils
+                     qt6-base-dev-tools nsis icoutils librsvg2-bin)

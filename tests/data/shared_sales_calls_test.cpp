@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -29,13 +30,19 @@ using test::spawn;
 using test::waitFor;
 
 // Logs calls and changes earlier ones, as a salesperson's copy would, for
-// `posts` posts (0: until killed).
-void salesperson(const std::string& dataFolder, int who, int posts, unsigned seed) {
+// `posts` posts (0: until killed, or until `stopFile` appears, a few
+// milliseconds apart). Returns the number of calls logged.
+int salesperson(const std::string& dataFolder, int who, int posts, unsigned seed, const std::string& stopFile = {}) {
     auto t = db::Table::open(dataFolder, "SALECALL.DBF");
     t->setIndexName("DATEDESC");
     std::mt19937 random(seed);
     const std::string id = "S" + std::to_string(who);
-    for (int n = 1; posts == 0 || n <= posts; ++n) {
+    int n = 1;
+    for (; posts == 0 || n <= posts; ++n) {
+        if (!stopFile.empty()) {
+            if (std::filesystem::exists(stopFile)) break;
+            test::sleepMilliseconds(3);
+        }
         t->append();
         t->setText("FILE_CODE", "F" + std::to_string(random() % 500));
         t->setDate("DATE", db::Date::fromYmd(2026, 1 + random() % 12, 1 + random() % 28));
@@ -60,11 +67,20 @@ void salesperson(const std::string& dataFolder, int who, int posts, unsigned see
             t->post();
         }
     }
+    return n - 1;
 }
 
 // args: data folder, who, posts, seed.
 VV_CHILD_BODY(salespersonCopy) {
     salesperson(args[0], std::stoi(args[1]), std::stoi(args[2]), static_cast<unsigned>(std::stoul(args[3])));
+}
+
+// args: data folder, who, seed, stop file. Logs calls until the stop file
+// appears, then prints how many (for tests/windows/mixed_office.sh, where a
+// Linux copy works all the while Windows copies do).
+VV_CHILD_BODY(salespersonUntilStopped) {
+    std::printf("%d\n",
+                salesperson(args[0], std::stoi(args[1]), 0, static_cast<unsigned>(std::stoul(args[2])), args[3]));
 }
 
 Child startCopy(const std::string& dataFolder, int who, int posts, unsigned seed) {

@@ -1,6 +1,7 @@
 // The input-driven tests: the windows are used only through the keyboard
 // and the mouse (QTest key and mouse events on the real widgets, real focus
-// changes), on a real X server (xvfb-run, QT_QPA_PLATFORM=xcb), and the
+// changes), on a real X server (xvfb-run, QT_QPA_PLATFORM=xcb; the Windows
+// build under Wine with QT_QPA_PLATFORM=windows on the same), and the
 // tables are read back afterwards.
 //
 // Every modal box or dialog the windows open is met by the next answer the
@@ -72,8 +73,9 @@ public:
     using ModalAction = std::function<void(QWidget*)>;
 
     void SetUp() override {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X server: run under xvfb-run with QT_QPA_PLATFORM=xcb";
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("xcb") && platform != QLatin1String("windows"))
+            GTEST_SKIP() << "needs a desktop: run under xvfb-run with QT_QPA_PLATFORM=xcb";
         previous_ = shared::settings();
         shared::settings().DataFolder = dir_.str() + "/";
         shared::settings().LettersFolder = dir_.str() + "/";
