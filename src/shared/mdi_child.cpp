@@ -11,8 +11,14 @@ namespace vv::shared {
 QMdiSubWindow* showMdiChild(QMdiArea& area, QWidget* content, bool centred) {
     QMdiSubWindow* sub = area.addSubWindow(content);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // Never larger than the area it lives in (a 1024x768 screen): the
+    // window's stretching parts give way, the rest scrolls.
+    const QSize room = area.viewport()->size();
+    if (!room.isEmpty() && (sub->width() > room.width() || sub->height() > room.height()))
+        sub->resize(sub->size().boundedTo(room));
     if (centred) {
         sub->adjustSize();
+        if (!room.isEmpty()) sub->resize(sub->size().boundedTo(room));
         const QSize size = sub->size();
         const QRect view = area.viewport()->rect();
         sub->move(std::max(0, (view.width() - size.width()) / 2), std::max(0, (view.height() - size.height()) / 2));
