@@ -2,6 +2,8 @@
 // accelerators, Tab through every field (out of the notes too), Enter on a
 // focused OK, and from window to window with Ctrl+Tab and the Window menu.
 #include <filesystem>
+#include <memory>
+#include <optional>
 
 #include <QLineEdit>
 #include <QMenu>
@@ -25,7 +27,36 @@
 namespace vv::app {
 namespace {
 
-class KeyboardInput : public test::InputTest {};
+class KeyboardInput : public test::InputTest {
+protected:
+    void TearDown() override {
+        if (saved_) windowOpeners() = *saved_;
+        test::InputTest::TearDown();
+    }
+
+    // The program's main window over a demo hotel, started and active, its
+    // menus opening the program's windows; null when start-up failed.
+    std::unique_ptr<TMain> startProgram() {
+        const std::string program = dir_.file("program") + "/";
+        const std::string data = dir_.file("data") + "/";
+        std::filesystem::create_directories(program);
+        test::makeDemoFolder(data);
+        data::writeSysPath(program, data, data + "letters/");
+        shared::settings() = shared::Settings{};
+        saved_ = windowOpeners();
+        plugInProgramWindows(windowOpeners());
+        auto main = std::make_unique<TMain>(shared::StartupPlaces{dir_.file("work") + "/", program}, programServices());
+        QSignalSpy finished(main.get(), &TMain::startupFinished);
+        main->resize(1280, 1000);
+        main->show();
+        if (!finished.wait(20000)) return nullptr;
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main.get())) return nullptr;
+        return main;
+    }
+
+    std::optional<WindowOpeners> saved_;
+};
 
 // Complete a trace and log the follow-up call without touching the mouse.
 TEST_F(KeyboardInput, CompleteATraceAndLogTheFollowUpCall) {
@@ -79,22 +110,9 @@ TEST_F(KeyboardInput, ToolbarCaptionsShowTheirAccelerators) {
 
 // The main window's Window menu and Ctrl+Tab reach every open window.
 TEST_F(KeyboardInput, WindowMenuAndCtrlTabGoFromWindowToWindow) {
-    const std::string program = dir_.file("program") + "/";
-    const std::string data = dir_.file("data") + "/";
-    std::filesystem::create_directories(program);
-    test::makeDemoFolder(data);
-    data::writeSysPath(program, data, data + "letters/");
-    shared::settings() = shared::Settings{};
-    const WindowOpeners saved = windowOpeners();
-    plugInProgramWindows(windowOpeners());
-
-    TMain main(shared::StartupPlaces{dir_.file("work") + "/", program}, programServices());
-    QSignalSpy finished(&main, &TMain::startupFinished);
-    main.resize(1280, 1000);
-    main.show();
-    ASSERT_TRUE(finished.wait(20000));
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    std::unique_ptr<TMain> started = startProgram();
+    ASSERT_NE(started, nullptr);
+    TMain& main = *started;
     QMdiArea* area = main.mdiArea();
 
     // Traces, then Sales Calls, each from the menu by its letters.
@@ -133,28 +151,14 @@ TEST_F(KeyboardInput, WindowMenuAndCtrlTabGoFromWindowToWindow) {
 
     area->closeAllSubWindows();
     settle();
-    windowOpeners() = saved;
 }
 
 // Escape closes the About box of start-up; Ctrl+F4 and Ctrl+W close the
 // active window, and the one used before it comes back, never the About box.
 TEST_F(KeyboardInput, CtrlF4ClosesTheActiveWindowAndEscapeTheAboutBox) {
-    const std::string program = dir_.file("program") + "/";
-    const std::string data = dir_.file("data") + "/";
-    std::filesystem::create_directories(program);
-    test::makeDemoFolder(data);
-    data::writeSysPath(program, data, data + "letters/");
-    shared::settings() = shared::Settings{};
-    const WindowOpeners saved = windowOpeners();
-    plugInProgramWindows(windowOpeners());
-
-    TMain main(shared::StartupPlaces{dir_.file("work") + "/", program}, programServices());
-    QSignalSpy finished(&main, &TMain::startupFinished);
-    main.resize(1280, 1000);
-    main.show();
-    ASSERT_TRUE(finished.wait(20000));
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    std::unique_ptr<TMain> started = startProgram();
+    ASSERT_NE(started, nullptr);
+    TMain& main = *started;
     QMdiArea* area = main.mdiArea();
     ASSERT_EQ(area->subWindowList().size(), 1);
     picture(area->subWindowList().front()->widget(), QStringLiteral("about"));
@@ -186,7 +190,6 @@ TEST_F(KeyboardInput, CtrlF4ClosesTheActiveWindowAndEscapeTheAboutBox) {
     settle();
     ASSERT_EQ(area->subWindowList().size(), 1);
     EXPECT_EQ(area->activeSubWindow()->widget()->windowTitle(), QStringLiteral("About"));
-    windowOpeners() = saved;
 }
 
 }  // namespace

@@ -254,7 +254,7 @@ TEST_F(TracesWindowTest, LeavingTheFileCodeFillsANewTraceOnlyAndTheDateShowsItsW
     EXPECT_EQ(w->accountLabel()->text(), QStringLiteral("Acme Travel"));
 
     w->traceDate()->edit()->setFocus();
-    QCoreApplication::processEvents();  // the field takes the focus and selects its date
+    QCoreApplication::processEvents();                     // the field takes the focus and selects its date
     QTest::keyClicks(w->traceDate()->edit(), "07/14/24");  // a Sunday
     QTest::keyClick(w->traceDate()->edit(), Qt::Key_Tab);
     QCoreApplication::processEvents();
