@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QPainter>
@@ -69,6 +70,9 @@ void saveAsPdf(QPrintPreviewDialog* dialog, QPrinter* shown, const ReportPainter
     const QString file =
         ask.pickSaveFile(dialog, QStringLiteral("Save as PDF"), suggested, QStringLiteral("PDF files (*.pdf)"));
     if (file.isEmpty()) return;
+    // The save dialog asked about replacing it: an earlier file left in
+    // place must not pass for this report if painting fails.
+    QFile::remove(file);
     QPrinter pdf(QPrinter::HighResolution);
     pdf.setOutputFormat(QPrinter::PdfFormat);
     pdf.setPageLayout(shown->pageLayout());
