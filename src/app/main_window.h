@@ -39,6 +39,7 @@ private:
     void locateData();  // the Locate Data dialog, modal
 
     // Menu commands.
+    void openToday();
     void openTracking();
     void openAccountProduction();
     void openSalesCalls();

@@ -380,4 +380,21 @@ TTraces* OpenTraces(QMdiArea& area, const std::string& value, const std::string&
     return window;
 }
 
+TTraces* OpenTracesAt(QMdiArea& area, const std::string& filter, const QString& filterText, uint32_t recno,
+                      shared::WindowServices services) {
+    auto* window = new TTraces(std::move(services));
+    shared::showMdiChild(area, window, true);
+    if (db::Table* traces = window->mainTable()) {
+        shared::runGuarded(
+            window,
+            [&] {
+                traces->setFilter(filter);
+                window->highlight(recno, 0);
+            },
+            window->windowTitle());
+    }
+    window->filterTextLabel()->setText(filterText);
+    return window;
+}
+
 }  // namespace vv::traces

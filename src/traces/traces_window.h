@@ -104,5 +104,10 @@ private:
 // date order, the filter label naming the salesperson `value` (the menu
 // passes an empty one and the mode "SALES_ID").
 TTraces* OpenTraces(QMdiArea& area, const std::string& value, const std::string& mode, shared::WindowServices services);
+// Opens a traces window on the traces of `filter` (told as `filterText`)
+// with trace `recno` highlighted (the first when the list no longer holds
+// it): how another window hands a trace over.
+TTraces* OpenTracesAt(QMdiArea& area, const std::string& filter, const QString& filterText, uint32_t recno,
+                      shared::WindowServices services);
 
 }  // namespace vv::traces
