@@ -1,5 +1,6 @@
 #include "today/today_figures.h"
 
+#include <algorithm>
 #include <set>
 
 #include "data/open_table.h"
@@ -32,7 +33,6 @@ std::string dueTracesFilter(db::Date today, const std::string& salesId) {
 
 std::vector<DueTrace> dueTraces(const std::string& dataFolder, db::Date today, const std::string& salesId) {
     auto traces = data::openTable(dataFolder, "TRACES.DBF");
-    traces->setIndexName("DATE");
     traces->setFilter(dueTracesFilter(today, salesId));
     std::vector<DueTrace> due;
     for (traces->first(); !traces->eof() && traces->recno() != 0; traces->next()) {
@@ -48,6 +48,8 @@ std::vector<DueTrace> dueTraces(const std::string& dataFolder, db::Date today, c
         t.phone = trimmed(traces->getText("C_PHONE"));
         due.push_back(std::move(t));
     }
+    // A day's work is short: sorted here, it needs no index.
+    std::stable_sort(due.begin(), due.end(), [](const DueTrace& a, const DueTrace& b) { return a.date < b.date; });
     return due;
 }
 
@@ -67,12 +69,17 @@ CallPace callPace(const std::string& dataFolder, db::Date today, const std::stri
     const std::string lastFrom = pace.lastWeekFrom.dtos(), lastTo = pace.lastWeekTo.dtos();
 
     auto calls = data::openTable(dataFolder, "SALECALL.DBF");
-    // Newest first: the walk stops at the first call before last week.
-    calls->setIndexName("DATEDESC");
+    // Newest first, the walk stops at the first call before last week;
+    // without its index file the table is read through.
+    const bool newestFirst = calls->hasIndex();
+    if (newestFirst) calls->setIndexName("DATEDESC");
     const int date = calls->fieldIndex("DATE"), sales = calls->fieldIndex("SALES_ID");
     for (calls->first(); !calls->eof() && calls->recno() != 0; calls->next()) {
         const std::string day(calls->rawField(date));
-        if (day < lastFrom) break;
+        if (day < lastFrom) {
+            if (newestFirst) break;
+            continue;
+        }
         if (day > to) continue;  // dated ahead
         if (!who.empty() && upper(trimmed(std::string(calls->rawField(sales)))) != who) continue;
         if (day >= thisFrom)
