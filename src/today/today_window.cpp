@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileSystemWatcher>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -65,6 +64,8 @@ QTableWidget* readOnlyList(const QString& name, const QString& accessible, const
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setTabKeyNavigation(false);  // Tab goes on to the next control
     list->verticalHeader()->hide();
+    // Rows as high as the text needs: more of the day on screen.
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
     list->horizontalHeader()->setStretchLastSection(true);
     return list;
 }
@@ -137,7 +138,9 @@ TodayWindow::TodayWindow(QMdiArea& area, std::string dataFolder, shared::WindowS
     roomPace_->horizontalHeader()->setStretchLastSection(false);
     auto* pace = new QVBoxLayout;
     pace->addWidget(callPace_);
-    pace->addWidget(roomPace_, 1);
+    pace->addWidget(
+        new QLabel(QStringLiteral("Room nights and revenue to date, against the same days last year:"), this));
+    pace->addWidget(roomPace_);
 
     behind_ = readOnlyList(QStringLiteral("FurthestBehind"), QStringLiteral("Accounts furthest behind last year"),
                            {QStringLiteral("Account"), QStringLiteral("Sales"), QStringLiteral("Rooms YTD"),
@@ -149,15 +152,21 @@ TodayWindow::TodayWindow(QMdiArea& area, std::string dataFolder, shared::WindowS
 
     chart_ = new tracking::ProductionChartView(this);
 
-    auto* grid = new QGridLayout;
-    grid->addLayout(dayWork, 0, 0);
-    grid->addLayout(pace, 0, 1);
-    grid->addLayout(behindBox, 1, 0);
-    grid->addWidget(chart_, 1, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(0, 1);
-    grid->setRowStretch(1, 1);
+    // The work on the left, the pace on the right; the lists and the chart
+    // take what room there is.
+    const int paceRows = 4;
+    roomPace_->setFixedHeight(roomPace_->horizontalHeader()->sizeHint().height() +
+                              paceRows * roomPace_->verticalHeader()->defaultSectionSize() +
+                              2 * roomPace_->frameWidth() + 2);
+    auto* left = new QVBoxLayout;
+    left->addLayout(dayWork, 3);
+    left->addLayout(behindBox, 2);
+    auto* right = new QVBoxLayout;
+    right->addLayout(pace);
+    right->addWidget(chart_, 1);
+    auto* grid = new QHBoxLayout;
+    grid->addLayout(left, 1);
+    grid->addLayout(right, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(grid, 1);
@@ -204,7 +213,8 @@ TodayWindow::TodayWindow(QMdiArea& area, std::string dataFolder, shared::WindowS
 
     shared::runGuarded(
         this, [&] { refresh(); }, windowTitle());
-    resize(1000, 640);
+    // Every column of the lists and the pace, where the screen has room.
+    resize(1240, 800);
 }
 
 TodayWindow::~TodayWindow() = default;
@@ -326,12 +336,12 @@ void TodayWindow::showPace(const RoomPace& pace) {
     const tracking::ScorecardRow& mine = pace.accounts.totals;
     std::vector<Line> lines;
     if (!who.empty()) {
-        const QString accounts = QString::fromStdString(who) + QStringLiteral("'s accounts");
-        lines.push_back({QStringLiteral("Month to date, ") + accounts, mine.thisMonth, mine.thisMonthLastYear});
-        lines.push_back({QStringLiteral("Year to date, ") + accounts, mine.thisYear, mine.lastYear});
+        const QString accounts = QString::fromStdString(who);
+        lines.push_back({QStringLiteral("Month, ") + accounts, mine.thisMonth, mine.thisMonthLastYear});
+        lines.push_back({QStringLiteral("Year, ") + accounts, mine.thisYear, mine.lastYear});
     }
-    lines.push_back({QStringLiteral("Month to date, whole hotel"), pace.hotel.thisMonth, pace.hotel.thisMonthLastYear});
-    lines.push_back({QStringLiteral("Year to date, whole hotel"), pace.hotel.thisYear, pace.hotel.lastYear});
+    lines.push_back({QStringLiteral("Month, hotel"), pace.hotel.thisMonth, pace.hotel.thisMonthLastYear});
+    lines.push_back({QStringLiteral("Year, hotel"), pace.hotel.thisYear, pace.hotel.lastYear});
     roomPace_->setRowCount(int(lines.size()));
     for (int r = 0; r < int(lines.size()); ++r) {
         const Line& l = lines[std::size_t(r)];
@@ -343,8 +353,8 @@ void TodayWindow::showPace(const RoomPace& pace) {
         roomPace_->setItem(r, 5, cell(money(l.before.revenue), true));
     }
     roomPace_->resizeColumnsToContents();
-    roomPace_->setToolTip(QStringLiteral("Against %1 - %2 last year")
-                              .arg(shown(pace.accounts.lastYearFrom), shown(pace.accounts.lastYearTo)));
+    roomPace_->setToolTip(QStringLiteral("Month and year to date against the same days last year (to %1)")
+                              .arg(shown(pace.accounts.lastYearTo)));
 
     behind_->setRowCount(int(pace.furthestBehind.size()));
     for (int r = 0; r < int(pace.furthestBehind.size()); ++r) {
