@@ -139,5 +139,22 @@ TEST_F(TodayInput, F9CompletesTheTraceAndTheListFollowsWhatWasStored) {
     EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().front().toStdString();
 }
 
+// With nothing due, F9 and the buttons say so and open nothing.
+TEST_F(TodayInput, NothingDueOpensNothing) {
+    test::makeCallsFolder(dir_.str());
+    TodayWindow* today = OpenToday(*area_, dir_.str() + "/", programServices());
+    activate(today);
+    ASSERT_TRUE(waitFor([&] { return today->paceShown(); }));
+    ASSERT_EQ(today->dueList()->rowCount(), 0);
+    EXPECT_FALSE(today->findChild<QPushButton*>(QStringLiteral("DoneNextButton"))->isEnabled());
+    answer(Qt::Key_Return);
+    alt('u');
+    press(Qt::Key_F9);
+    settle();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], QStringLiteral("No trace is due: there is none to open."));
+    EXPECT_EQ(area_->subWindowList().size(), 1);
+}
+
 }  // namespace
 }  // namespace vv::today
