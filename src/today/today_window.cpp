@@ -112,6 +112,7 @@ TodayWindow::TodayWindow(QMdiArea& area, std::string dataFolder, shared::WindowS
     dueList_->installEventFilter(this);
     connect(dueList_, &QTableWidget::cellDoubleClicked, this, [this] { openCurrentTrace(false); });
     dueCaption_ = caption(QStringLiteral("Traces d&ue today and overdue"), dueList_, this);
+    dueCaption_->setWordWrap(true);  // the window tiles small among others
     openButton_ = new QPushButton(QStringLiteral("&Open Trace"), this);
     openButton_->setObjectName(QStringLiteral("OpenTraceButton"));
     doneButton_ = new QPushButton(QStringLiteral("Done && &Next (F9)"), this);
@@ -138,8 +139,10 @@ TodayWindow::TodayWindow(QMdiArea& area, std::string dataFolder, shared::WindowS
     roomPace_->horizontalHeader()->setStretchLastSection(false);
     auto* pace = new QVBoxLayout;
     pace->addWidget(callPace_);
-    pace->addWidget(
-        new QLabel(QStringLiteral("Room nights and revenue to date, against the same days last year:"), this));
+    auto* paceCaption =
+        new QLabel(QStringLiteral("Room nights and revenue to date, against the same days last year:"), this);
+    paceCaption->setWordWrap(true);  // the window tiles small among others
+    pace->addWidget(paceCaption);
     pace->addWidget(roomPace_);
 
     behind_ = readOnlyList(QStringLiteral("FurthestBehind"), QStringLiteral("Accounts furthest behind last year"),
@@ -147,10 +150,12 @@ TodayWindow::TodayWindow(QMdiArea& area, std::string dataFolder, shared::WindowS
                             QStringLiteral("Rooms LY"), QStringLiteral("Behind"), QStringLiteral("Change")},
                            this);
     auto* behindBox = new QVBoxLayout;
-    behindBox->addWidget(caption(QStringLiteral("Accounts furthest &behind last year's pace"), behind_, this));
+    QLabel* behindCaption = caption(QStringLiteral("Accounts furthest &behind last year's pace"), behind_, this);
+    behindCaption->setWordWrap(true);
+    behindBox->addWidget(behindCaption);
     behindBox->addWidget(behind_, 1);
 
-    chart_ = new tracking::ProductionChartView(this);
+    chart_ = new tracking::ProductionChartView(services_.ask(), this);
 
     // The work on the left, the pace on the right; the lists and the chart
     // take what room there is.

@@ -196,7 +196,7 @@ TAccountProduction::TAccountProduction(std::string dataFolder, shared::WindowSer
     chartSubject_->addItem(QStringLiteral("Accounts shown"), int(ChartSubject::AccountsShown));
     chartSubject_->addItem(QStringLiteral("Highlighted account"), int(ChartSubject::SelectedAccount));
     chartSubject_->addItem(QStringLiteral("Whole hotel"), int(ChartSubject::WholeHotel));
-    chart_ = new ProductionChartView(this);
+    chart_ = new ProductionChartView(services_.ask(), this);
     auto* chartRow = new QHBoxLayout;
     chartRow->addWidget(caption(QStringLiteral("&Chart of:"), chartSubject_, this));
     chartRow->addWidget(chartSubject_);

@@ -5,12 +5,17 @@
 #include <filesystem>
 
 #include <QComboBox>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTimer>
+#include <QWindow>
 
 #include "app/main_window.h"
 #include "app/program_windows.h"
@@ -71,6 +76,26 @@ TEST_F(TodayInput, TheProgramOpensOnTodayInFrontOfTheAboutBox) {
     const QRect shown = active->geometry();
     EXPECT_TRUE(main->mdiArea()->viewport()->rect().contains(shown)) << "nothing cut off";
     picture(main.get(), QStringLiteral("today"));
+
+    // The chart's context menu saves it as a PNG picture.
+    const QString png = QString::fromStdString(dir_.file("chart.png"));
+    saveFilesAs(png);
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        QTest::keyClick(menu, Qt::Key_A);
+    });
+    poll->start();
+    // Through the window, as the desktop delivers a click: a context menu comes of it.
+    QTest::mouseClick(main->windowHandle(), Qt::RightButton, {},
+                      today->chart()->mapTo(main.get(), today->chart()->rect().center()));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(png); }));
+    EXPECT_EQ(QImage(png).size(), QSize(1600, 700));
+    saveFilesAs({});
 
     // Ctrl+D from another window brings the one Today forward.
     press(Qt::Key_F4, Qt::ControlModifier);
