@@ -29,6 +29,7 @@
 #include "shared/user_interaction.h"
 #include "traces/done_and_next.h"
 #include "traces/next_office_day_command.h"
+#include "traces/trace_calendar_export.h"
 #include "traces/trace_filter_dialog.h"
 #include "traces/trace_letter.h"
 #include "traces/trace_report.h"
@@ -79,6 +80,12 @@ void TTraces::buildToolbar() {
     addBarButton(QStringLiteral("&Find "), [this] { find(); });
     addBarButton(QStringLiteral("&Print "), [this] { print(); });
     addSaveListButton(QStringLiteral("Traces.csv"));
+    // Every letter of its caption is taken by a neighbour or a menu: a key of its own instead.
+    QAction* calendar = addBarButton(QStringLiteral("Save as Calendar..."), [this] { saveAsCalendar(); });
+    calendar->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    calendar->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    calendar->setToolTip(QStringLiteral("Save as Calendar (Ctrl+Shift+C)"));
+    addAction(calendar);
     addPrintLabelsButton(QStringLiteral("Trace Labels.pdf"));
     addLettersMenu(
         [this](const db::Table& trace, QDate today) { return traceLetterValues(trace, salespeople_, today); });
@@ -354,6 +361,12 @@ void TTraces::printWith(const shared::FilterResult& filter) {
     auto setup = listReportSetup<TraceReportSetup>();
     setup.printed = qtToday();
     showReport(traceReport(setup));
+}
+
+void TTraces::saveAsCalendar() {
+    if (!mainTable() || !grid() || inEntryMode()) return;
+    bringListUpToDate();
+    saveTracesAsCalendar(services().ask(), this, *mainTable(), *traceCodes_, QStringLiteral("Traces.ics"));
 }
 
 void TTraces::doneAndNext() { doneAndNext_->run(); }
