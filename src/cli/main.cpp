@@ -243,7 +243,8 @@ int calendar(int argc, char** argv) {
                   << "\nNothing was written.\n";
         return 1;
     }
-    std::cerr << "Wrote " << written.events << " follow-ups to " << a.get("--ics") << '\n';
+    std::cerr << "Wrote " << written.events << (written.events == 1 ? " follow-up to " : " follow-ups to ")
+              << a.get("--ics") << '\n';
     if (written.undated > 0) std::cerr << written.undated << " open traces without a trace date were left out\n";
     return 0;
 }

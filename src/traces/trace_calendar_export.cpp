@@ -20,7 +20,9 @@ void saveTracesAsCalendar(shared::UserInteraction& ask, QWidget* parent, const d
         count.undated == 0 ? QString()
                            : QStringLiteral(" %1 open traces without a trace date were left out.").arg(count.undated);
     if (events.empty()) {
-        ask.information(parent, QStringLiteral("The list holds no open trace: no calendar was written.") + undated);
+        ask.information(
+            parent,
+            QStringLiteral("The list holds no open trace with a trace date: no calendar was written.") + undated);
         return;
     }
     const QString file = ask.pickSaveFile(parent, QStringLiteral("Save as Calendar"), suggestedName,
@@ -30,8 +32,9 @@ void saveTracesAsCalendar(shared::UserInteraction& ask, QWidget* parent, const d
                            [&](data::CalendarWriter& calendar) {
                                for (const data::CalendarEvent& e : events) calendar.add(e);
                            });
-    ask.information(parent, QStringLiteral("Saved %1 follow-ups to %2").arg(events.size()).arg(file) +
-                                (undated.isEmpty() ? QString() : QStringLiteral(".") + undated));
+    const QString saved = events.size() == 1 ? QStringLiteral("Saved 1 follow-up to %1").arg(file)
+                                             : QStringLiteral("Saved %1 follow-ups to %2").arg(events.size()).arg(file);
+    ask.information(parent, undated.isEmpty() ? saved : saved + QStringLiteral(".") + undated);
 }
 
 }  // namespace vv::traces
