@@ -80,15 +80,19 @@ void TTraces::buildToolbar() {
     addBarButton(QStringLiteral("&Find "), [this] { find(); });
     addBarButton(QStringLiteral("&Print "), [this] { print(); });
     addSaveListButton(QStringLiteral("Traces.csv"));
-    // Every letter of its caption is taken by a neighbour or a menu: a key of its own instead.
+    addPrintLabelsButton(QStringLiteral("Trace Labels.pdf"));
+    addLettersMenu(
+        [this](const db::Table& trace, QDate today) { return traceLetterValues(trace, salespeople_, today); });
+    // Every letter of its caption is taken by a neighbour or a menu: a key of
+    // its own instead, which works on the window even when a narrow screen
+    // folds the button into the toolbar's overflow. It comes after Letters
+    // so that Letters, whose Alt+L needs its button shown, stays on a
+    // 1024-pixel screen.
     QAction* calendar = addBarButton(QStringLiteral("Save as Calendar..."), [this] { saveAsCalendar(); });
     calendar->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     calendar->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     calendar->setToolTip(QStringLiteral("Save as Calendar (Ctrl+Shift+C)"));
     addAction(calendar);
-    addPrintLabelsButton(QStringLiteral("Trace Labels.pdf"));
-    addLettersMenu(
-        [this](const db::Table& trace, QDate today) { return traceLetterValues(trace, salespeople_, today); });
     addBarSeparator();
     addNavigationButtons();
 }
