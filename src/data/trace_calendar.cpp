@@ -30,12 +30,17 @@ std::string joined(std::initializer_list<std::string> parts, const char* between
     return out;
 }
 
+// "Label: value", or nothing without a value.
+std::string labelled(const char* label, const std::string& value) {
+    return value.empty() ? value : label + (": " + value);
+}
+
 // The trace code's description from the code table, as the window's trace
 // code check fills it in; the trace's stored one when the code is unknown.
 std::string traceDescription(const db::Table& trace, db::Table& traceCodes) {
     const std::string code = field(trace, "TRACE_CODE");
     if (!code.empty() && traceCodes.seek(code) && field(traceCodes, "TR_CODE") == code) {
-        std::string description = field(traceCodes, "TR_DESC");
+        const std::string description = field(traceCodes, "TR_DESC");
         if (!description.empty()) return description;
     }
     const std::string stored = field(trace, "TRACE_DESC");
@@ -61,10 +66,8 @@ CalendarEvent traceEvent(const db::Table& traces, db::Table& traceCodes) {
     const std::string ext = field(traces, "C_EXT");
     const std::string phone = joined({field(traces, "C_PHONE"), ext.empty() ? ext : "ext. " + ext}, " ");
     if (!account.empty() && !fileCode.empty()) account += " (" + fileCode + ")";
-    std::string lines =
-        joined({account.empty() ? account : "Account: " + account, contact.empty() ? contact : "Contact: " + contact,
-                phone.empty() ? phone : "Phone: " + phone},
-               "\n");
+    const std::string lines =
+        joined({labelled("Account", account), labelled("Contact", contact), labelled("Phone", phone)}, "\n");
     const std::string notes = trimmed(traces.getText("MEMO"));
     event.description = joined({lines, notes}, "\n\n");
     return event;
