@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QPainter>
+#include <QThreadPool>
 
 #include "bench_hotel.h"
 #include "today/today_figures.h"
