@@ -11,6 +11,9 @@
 #include <QThreadPool>
 
 #include "bench_hotel.h"
+#include "data/login_name.h"
+#include "shared/program_preferences.h"
+#include "shared/settings.h"
 #include "today/today_figures.h"
 #include "today/today_window.h"
 #include "tracking/production_chart.h"
@@ -28,21 +31,26 @@ shared::WindowServices fixedDay() {
 }
 
 // From nothing to the window drawn on screen, for everyone's traces (the
-// longest list) and for one salesperson's.
+// longest list) and for one salesperson's, remembered from the last time.
+// The room pace read behind it is let finish outside the timing.
 void BM_TodayFirstPaint(benchmark::State& state) {
     const std::string dir = hotel();
-    const bool everyone = state.range(0) == 0;
+    const std::string programFolder = dir + "/program/";
+    std::filesystem::create_directories(programFolder);
+    shared::settings().ProgramFolder = programFolder;
+    shared::storeTodaySalesperson(programFolder, data::loginName(), state.range(0) == 0 ? "" : "ABC");
     QMdiArea area;
     area.resize(1280, 900);
     std::size_t rows = 0;
     for (auto _ : state) {
         auto* window = new today::TodayWindow(area, dir, fixedDay());
-        if (!everyone) window->findChild<QObject*>(QStringLiteral("SalespersonChoice"))->setProperty("currentIndex", 1);
         benchmark::DoNotOptimize(window->grab());
         rows = window->due().size();
+        state.PauseTiming();
+        QThreadPool::globalInstance()->waitForDone();
         delete window;
+        state.ResumeTiming();
     }
-    QThreadPool::globalInstance()->waitForDone();
     state.counters["traces due"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_TodayFirstPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
