@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QTabWidget>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -268,8 +269,12 @@ TEST_F(KeyboardReach, ThePreviewPrintsAndSavesFromTheKeyboard) {
     whenModal([&](QWidget* preview) {
         // Worked in once it is up, so the boxes it opens are met in turn.
         QTimer::singleShot(0, preview, [&, preview] {
-            // The keys go to the preview once the window manager has made it active.
+            // The keys go to the preview once the window manager has made it
+            // active and done maximising it.
             EXPECT_TRUE(QTest::qWaitForWindowActive(preview));
+            const QSize screen = preview->screen()->availableGeometry().size();
+            for (int i = 0; i < 200 && preview->frameGeometry().size() != screen; ++i) QTest::qWait(10);
+            QTest::qWait(50);
             for (QToolButton* b : preview->findChildren<QToolButton*>())
                 if (b->isVisible() && (b->focusPolicy() & Qt::TabFocus)) ++focusableButtons;
             whenModal([&](QWidget* print) {
