@@ -27,6 +27,16 @@ QMdiSubWindow* showMdiChild(QMdiArea& area, QWidget* content, bool centred) {
     return sub;
 }
 
+QMdiSubWindow* showMdiChildAtItsSize(QMdiArea& area, QWidget* content) {
+    const QSize wanted = content->size();
+    QMdiSubWindow* sub = showMdiChild(area, content);
+    const QSize frame = sub->size() - content->size();
+    const QSize room = area.viewport()->size();
+    sub->resize(std::min(room.width(), wanted.width() + frame.width()),
+                std::min(room.height(), wanted.height() + frame.height()));
+    return sub;
+}
+
 void closeWindowOf(QWidget* content) {
     for (QWidget* w = content; w; w = w->parentWidget()) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {

@@ -13,6 +13,9 @@ namespace vv::shared {
 // `content`) on closing, shows it and returns it. With `centred`, the
 // sub-window is placed in the middle of the area at its size hint.
 QMdiSubWindow* showMdiChild(QMdiArea& area, QWidget* content, bool centred = false);
+// As showMdiChild, the frame taking the size `content` was resized to (a
+// screenful of its lists), within the area.
+QMdiSubWindow* showMdiChildAtItsSize(QMdiArea& area, QWidget* content);
 
 // Closes the window `content` stands in: its MDI sub-window when it has one,
 // otherwise `content` itself.

@@ -410,12 +410,7 @@ TodayWindow* OpenToday(QMdiArea& area, const std::string& dataFolder, shared::Wi
         }
     }
     auto* window = new TodayWindow(area, dataFolder, std::move(services));
-    const QSize wanted = window->size();
-    QMdiSubWindow* sub = shared::showMdiChild(area, window);
-    const QSize frame = sub->size() - window->size();
-    const QSize room = area.viewport()->size();
-    sub->resize(std::min(room.width(), wanted.width() + frame.width()),
-                std::min(room.height(), wanted.height() + frame.height()));
+    shared::showMdiChildAtItsSize(area, window);
     return window;
 }
 

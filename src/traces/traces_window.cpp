@@ -381,20 +381,8 @@ void TTraces::moveOverdueToNextOfficeDay() { nextOfficeDay_->moveOverdue(); }
 
 TTraces* OpenTraces(QMdiArea& area, const std::string& value, const std::string& /*mode*/,
                     shared::WindowServices services) {
-    auto* window = new TTraces(std::move(services));
-    shared::showMdiChild(area, window, true);
-    if (db::Table* traces = window->mainTable()) {
-        shared::runGuarded(
-            window,
-            [&] {
-                traces->setFilter(openTracesFilter());
-                traces->first();
-                window->grid()->reload();
-            },
-            window->windowTitle());
-    }
-    window->filterTextLabel()->setText(openTracesFilterText(QString::fromStdString(value)));
-    return window;
+    return OpenTracesAt(area, openTracesFilter(), openTracesFilterText(QString::fromStdString(value)), 0,
+                        std::move(services));
 }
 
 TTraces* OpenTracesAt(QMdiArea& area, const std::string& filter, const QString& filterText, uint32_t recno,

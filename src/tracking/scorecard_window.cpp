@@ -358,15 +358,8 @@ void TAccountProduction::saveList(const std::string& path) {
 
 void OpenAccountProduction(QMdiArea& area, const std::string& dataFolder, shared::WindowServices services,
                            std::function<void(const std::string& fileCode)> openCalls) {
-    auto* window = new TAccountProduction(dataFolder, std::move(services), std::move(openCalls));
-    const QSize wanted = window->size();
-    QMdiSubWindow* sub = shared::showMdiChild(area, window);
-    // The frame takes the size the window was laid out for (a screenful of
-    // accounts, every column), within the area it lives in.
-    const QSize frame = sub->size() - window->size();
-    const QSize room = area.viewport()->size();
-    sub->resize(std::min(room.width(), wanted.width() + frame.width()),
-                std::min(room.height(), wanted.height() + frame.height()));
+    // Laid out for a screenful of accounts and every column.
+    shared::showMdiChildAtItsSize(area, new TAccountProduction(dataFolder, std::move(services), std::move(openCalls)));
 }
 
 }  // namespace vv::tracking

@@ -156,6 +156,13 @@ public:
         QWidget* w = QApplication::focusWidget();
         return w ? w : QApplication::activeWindow();
     }
+    // Once the window manager has done maximising `window` (a report
+    // preview), keys reach it.
+    static void waitUntilMaximised(QWidget* window) {
+        const QSize screen = window->screen()->availableGeometry().size();
+        for (int i = 0; i < 200 && window->frameGeometry().size() != screen; ++i) QTest::qWait(10);
+        QTest::qWait(50);
+    }
     static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(focused(), static_cast<Qt::Key>(key), modifiers);
     }

@@ -272,9 +272,7 @@ TEST_F(KeyboardReach, ThePreviewPrintsAndSavesFromTheKeyboard) {
             // The keys go to the preview once the window manager has made it
             // active and done maximising it.
             EXPECT_TRUE(QTest::qWaitForWindowActive(preview));
-            const QSize screen = preview->screen()->availableGeometry().size();
-            for (int i = 0; i < 200 && preview->frameGeometry().size() != screen; ++i) QTest::qWait(10);
-            QTest::qWait(50);
+            waitUntilMaximised(preview);
             for (QToolButton* b : preview->findChildren<QToolButton*>())
                 if (b->isVisible() && (b->focusPolicy() & Qt::TabFocus)) ++focusableButtons;
             whenModal([&](QWidget* print) {

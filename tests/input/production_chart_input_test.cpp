@@ -33,9 +33,7 @@ TEST_F(ProductionChartInput, TheChartPrintsWithTheScorecardToAPdfFile) {
         QTimer::singleShot(0, preview, [&, preview] {
             EXPECT_TRUE(QTest::qWaitForWindowActive(preview));
             // Keys once the window manager has done maximising it.
-            const QSize screen = preview->screen()->availableGeometry().size();
-            for (int i = 0; i < 200 && preview->frameGeometry().size() != screen; ++i) QTest::qWait(10);
-            QTest::qWait(50);
+            waitUntilMaximised(preview);
             picture(preview, QStringLiteral("account-production-preview"));
             whenModal([](QWidget* saved) { QTest::keyClick(saved, Qt::Key_Return); });
             QTest::keyClick(preview, Qt::Key_S, Qt::ControlModifier);

@@ -24,6 +24,7 @@
 #include "data/login_name.h"
 #include "data/system_tables.h"
 #include "input/input_fixture.h"
+#include "input/program_start.h"
 #include "shared/program_preferences.h"
 #include "today/today_window.h"
 #include "traces/next_trace_dialog.h"
@@ -34,38 +35,19 @@
 namespace vv::today {
 namespace {
 
-class TodayInput : public test::InputTest {
+class TodayInput : public test::ProgramInputTest {
 public:
-    void TearDown() override {
-        if (saved_) app::windowOpeners() = *saved_;
-        InputTest::TearDown();
-    }
     static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
     calls::TAddCall* quickCallForm() const {
         for (QMdiSubWindow* sub : area_->subWindowList())
             if (auto* form = qobject_cast<calls::TAddCall*>(sub->widget())) return form;
         return nullptr;
     }
-    std::optional<app::WindowOpeners> saved_;
 };
 
 TEST_F(TodayInput, TheProgramOpensOnTodayInFrontOfTheAboutBox) {
-    const std::string program = dir_.file("program") + "/";
-    const std::string data = dir_.file("data") + "/";
-    std::filesystem::create_directories(program);
-    test::makeDemoFolder(data);
-    data::writeSysPath(program, data, data + "letters/");
-    shared::settings() = shared::Settings{};
-    saved_ = app::windowOpeners();
-    app::plugInProgramWindows(app::windowOpeners());
-    auto main =
-        std::make_unique<app::TMain>(shared::StartupPlaces{dir_.file("work") + "/", program}, programServices());
-    QSignalSpy finished(main.get(), &app::TMain::startupFinished);
-    main->resize(1280, 1000);
-    main->show();
-    ASSERT_TRUE(finished.wait(20000));
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    std::unique_ptr<app::TMain> main = startProgram();
+    ASSERT_NE(main, nullptr);
 
     QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
     ASSERT_NE(active, nullptr);
