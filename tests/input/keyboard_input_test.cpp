@@ -1,25 +1,20 @@
 // The whole program from the keyboard: menus and toolbar buttons by their
 // accelerators, Tab through every field (out of the notes too), Enter on a
 // focused OK, and from window to window with Ctrl+Tab and the Window menu.
-#include <filesystem>
 #include <memory>
-#include <optional>
 
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "app/main_window.h"
-#include "app/program_windows.h"
 #include "calls/add_call_form.h"
 #include "data/data_folder.h"
-#include "data/system_tables.h"
-#include "input/input_fixture.h"
+#include "input/program_input.h"
 #include "shared/record_grid.h"
 #include "traces/traces_fixture.h"
 #include "traces/traces_window.h"
@@ -27,36 +22,7 @@
 namespace vv::app {
 namespace {
 
-class KeyboardInput : public test::InputTest {
-protected:
-    void TearDown() override {
-        if (saved_) windowOpeners() = *saved_;
-        test::InputTest::TearDown();
-    }
-
-    // The program's main window over a demo hotel, started and active, its
-    // menus opening the program's windows; null when start-up failed.
-    std::unique_ptr<TMain> startProgram() {
-        const std::string program = dir_.file("program") + "/";
-        const std::string data = dir_.file("data") + "/";
-        std::filesystem::create_directories(program);
-        test::makeDemoFolder(data);
-        data::writeSysPath(program, data, data + "letters/");
-        shared::settings() = shared::Settings{};
-        saved_ = windowOpeners();
-        plugInProgramWindows(windowOpeners());
-        auto main = std::make_unique<TMain>(shared::StartupPlaces{dir_.file("work") + "/", program}, programServices());
-        QSignalSpy finished(main.get(), &TMain::startupFinished);
-        main->resize(1280, 1000);
-        main->show();
-        if (!finished.wait(20000)) return nullptr;
-        main->activateWindow();
-        if (!QTest::qWaitForWindowActive(main.get())) return nullptr;
-        return main;
-    }
-
-    std::optional<WindowOpeners> saved_;
-};
+class KeyboardInput : public test::ProgramInput {};
 
 // Complete a trace and log the follow-up call without touching the mouse.
 TEST_F(KeyboardInput, CompleteATraceAndLogTheFollowUpCall) {
