@@ -13,7 +13,6 @@
 
 #include "app/main_window.h"
 #include "calls/add_call_form.h"
-#include "data/data_folder.h"
 #include "input/program_input.h"
 #include "shared/record_grid.h"
 #include "traces/traces_fixture.h"
