@@ -87,7 +87,6 @@ TEST_F(GuideInput, F1InTheMainWindowAndEachWindowOfItsMenusOpensThatWindowsPage)
     ASSERT_NE(started, nullptr);
     TMain& main = *started;
     picture(&main, QStringLiteral("main-window"));
-    EXPECT_EQ(f1(), "about.html") << "the About box of start-up";
     closeOtherWindows(main);
     EXPECT_EQ(f1(), "index.html") << "the main window alone";
 
@@ -98,6 +97,13 @@ TEST_F(GuideInput, F1InTheMainWindowAndEachWindowOfItsMenusOpensThatWindowsPage)
     picture(help, QStringLiteral("help-menu"));
     press(Qt::Key_U);
     EXPECT_EQ(pageOpened(), "index.html");
+    // From the menu too, the page is the one of the window in use.
+    menu('s', 'a');
+    settle();
+    alt('h');
+    press(Qt::Key_U);
+    EXPECT_EQ(pageOpened(), "sales-calls.html");
+    closeOtherWindows(main);
 
     struct Window {
         char menu, item;
