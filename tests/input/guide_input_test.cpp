@@ -74,9 +74,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
     }
 
-    shared::RecordWindow* activeRecordWindow(TMain& main) {
+    // The record window of menu `bar` > Add/Edit, its list focused; null when it did not open.
+    shared::RecordWindow* openRecordWindow(TMain& main, char bar) {
+        menu(bar, 'a');
+        settle();
         QMdiSubWindow* sub = main.mdiArea()->activeSubWindow();
-        return sub ? qobject_cast<shared::RecordWindow*>(sub->widget()) : nullptr;
+        auto* window = sub ? qobject_cast<shared::RecordWindow*>(sub->widget()) : nullptr;
+        return window && focusOn(window->grid()) ? window : nullptr;
     }
 
     std::vector<QUrl> opened_;
@@ -169,11 +173,7 @@ TEST_F(GuideInput, F1InADialogOverAWindowOpensTheDialogsPage) {
                                                     {'t', "trace-filter.html", "traces.html"},
                                                     {'y', "tracking-filter.html", "daily-tracking.html"}}) {
         SCOPED_TRACE(filter.page);
-        menu(filter.menu, 'a');
-        settle();
-        shared::RecordWindow* window = activeRecordWindow(main);
-        ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(focusOn(window->grid()));
+        ASSERT_NE(openRecordWindow(main, filter.menu), nullptr);
         std::string page;
         f1InNextDialog(page);
         alt('f');
@@ -184,11 +184,7 @@ TEST_F(GuideInput, F1InADialogOverAWindowOpensTheDialogsPage) {
     }
 
     // A code's lookup, from a call being added.
-    menu('s', 'a');
-    settle();
-    shared::RecordWindow* calls = activeRecordWindow(main);
-    ASSERT_NE(calls, nullptr);
-    ASSERT_TRUE(focusOn(calls->grid()));
+    ASSERT_NE(openRecordWindow(main, 's'), nullptr);
     alt('a');
     settle();
     std::string page;
@@ -207,11 +203,8 @@ TEST_F(GuideInput, F1InTheFormsOfDoneAndNextOpensTheirPages) {
     ASSERT_NE(started, nullptr);
     TMain& main = *started;
     closeOtherWindows(main);
-    menu('t', 'a');
-    settle();
-    shared::RecordWindow* traces = activeRecordWindow(main);
+    shared::RecordWindow* traces = openRecordWindow(main, 't');
     ASSERT_NE(traces, nullptr);
-    ASSERT_TRUE(focusOn(traces->grid()));
     ASSERT_TRUE(traces->grid()->hasCurrentRow());
     press(Qt::Key_F9);
     settle();
