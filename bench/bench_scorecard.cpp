@@ -4,76 +4,16 @@
 // /tmp/vv-bench) and reused.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 
-#include "data/catalogue.h"
-#include "data/data_folder.h"
-#include "db/table.h"
+#include "bench_hotel.h"
 #include "tracking/account_scorecard.h"
 
 namespace {
 
 using namespace vv;
-using db::Date;
-using db::Table;
-
-constexpr int kAccounts = 2'000;
-constexpr uint32_t kRecords = 1'000'000;
-const Date kAsOf = Date::fromYmd(2026, 9, 30);
-
-std::string code(int account) { return "ACCT" + std::to_string(account); }
-
-void fill(const std::string& dir, const char* table, uint32_t count, const std::function<void(Table&, uint32_t)>& set) {
-    auto t = Table::open(dir, table, {.exclusive = true});
-    for (uint32_t i = 0; i < count; ++i) {
-        t->append();
-        set(*t, i);
-        t->post();
-    }
-    std::vector<db::IndexTagDefinition> tags;
-    for (const auto& tag : data::tableDef(table).tags) tags.push_back({tag.name, tag.expression, tag.descending, {}});
-    t->rebuildIndex(tags);
-}
-
-const std::string& hotel() {
-    static const std::string folder = [] {
-        const char* env = std::getenv("VV_BENCH_DIR");
-        const std::string dir = std::string(env ? env : "/tmp/vv-bench") + "/scorecard";
-        try {
-            if (Table::open(dir, "SALECALL.DBF")->recordCount() == kRecords) return dir;
-        } catch (const std::exception&) {
-        }
-        std::filesystem::remove_all(dir);
-        data::createDataFolder(dir, {});
-        fill(dir, "ACCOUNT.DBF", kAccounts, [](Table& t, uint32_t i) {
-            const int a = static_cast<int>(i);
-            t.setText("FILE_CODE", code(a));
-            if (a % 50 != 0) t.setText("CORP_NO", "C" + std::to_string(a));
-            t.setText("ACCT_NAME", "Account " + std::to_string(a));
-            t.setText("SALES_ID", a % 3 ? "ABC" : "XYZ");
-            t.setText("SEGMENT", a % 4 ? "CORP" : "GOVT");
-        });
-        fill(dir, "SALES.DBF", kRecords, [](Table& t, uint32_t i) {
-            t.setText("CORP_NO", "C" + std::to_string(i % kAccounts));
-            t.setDate("DATE", Date::fromYmd(2025, 1, 1).addDays(static_cast<int>((i * 7919u) % 640)));
-            t.setInt("ROOMS", 1 + i % 5);
-            t.setNumber("RMREV", 119.5 * (1 + i % 5));
-        });
-        fill(dir, "SALECALL.DBF", kRecords, [](Table& t, uint32_t i) {
-            t.setText("FILE_CODE", code(static_cast<int>(i % kAccounts)));
-            t.setDate("DATE", Date::fromYmd(2020, 1, 1).addDays(static_cast<int>((i * 104729u) % 2460)));
-            t.setText("C_LAST", "Contact " + std::to_string(i % 977));
-        });
-        fill(dir, "TRACES.DBF", 20'000, [](Table& t, uint32_t i) {
-            t.setText("FILE_CODE", code(static_cast<int>(i % kAccounts)));
-            t.setDate("TRACE_DATE", Date::fromYmd(2026, 1, 1).addDays(static_cast<int>(i % 365)));
-            t.setText("STATUS", i % 3 ? "C" : "O");
-        });
-        return dir;
-    }();
-    return folder;
-}
+using bench::hotel;
+using bench::kAsOf;
 
 void BM_OpenScorecard(benchmark::State& state) {
     const std::string dir = hotel();

@@ -16,8 +16,8 @@ ensure_packages() {
 
 VV_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config clang-format libssl-dev zlib1g-dev libzip-dev
                    libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev libgl-dev
-                   python3 python3-dbf python3-dbfread poppler-utils unzip dpkg-dev desktop-file-utils
-                   fonts-liberation2 xvfb xauth openbox)
+                   python3 python3-dbf python3-dbfread python3-icalendar poppler-utils unzip dpkg-dev
+                   desktop-file-utils fonts-liberation2 xvfb xauth openbox)
 VV_FUZZ_PACKAGES=(clang libclang-rt-dev)
 # The Windows build and its tests under Wine (VV_WINDOWS=1 ./test.sh,
 # scripts/release-windows.sh). OpenSSL and libzip are built from Debian's

@@ -144,6 +144,10 @@ void TMain::buildWindowMenu() {
     const QList<QKeySequence> platformKeys = QKeySequence::keyBindings(QKeySequence::Close);
     for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)})
         if (!platformKeys.contains(key)) closeKeys << key;
+    QAction* today = menu->addAction(QStringLiteral("To&day"));
+    today->setObjectName(QStringLiteral("Today1"));
+    today->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    connect(today, &QAction::triggered, this, guarded(this, "Today1", [this] { openToday(); }));
     add("CloseWindow1", QStringLiteral("Cl&ose"), {}, &QMdiArea::closeActiveSubWindow)->setShortcuts(closeKeys);
     add("Cascade1", QStringLiteral("&Cascade"), {}, &QMdiArea::cascadeSubWindows);
     add("Tile1", QStringLiteral("&Tile"), {}, &QMdiArea::tileSubWindows);
@@ -206,7 +210,11 @@ void TMain::runStartup() {
 
     const bool complete = shared::runGuarded(
         this, [&] { loader.load(); }, QStringLiteral("Start-up"));
-    if (complete) showAbout();
+    // About first, then the day's work in front of it.
+    if (complete) {
+        showAbout();
+        openToday();
+    }
     startupDone_ = true;
     emit startupFinished(complete);
 }
@@ -214,6 +222,12 @@ void TMain::runStartup() {
 void TMain::locateData() {
     TLocateData dialog(shared::settings(), places_.programFolder, this);
     dialog.exec();
+}
+
+void TMain::openToday() {
+    if (auto& open = windowOpeners().today)
+        shared::runGuarded(
+            this, [&] { open(windowContext()); }, QStringLiteral("Today"));
 }
 
 void TMain::openTracking() {

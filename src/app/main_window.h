@@ -42,6 +42,7 @@ private:
     void locateData();  // the Locate Data dialog, modal
 
     // Menu commands.
+    void openToday();
     void openTracking();
     void openAccountProduction();
     void openSalesCalls();

@@ -5,8 +5,9 @@
 #include "calls/sales_calls_window.h"
 #include "exchange/export_calls_window.h"
 #include "exchange/import_files_window.h"
-#include "traces/traces_window.h"
 #include "shared/settings.h"
+#include "today/today_window.h"
+#include "traces/traces_window.h"
 #include "tracking/scorecard_window.h"
 #include "tracking/tracking_window.h"
 
@@ -22,11 +23,17 @@ void plugInProgramWindows(WindowOpeners& openers) {
     openers.salesCalls = [](const WindowContext& context, const std::string& filter) {
         calls::OpenSalesCalls(*context.mdiArea, filter, context.services);
     };
+    openers.today = [](const WindowContext& context) {
+        today::OpenToday(*context.mdiArea, shared::settings().DataFolder, context.services);
+    };
+    openers.today = [](const WindowContext& context) {
+        today::OpenToday(*context.mdiArea, shared::settings().DataFolder, context.services);
+    };
     openers.tracking = [](const WindowContext& context) { tracking::OpenTracking(*context.mdiArea, context.services); };
     // The scorecard's double-click opens the account's calls.
     openers.accountProduction = [](const WindowContext& context) {
         tracking::OpenAccountProduction(
-            *context.mdiArea, shared::settings().DataFolder, [context](const std::string& fileCode) {
+            *context.mdiArea, shared::settings().DataFolder, context.services, [context](const std::string& fileCode) {
                 calls::OpenSalesCallsOfAccount(*context.mdiArea, fileCode, context.services);
             });
     };

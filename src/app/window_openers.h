@@ -31,6 +31,7 @@ struct WindowContext {
 using OpenWindowFn = std::function<void(const WindowContext&)>;
 
 struct WindowOpeners {
+    OpenWindowFn today;              // at start and "Window" > "Today": the one Today window
     OpenWindowFn tracking;           // "Daily Tracking" > "Add/Edit": a new TTracking
     OpenWindowFn accountProduction;  // "Daily Tracking" > "Account Production": TAccountProduction
     // "Sales Calls" > "Add/Edit Calls": OpenSalesCalls(filter), called with "File_Code = ''".

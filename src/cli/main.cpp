@@ -18,9 +18,11 @@
 #include "data/key_update.h"
 #include "data/system_tables.h"
 #include "data/table_encryption_commands.h"
+#include "data/trace_calendar.h"
 #include "cli/record_writer.h"
 #include "db/code_page.h"
 #include "db/error.h"
+#include "db/file_system.h"
 #include "db/table.h"
 
 namespace {
@@ -45,7 +47,9 @@ constexpr const char* kUsage =
     "  import DIR --undo        put back the files the last import replaced\n"
     "  journal DIR              every export, import and undo of DIR\n"
     "  report calls DIR [--filter EXPR] [--address] --pdf FILE  the call report as PDF\n"
-    "  report tracking DIR [--filter EXPR] --pdf FILE  the tracking report as PDF\n";
+    "  report tracking DIR [--filter EXPR] --pdf FILE  the tracking report as PDF\n"
+    "  calendar DIR [--filter EXPR] --ics FILE  the open traces as a calendar file (iCalendar) for any\n"
+    "                           calendar program; --filter selects traces (an xBase expression on TRACES)\n";
 
 using vv::data::kTablePassword;
 
@@ -221,6 +225,30 @@ int writeSysPath(int argc, char** argv) {
     return 0;
 }
 
+int calendar(int argc, char** argv) {
+    const auto a = parse(argc, argv, {"--filter", "--ics"}, {});
+    if (a.positional.size() != 1) throw UsageError("expected DIR");
+    if (!a.has("--ics")) throw UsageError("--ics FILE is needed");
+    const std::string& dir = a.positional[0];
+    if (!db::FileSystem::local().isFolder(dir)) {
+        std::cerr << "vekvoro-admin: " << dir << ": there is no such data folder\n";
+        return 1;
+    }
+    data::finishInterruptedConversions(dir);
+    data::TraceCalendarCount written;
+    try {
+        written = data::saveTraceCalendar(dir, a.get("--filter"), a.get("--ics"));
+    } catch (const db::ExpressionError& e) {
+        std::cerr << "vekvoro-admin: the filter \"" << a.get("--filter") << "\" cannot be used: " << e.what()
+                  << "\nNothing was written.\n";
+        return 1;
+    }
+    std::cerr << "Wrote " << written.events << (written.events == 1 ? " follow-up to " : " follow-ups to ")
+              << a.get("--ics") << '\n';
+    if (written.undated > 0) std::cerr << written.undated << " open traces without a trace date were left out\n";
+    return 0;
+}
+
 // What the user can do about an engine error of each kind, when there is
 // something to do; the engine's message already names the table.
 std::string adviceFor(db::ErrorKind kind) {
@@ -252,6 +280,7 @@ int main(int argc, char** argv) {
         if (command == "encrypt") return encryption(argc, argv, true);
         if (command == "decrypt") return encryption(argc, argv, false);
         if (command == "write-syspath") return writeSysPath(argc, argv);
+        if (command == "calendar") return calendar(argc, argv);
         if (cli::isExchangeCommand(argv[1])) return cli::runExchangeCommand(argc, argv);
         if (cli::isReportCommand(argv[1])) return cli::runReportCommand(argc, argv);
         if (cli::isIndexCommand(argv[1])) return cli::runIndexCommand(argc, argv);

@@ -68,6 +68,24 @@ void storeGridColumns(const std::string& programFolder, const QString& window, c
     prefs->setValue(QStringLiteral("Grids/") + window, state);
 }
 
+namespace {
+// A login name may hold characters QSettings reads as groups ("/").
+QString todayKey(const std::string& user) {
+    return QStringLiteral("Today/Salesperson/") +
+           QString::fromLatin1(QByteArray::fromStdString(user).toPercentEncoding());
+}
+}  // namespace
+
+std::string storedTodaySalesperson(const std::string& programFolder, const std::string& user) {
+    if (programFolder.empty()) return {};
+    return openPreferences(programFolder)->value(todayKey(user)).toString().toStdString();
+}
+
+void storeTodaySalesperson(const std::string& programFolder, const std::string& user, const std::string& salesId) {
+    if (programFolder.empty()) return;
+    openPreferences(programFolder)->setValue(todayKey(user), QString::fromStdString(salesId));
+}
+
 QString labelPaperName(LabelPaper paper) {
     return paper == LabelPaper::A4 ? QStringLiteral("A4") : QStringLiteral("Letter");
 }

@@ -34,6 +34,13 @@ QByteArray storedGridColumns(const std::string& programFolder, const QString& wi
 // file) are simply not.
 void storeGridColumns(const std::string& programFolder, const QString& window, const QByteArray& state);
 
+// The salesperson the Today window was last set to by `user` (a login
+// name), so each user who shares an installation finds their own; empty:
+// everyone's, also when never stored or without a settings folder.
+std::string storedTodaySalesperson(const std::string& programFolder, const std::string& user);
+// Never throws, as storeGridColumns.
+void storeTodaySalesperson(const std::string& programFolder, const std::string& user, const std::string& salesId);
+
 // "Letter" and "A4", as the settings file and Configure Program show them.
 QString labelPaperName(LabelPaper paper);
 std::optional<LabelPaper> labelPaperFromName(const QString& name);

@@ -59,4 +59,16 @@ ReportItem reportLine(double left, double top, double width, double weight, bool
     return item;
 }
 
+ReportItem reportDrawing(double left, double top, double width, double height,
+                         std::function<void(QPainter& painter, const QRectF& box)> draw) {
+    ReportItem item;
+    item.kind = ReportItem::Kind::Drawing;
+    item.left = left;
+    item.top = top;
+    item.width = width;
+    item.height = height;
+    item.draw = std::move(draw);
+    return item;
+}
+
 }  // namespace vv::shared

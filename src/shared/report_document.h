@@ -54,6 +54,9 @@
 #include <QPageSize>
 #include <QString>
 
+class QPainter;
+class QRectF;
+
 namespace vv::shared {
 
 // Written {8}, {12, true} (bold) or {8, true, true} (bold, underlined).
@@ -68,15 +71,18 @@ struct ReportFont {
 
 struct ReportItem {
     enum class Kind {
-        Text,   // `text` as written; "{page}" and "{pages}" become the page number and count
-        Field,  // the row's value named `field`
-        Sum,    // the sum of `field` over the rows so far in the group (or report), shown by `format`
-        Line,   // a horizontal line `width` long, `lineWeight` points thick
+        Text,     // `text` as written; "{page}" and "{pages}" become the page number and count
+        Field,    // the row's value named `field`
+        Sum,      // the sum of `field` over the rows so far in the group (or report), shown by `format`
+        Line,     // a horizontal line `width` long, `lineWeight` points thick
+        Drawing,  // `draw` paints a picture into the box `width` by `height`
     };
     Kind kind = Kind::Text;
     QString text;
     QString field;
     std::function<QString(double)> format;  // Sum: default formatReportNumber(v, "0.##")
+    // Drawing: paints into `box`, in the device's pixels (a chart).
+    std::function<void(QPainter& painter, const QRectF& box)> draw;
     double left = 0;
     double top = 0;
     double width = 0;   // 0: as wide as the text (Text/Field/Sum); a memo needs a width
@@ -139,5 +145,8 @@ ReportItem reportMemo(const QString& field, double left, double top, double widt
 ReportItem reportSum(const QString& field, double left, double top, ReportFont font, double width = 0,
                      Qt::Alignment align = Qt::AlignLeft, std::function<QString(double)> format = {});
 ReportItem reportLine(double left, double top, double width, double weight = 0.75, bool shiftWithGrowth = false);
+// A picture `width` by `height` painted by `draw` (a chart).
+ReportItem reportDrawing(double left, double top, double width, double height,
+                         std::function<void(QPainter& painter, const QRectF& box)> draw);
 
 }  // namespace vv::shared

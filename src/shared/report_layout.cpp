@@ -137,7 +137,8 @@ private:
                 const double total = sums ? sums->value(item.field) : 0.0;
                 return item.format ? item.format(total) : formatReportNumber(total, u"0.##");
             }
-            case ReportItem::Kind::Line: break;
+            case ReportItem::Kind::Line:
+            case ReportItem::Kind::Drawing: break;
         }
         return {};
     }
@@ -186,7 +187,9 @@ private:
         double growth = 0;
         std::vector<std::vector<ReportOp>> memos;
         for (const ReportItem& item : band.items) {
-            if (!item.visible || !item.wrap || item.kind == ReportItem::Kind::Line) continue;
+            if (!item.visible || !item.wrap || item.kind == ReportItem::Kind::Line ||
+                item.kind == ReportItem::Kind::Drawing)
+                continue;
             memos.push_back(wrapLines(item, valueOf(item, row, sums), fontOf(item.font)));
             const double textHeight = memos.back().empty() ? 0.0 : memos.back().back().y + memos.back().back().height;
             growth = std::max(growth, textHeight - item.height);
@@ -204,6 +207,15 @@ private:
                 op.y = top;
                 op.width = item.width;
                 op.weight = item.lineWeight;
+                laid.ops.push_back(op);
+            } else if (item.kind == ReportItem::Kind::Drawing) {
+                ReportOp op;
+                op.kind = ReportOp::Kind::Drawing;
+                op.x = item.left;
+                op.y = top;
+                op.width = item.width;
+                op.height = item.height;
+                op.draw = item.draw;
                 laid.ops.push_back(op);
             } else if (item.wrap) {
                 for (ReportOp op : memos[memo]) {

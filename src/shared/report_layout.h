@@ -4,6 +4,7 @@
 // the first page header prints ("Page 1 of 3").
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QFont>
@@ -13,22 +14,25 @@
 #include "shared/report_document.h"
 
 class QPaintDevice;
+class QPainter;
+class QRectF;
 
 namespace vv::shared {
 
 // One text or line, in millimetres from the top-left of the page's printable
 // area (after the margins).
 struct ReportOp {
-    enum class Kind { Text, Line };
+    enum class Kind { Text, Line, Drawing };
     Kind kind = Kind::Text;
     QString text;  // may still hold "{page}" and "{pages}"
     QFont font;
     double x = 0;
     double y = 0;       // top of the text's line
-    double width = 0;   // Text: 0 for its natural width; Line: its length
-    double height = 0;  // Text: the line's height; Line: 0
+    double width = 0;   // Text: 0 for its natural width; Line: its length; Drawing: its box
+    double height = 0;  // Text: the line's height; Line: 0; Drawing: its box
     Qt::Alignment align = Qt::AlignLeft;
-    double weight = 0;  // Line: points
+    double weight = 0;                                   // Line: points
+    std::function<void(QPainter&, const QRectF&)> draw;  // Drawing
 };
 
 struct ReportPage {

@@ -46,6 +46,12 @@ public:
             painter_.drawLine(QPointF(op.x * pxPerMmX_, y), QPointF((op.x + op.width) * pxPerMmX_, y));
             return;
         }
+        if (op.kind == ReportOp::Kind::Drawing) {
+            if (op.draw)
+                op.draw(painter_,
+                        QRectF(op.x * pxPerMmX_, op.y * pxPerMmY_, op.width * pxPerMmX_, op.height * pxPerMmY_));
+            return;
+        }
         painter_.setPen(Qt::black);
         painter_.setFont(op.font);
         const QString text = withPageNumbers(op.text, page, pages);

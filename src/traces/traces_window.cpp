@@ -29,6 +29,7 @@
 #include "shared/user_interaction.h"
 #include "traces/done_and_next.h"
 #include "traces/next_office_day_command.h"
+#include "traces/trace_calendar_export.h"
 #include "traces/trace_filter_dialog.h"
 #include "traces/trace_letter.h"
 #include "traces/trace_report.h"
@@ -82,6 +83,16 @@ void TTraces::buildToolbar() {
     addPrintLabelsButton(QStringLiteral("Trace Labels.pdf"));
     addLettersMenu(
         [this](const db::Table& trace, QDate today) { return traceLetterValues(trace, salespeople_, today); });
+    // Every letter of its caption is taken by a neighbour or a menu: a key of
+    // its own instead, which works on the window even when a narrow screen
+    // folds the button into the toolbar's overflow. It comes after Letters
+    // so that Letters, whose Alt+L needs its button shown, stays on a
+    // 1024-pixel screen.
+    QAction* calendar = addBarButton(QStringLiteral("Save as Calendar..."), [this] { saveAsCalendar(); });
+    calendar->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    calendar->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    calendar->setToolTip(QStringLiteral("Save as Calendar (Ctrl+Shift+C)"));
+    addAction(calendar);
     addBarSeparator();
     addNavigationButtons();
 }
@@ -356,6 +367,12 @@ void TTraces::printWith(const shared::FilterResult& filter) {
     showReport(traceReport(setup));
 }
 
+void TTraces::saveAsCalendar() {
+    if (!mainTable() || !grid() || inEntryMode()) return;
+    bringListUpToDate();
+    saveTracesAsCalendar(services().ask(), this, *mainTable(), *traceCodes_, QStringLiteral("Traces.ics"));
+}
+
 void TTraces::doneAndNext() { doneAndNext_->run(); }
 
 void TTraces::moveSelectedToNextOfficeDay() { nextOfficeDay_->moveSelected(); }
@@ -377,6 +394,23 @@ TTraces* OpenTraces(QMdiArea& area, const std::string& value, const std::string&
             window->windowTitle());
     }
     window->filterTextLabel()->setText(openTracesFilterText(QString::fromStdString(value)));
+    return window;
+}
+
+TTraces* OpenTracesAt(QMdiArea& area, const std::string& filter, const QString& filterText, uint32_t recno,
+                      shared::WindowServices services) {
+    auto* window = new TTraces(std::move(services));
+    shared::showMdiChild(area, window, true);
+    if (db::Table* traces = window->mainTable()) {
+        shared::runGuarded(
+            window,
+            [&] {
+                traces->setFilter(filter);
+                window->highlight(recno, 0);
+            },
+            window->windowTitle());
+    }
+    window->filterTextLabel()->setText(filterText);
     return window;
 }
 

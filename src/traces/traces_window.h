@@ -1,9 +1,9 @@
 // The traces window (TTraces, "Traces/Appointments"): the traces in trace
 // date order on the browse page with overdue rows in red, the trace's
 // fields on the details page, and the toolbar's Add, Edit, Delete, Copy,
-// Complete, Find, Print and Letters, with the follow-up loop (Done & Next,
-// F9, done_and_next.h), Move to Next Office Day (next_office_day_command.h)
-// and Print Labels. The entry rules are TraceCodeRules, traceRequiredFields
+// Complete, Find, Print, Save as Calendar and Letters, with the follow-up
+// loop (Done & Next, F9, done_and_next.h), Move to Next Office Day
+// (next_office_day_command.h) and Print Labels. The entry rules are TraceCodeRules, traceRequiredFields
 // and writeTraceStamps; Complete is closeTraces and reopenTraces; this class
 // wires them to the record-window frame.
 //
@@ -43,6 +43,8 @@ public:
     void complete();
     void find();
     void print();
+    // Save as Calendar (Ctrl+Shift+C): the open traces of the list as an .ics file.
+    void saveAsCalendar();
     // Done & Next (F9): see DoneAndNext.
     void doneAndNext();
     // Move to Next Office Day: the selected traces, or every overdue open
@@ -104,5 +106,10 @@ private:
 // date order, the filter label naming the salesperson `value` (the menu
 // passes an empty one and the mode "SALES_ID").
 TTraces* OpenTraces(QMdiArea& area, const std::string& value, const std::string& mode, shared::WindowServices services);
+// Opens a traces window on the traces of `filter` (told as `filterText`)
+// with trace `recno` highlighted (the first when the list no longer holds
+// it): how another window hands a trace over.
+TTraces* OpenTracesAt(QMdiArea& area, const std::string& filter, const QString& filterText, uint32_t recno,
+                      shared::WindowServices services);
 
 }  // namespace vv::traces

@@ -82,8 +82,13 @@ Scorecard buildScorecard(const std::string& dataFolder, const ScorecardSettings&
     card.thisYearFrom = db::Date::fromYmd(card.asOf.year(), 1, 1);
     card.lastYearFrom = db::Date::fromYmd(card.asOf.year() - 1, 1, 1);
     card.lastYearTo = sameDayLastYear(card.asOf);
+    card.thisMonthFrom = db::Date::fromYmd(card.asOf.year(), card.asOf.month(), 1);
+    card.lastYearMonthFrom = db::Date::fromYmd(card.asOf.year() - 1, card.asOf.month(), 1);
     const std::string thisFrom = card.thisYearFrom.dtos(), thisTo = card.asOf.dtos();
     const std::string lastFrom = card.lastYearFrom.dtos(), lastTo = card.lastYearTo.dtos();
+    const std::string thisMonthFrom = card.thisMonthFrom.dtos(), lastMonthFrom = card.lastYearMonthFrom.dtos();
+    // The chart shows all of last year's weeks, the pace still to beat.
+    const std::string lastYearEnd = db::Date::fromYmd(card.asOf.year() - 1, 12, 31).dtos();
 
     {
         auto accounts = openTable(dataFolder, "ACCOUNT.DBF");
@@ -120,10 +125,19 @@ Scorecard buildScorecard(const std::string& dataFolder, const ScorecardSettings&
             if (found == byCorp.end()) continue;
             const std::string_view day = tracking->rawField(date);
             const bool thisYear = day >= thisFrom && day <= thisTo;
-            if (!thisYear && !(day >= lastFrom && day <= lastTo)) continue;
+            if (!thisYear && !(day >= lastFrom && day <= lastYearEnd)) continue;
+            const auto when = db::Date::fromDtos(day);
+            if (!when) continue;
+            const int week = weekOfYear(*when);
+            const bool toDate = thisYear || day <= lastTo;
+            const bool monthToDate = toDate && day >= (thisYear ? thisMonthFrom : lastMonthFrom);
             const Production made{std::llround(number(tracking->rawField(rooms))), number(tracking->rawField(revenue))};
-            for (const std::size_t i : found->second)
-                add(thisYear ? card.rows[i].thisYear : card.rows[i].lastYear, made);
+            for (const std::size_t i : found->second) {
+                ScorecardRow& row = card.rows[i];
+                (thisYear ? row.weeks.thisYear : row.weeks.lastYear)[static_cast<std::size_t>(week)] += made.roomNights;
+                if (toDate) add(thisYear ? row.thisYear : row.lastYear, made);
+                if (monthToDate) add(thisYear ? row.thisMonth : row.thisMonthLastYear, made);
+            }
         }
     }
     {
@@ -188,12 +202,17 @@ Scorecard selectRows(const Scorecard& all, const ScorecardSelection& selection) 
     out.thisYearFrom = all.thisYearFrom;
     out.lastYearFrom = all.lastYearFrom;
     out.lastYearTo = all.lastYearTo;
+    out.thisMonthFrom = all.thisMonthFrom;
+    out.lastYearMonthFrom = all.lastYearMonthFrom;
     out.totals.accountName = "Total";
     for (const ScorecardRow& row : all.rows) {
         if (!rowSelected(row, selection)) continue;
         out.rows.push_back(row);
         add(out.totals.thisYear, row.thisYear);
         add(out.totals.lastYear, row.lastYear);
+        add(out.totals.thisMonth, row.thisMonth);
+        add(out.totals.thisMonthLastYear, row.thisMonthLastYear);
+        out.totals.weeks.add(row.weeks);
         add(out.totals.stored, row.stored);
         out.totals.callsThisYear += row.callsThisYear;
     }

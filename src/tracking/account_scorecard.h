@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "db/date.h"
+#include "tracking/weekly_room_nights.h"
 
 namespace vv::tracking {
 
@@ -37,8 +38,11 @@ struct ScorecardRow {
     std::string salesId;
     std::string segment;
     std::string corpNo;
-    Production thisYear;  // 1 January of the as-of year up to the as-of date
-    Production lastYear;  // the same days one year earlier
+    Production thisYear;           // 1 January of the as-of year up to the as-of date
+    Production lastYear;           // the same days one year earlier
+    Production thisMonth;          // 1st of the as-of month up to the as-of date
+    Production thisMonthLastYear;  // the same days one year earlier
+    WeeklyRoomNights weeks;        // the chart's: this year to date, all of last year
     // Room nights this year against last year in percent; none when last year had none.
     std::optional<double> changePercent;
     db::Date lastCall;       // the latest call up to the as-of date; empty when none
@@ -59,8 +63,9 @@ struct ScorecardRow {
 struct Scorecard {
     db::Date asOf;
     db::Date thisYearFrom, lastYearFrom, lastYearTo;
+    db::Date thisMonthFrom, lastYearMonthFrom;
     std::vector<ScorecardRow> rows;  // in ACCOUNT's record order
-    ScorecardRow totals;             // production and calls summed over `rows`
+    ScorecardRow totals;             // production, weeks and calls summed over `rows`
 };
 
 // Reads the data folder (ACCOUNT and CONTACTS are opened with the table

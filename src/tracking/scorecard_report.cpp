@@ -9,6 +9,8 @@ namespace {
 
 using shared::ReportFont;
 
+constexpr double kChartHeight = 120;  // mm; the page is landscape
+
 // The printed columns: caption as in scorecardColumns(), and width in mm.
 struct Printed {
     const char* caption;
@@ -36,7 +38,8 @@ shared::ReportRow rowOf(const ScorecardRow& row) {
 
 }  // namespace
 
-shared::Report scorecardReport(const Scorecard& card, const QString& hotelName, const QString& selectionText) {
+shared::Report scorecardReport(const Scorecard& card, const QString& hotelName, const QString& selectionText,
+                               std::optional<ProductionChart> chart) {
     shared::Report r;
     r.title = QStringLiteral("Account Production");
     r.orientation = QPageLayout::Landscape;
@@ -75,6 +78,15 @@ shared::Report scorecardReport(const Scorecard& card, const QString& hotelName, 
         item.kind = shared::ReportItem::Kind::Text;
         item.text = totals.value(item.field);
     }
+    // The chart after the totals; a band is never split, so it starts a new
+    // page when the list leaves too little room.
+    if (!chart)
+        chart = productionChart(card, card.totals,
+                                selectionText.isEmpty() ? QStringLiteral("All accounts") : selectionText);
+    r.summary.height = 8 + kChartHeight + 4;
+    r.summary.items.push_back(shared::reportDrawing(
+        0, 12, left, kChartHeight,
+        [drawn = *chart](QPainter& painter, const QRectF& box) { drawProductionChart(painter, box, drawn); }));
     return r;
 }
 

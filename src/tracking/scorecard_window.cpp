@@ -6,7 +6,6 @@
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
+#include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -24,8 +24,9 @@
 #include "data/list_csv.h"
 #include "shared/error_box.h"
 #include "shared/mdi_child.h"
-#include "shared/report_preview.h"
 #include "shared/settings.h"
+#include "shared/user_interaction.h"
+#include "tracking/production_chart_view.h"
 #include "tracking/scorecard_columns.h"
 #include "tracking/scorecard_report.h"
 
@@ -108,9 +109,12 @@ QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent) {
 
 }  // namespace
 
-TAccountProduction::TAccountProduction(std::string dataFolder, std::function<void(const std::string&)> openCalls,
-                                       QWidget* parent)
-    : QWidget(parent), folder_(std::move(dataFolder)), openCalls_(std::move(openCalls)) {
+TAccountProduction::TAccountProduction(std::string dataFolder, shared::WindowServices services,
+                                       std::function<void(const std::string&)> openCalls, QWidget* parent)
+    : QWidget(parent),
+      folder_(std::move(dataFolder)),
+      services_(std::move(services)),
+      openCalls_(std::move(openCalls)) {
     setObjectName(QStringLiteral("TAccountProduction"));
     setWindowTitle(QStringLiteral("Account Production"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -133,8 +137,10 @@ TAccountProduction::TAccountProduction(std::string dataFolder, std::function<voi
     addTool("RefreshButton", QStringLiteral("&Refresh"), &TAccountProduction::refresh);
     addTool("PrintButton", QStringLiteral("&Print"), &TAccountProduction::printClicked);
     addTool("SaveListButton", QStringLiteral("Save List &As..."), &TAccountProduction::saveListClicked);
+    addTool("SaveChartButton", QStringLiteral("Save C&hart As..."), &TAccountProduction::saveChartClicked);
 
-    asOf_ = new QDateEdit(QDate::currentDate(), this);
+    const db::Date today = services_.today ? services_.today() : db::Date::today();
+    asOf_ = new QDateEdit(QDate(today.year(), today.month(), today.day()), this);
     asOf_->setObjectName(QStringLiteral("AsOfDate"));
     asOf_->setCalendarPopup(true);
     asOf_->setDisplayFormat(QStringLiteral("MM/dd/yy"));
@@ -185,21 +191,46 @@ TAccountProduction::TAccountProduction(std::string dataFolder, std::function<voi
     filters->addWidget(caption(QStringLiteral("Account &name:"), name_, this));
     filters->addWidget(name_, 1);
 
+    chartSubject_ = new QComboBox(this);
+    chartSubject_->setObjectName(QStringLiteral("ChartSubject"));
+    chartSubject_->addItem(QStringLiteral("Accounts shown"), int(ChartSubject::AccountsShown));
+    chartSubject_->addItem(QStringLiteral("Highlighted account"), int(ChartSubject::SelectedAccount));
+    chartSubject_->addItem(QStringLiteral("Whole hotel"), int(ChartSubject::WholeHotel));
+    chart_ = new ProductionChartView(services_.ask(), this);
+    auto* chartRow = new QHBoxLayout;
+    chartRow->addWidget(caption(QStringLiteral("&Chart of:"), chartSubject_, this));
+    chartRow->addWidget(chartSubject_);
+    chartRow->addStretch(1);
+
+    // The list above the chart; the user moves the line between them.
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName(QStringLiteral("ListAndChart"));
+    split->setChildrenCollapsible(false);
+    split->addWidget(grid_);
+    split->addWidget(chart_);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tools);
     layout->addLayout(filters);
-    layout->addWidget(grid_, 1);
+    layout->addWidget(split, 1);
     layout->addWidget(totals_);
+    layout->addLayout(chartRow);
 
     for (QComboBox* box : {flag_, salesId_, segment_})
         connect(box, &QComboBox::currentIndexChanged, this, [this] { applySelection(); });
     connect(name_, &QLineEdit::textChanged, this, [this] { applySelection(); });
+    connect(chartSubject_, &QComboBox::currentIndexChanged, this, [this] { showChart(); });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (chartSubject_->currentData().toInt() == int(ChartSubject::SelectedAccount)) showChart();
+    });
     connect(asOf_, &QDateEdit::dateChanged, this, [this] {
         shared::runGuarded(
             this, [&] { refresh(); }, QStringLiteral("Refresh"));
     });
     refresh();
-    resize(1180, 560);
+    resize(1180, 720);
 }
 
 TAccountProduction::~TAccountProduction() = default;
@@ -249,6 +280,40 @@ void TAccountProduction::applySelection() {
                  t.changePercent ? QStringLiteral(", %1 %").arg(*t.changePercent, 0, 'f', 1) : QString(),
                  money(t.thisYear.revenue), money(t.lastYear.revenue))
             .arg(t.callsThisYear));
+    showChart();
+}
+
+const ScorecardRow* TAccountProduction::currentRow() const {
+    const QModelIndex at = grid_->currentIndex();
+    if (!at.isValid()) return nullptr;
+    return &model_->row(sorted_->mapToSource(at).row());
+}
+
+ProductionChart TAccountProduction::currentChart() const {
+    switch (static_cast<ChartSubject>(chartSubject_->currentData().toInt())) {
+        case ChartSubject::SelectedAccount:
+            if (const ScorecardRow* row = currentRow())
+                return productionChart(shown_, *row, QString::fromStdString(row->accountName));
+            return productionChart(shown_, ScorecardRow{}, QStringLiteral("no account highlighted"));
+        case ChartSubject::WholeHotel: return productionChart(all_, all_.totals, QStringLiteral("Whole hotel"));
+        case ChartSubject::AccountsShown: break;
+    }
+    return productionChart(shown_, shown_.totals,
+                           shown_.rows.size() == all_.rows.size()
+                               ? QStringLiteral("All accounts")
+                               : QStringLiteral("%1 accounts shown").arg(shown_.rows.size()));
+}
+
+void TAccountProduction::showChart() { chart_->setChart(currentChart()); }
+
+void TAccountProduction::saveChartClicked() {
+    const QString file =
+        services_.ask().pickSaveFile(this, QStringLiteral("Save Chart As"), QStringLiteral("Production Chart.png"),
+                                     QStringLiteral("PNG pictures (*.png)"));
+    if (file.isEmpty()) return;
+    // Twice the window's usual size, sharp enough for a slide or a mail.
+    if (!productionChartImage(currentChart(), QSize(1600, 700)).save(file, "PNG"))
+        throw std::runtime_error("The chart could not be saved as " + file.toStdString());
 }
 
 void TAccountProduction::openCurrentCalls() {
@@ -258,12 +323,14 @@ void TAccountProduction::openCurrentCalls() {
 }
 
 void TAccountProduction::printClicked() {
-    shared::previewReport(scorecardReport(shown_, QString::fromStdString(shared::settings().LocName)), this);
+    services_.showReport(
+        scorecardReport(shown_, QString::fromStdString(shared::settings().LocName), {}, currentChart()), this,
+        services_.ask());
 }
 
 void TAccountProduction::saveListClicked() {
     const QString file =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save List As"), QStringLiteral("Account Production.csv"),
+        services_.ask().pickSaveFile(this, QStringLiteral("Save List As"), QStringLiteral("Account Production.csv"),
                                      QStringLiteral("CSV files (*.csv)"));
     if (!file.isEmpty()) saveList(file.toStdString());
 }
@@ -289,9 +356,9 @@ void TAccountProduction::saveList(const std::string& path) {
     });
 }
 
-void OpenAccountProduction(QMdiArea& area, const std::string& dataFolder,
+void OpenAccountProduction(QMdiArea& area, const std::string& dataFolder, shared::WindowServices services,
                            std::function<void(const std::string& fileCode)> openCalls) {
-    auto* window = new TAccountProduction(dataFolder, std::move(openCalls));
+    auto* window = new TAccountProduction(dataFolder, std::move(services), std::move(openCalls));
     const QSize wanted = window->size();
     QMdiSubWindow* sub = shared::showMdiChild(area, window);
     // The frame takes the size the window was laid out for (a screenful of

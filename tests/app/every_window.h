@@ -131,8 +131,8 @@ inline const std::vector<ProgramWindow>& everyWindow() {
              return shownDialog(new exchange::TImportFiles(shared::settings(), "Import Lookup Files", s, &m));
          }},
         {"account-production",
-         [](M&, A& a, const F& folder, const S&) -> QWidget* {
-             tracking::OpenAccountProduction(a, folder, [](const std::string&) {});
+         [](M&, A& a, const F& folder, const S& s) -> QWidget* {
+             tracking::OpenAccountProduction(a, folder, s, [](const std::string&) {});
              return a.subWindowList().back()->widget();
          }},
         {"about", [](M&, A& a, const F&, const S&) { return shownChild(a, new app::TAboutbox); }},

@@ -87,7 +87,7 @@ TEST_F(KeyboardInput, WindowMenuAndCtrlTabGoFromWindowToWindow) {
     press(Qt::Key_S, Qt::AltModifier);
     press(Qt::Key_A);
     settle();
-    ASSERT_GE(area->subWindowList().size(), 3);  // About, Traces, Sales Calls
+    ASSERT_GE(area->subWindowList().size(), 4);  // About, Today, Traces, Sales Calls
     QMdiSubWindow* calls = area->activeSubWindow();
     ASSERT_NE(calls, nullptr);
     EXPECT_EQ(calls->widget()->objectName(), QStringLiteral("SalesCalls"));
@@ -110,7 +110,11 @@ TEST_F(KeyboardInput, WindowMenuAndCtrlTabGoFromWindowToWindow) {
     press(Qt::Key_T);  // Tile
     settle();
     for (QMdiSubWindow* sub : area->subWindowList())
-        EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry())) << sub->windowTitle().toStdString();
+        EXPECT_TRUE(area->viewport()->rect().contains(sub->geometry()))
+            << sub->windowTitle().toStdString() << " at " << sub->geometry().x() << "," << sub->geometry().y() << " "
+            << sub->width() << "x" << sub->height() << " in " << area->viewport()->width() << "x"
+            << area->viewport()->height() << ", least " << sub->minimumSizeHint().width() << "x"
+            << sub->minimumSizeHint().height();
     EXPECT_LE(main.height(), 1000) << "the main window keeps to the screen, whatever its windows need";
     picture(&main, QStringLiteral("main-window-tiled"));
 
@@ -125,12 +129,20 @@ TEST_F(KeyboardInput, CtrlF4ClosesTheActiveWindowAndEscapeTheAboutBox) {
     ASSERT_NE(started, nullptr);
     TMain& main = *started;
     QMdiArea* area = main.mdiArea();
-    ASSERT_EQ(area->subWindowList().size(), 1);
-    picture(area->subWindowList().front()->widget(), QStringLiteral("about"));
-    area->subWindowList().front()->widget()->setFocus();
+    // About, with Today over it.
+    ASSERT_EQ(area->subWindowList().size(), 2);
+    QMdiSubWindow* about = area->subWindowList().front();
+    ASSERT_EQ(about->windowTitle(), QStringLiteral("About"));
+    EXPECT_EQ(area->activeSubWindow()->windowTitle(), QStringLiteral("Today"));
+    picture(about->widget(), QStringLiteral("about"));
+    area->setActiveSubWindow(about);
+    about->widget()->setFocus();
     press(Qt::Key_Escape);
     settle();
-    EXPECT_TRUE(area->subWindowList().isEmpty()) << "Escape closes the About box";
+    ASSERT_EQ(area->subWindowList().size(), 1) << "Escape closes the About box";
+    press(Qt::Key_F4, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(area->subWindowList().isEmpty()) << "Ctrl+F4 closes Today";
 
     // About again from the menu, then Traces and Sales Calls over it.
     press(Qt::Key_U, Qt::AltModifier);

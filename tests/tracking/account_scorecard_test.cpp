@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scorecard_fixture.h"
+#include "tracking/furthest_behind.h"
 #include "support/temp_dir.h"
 
 namespace vv::tracking {
@@ -98,6 +99,66 @@ TEST(Scorecard, SameDayLastYear) {
         {db::Date::fromYmd(2026, 12, 31), db::Date::fromYmd(2025, 12, 31)},
     };
     for (const auto& c : cases) EXPECT_EQ(sameDayLastYear(c.day), c.expected);
+}
+
+// The leap day's month and week: February 2028 against 1-28 February 2027;
+// last year's weeks run to 31 December, past the year-to-date period.
+TEST_F(ScorecardTest, MonthToDateAndWeeksComeFromTheSameRecords) {
+    const Scorecard card = build();
+    EXPECT_EQ(card.thisMonthFrom, db::Date::fromYmd(2028, 2, 1));
+    EXPECT_EQ(card.lastYearMonthFrom, db::Date::fromYmd(2027, 2, 1));
+    const ScorecardRow& acme = card.rows[0];
+    EXPECT_EQ(acme.thisMonth.roomNights, 20);
+    EXPECT_DOUBLE_EQ(acme.thisMonth.revenue, 2400.0);
+    EXPECT_EQ(acme.thisMonthLastYear.roomNights, 40);  // the deleted 99 counts nowhere
+    EXPECT_EQ(card.rows[1].thisMonth.roomNights, 19);
+    EXPECT_EQ(card.rows[1].thisMonthLastYear.roomNights, 20);
+    EXPECT_EQ(card.totals.thisMonth.roomNights, 39);
+    EXPECT_EQ(card.totals.thisMonthLastYear.roomNights, 60);
+
+    // 15 January is in the third week; 29 February 2028, 28 February and
+    // 1 March 2027 all in the ninth.
+    EXPECT_EQ(acme.weeks.thisYear[2], 10);
+    EXPECT_EQ(acme.weeks.thisYear[8], 20);
+    EXPECT_EQ(acme.weeks.lastYear[8], 40 + 7);
+    long long weeksThisYear = 0, weeksLastYear = 0;
+    for (int w = 0; w < kWeeksInYear; ++w) {
+        weeksThisYear += card.totals.weeks.thisYear[w];
+        weeksLastYear += card.totals.weeks.lastYear[w];
+    }
+    EXPECT_EQ(weeksThisYear, card.totals.thisYear.roomNights);
+    EXPECT_EQ(weeksLastYear, card.totals.lastYear.roomNights + 7);
+    EXPECT_EQ(selectRows(card, {.segment = "GOVT"}).totals.weeks.thisYear[5], 19);  // 10 February
+}
+
+TEST(Scorecard, WeeksCountFromTheFirstOfJanuary) {
+    const struct {
+        db::Date day;
+        int week;
+    } cases[] = {
+        {db::Date::fromYmd(2027, 1, 1), 0},
+        {db::Date::fromYmd(2027, 1, 7), 0},
+        {db::Date::fromYmd(2027, 1, 8), 1},
+        {db::Date::fromYmd(2028, 2, 29), 8},
+        {db::Date::fromYmd(2027, 3, 1), 8},
+        {db::Date::fromYmd(2027, 12, 31), 52},
+        {db::Date::fromYmd(2028, 12, 30), 52},
+        {db::Date::fromYmd(2028, 12, 31), 52},
+        {db::Date{}, -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(weekOfYear(c.day), c.week) << c.day.iso();
+}
+
+// ACME is 10 room nights behind, BOLT 1; CASA had no production last year
+// and is behind nobody.
+TEST_F(ScorecardTest, FurthestBehindPutsTheLargestShortfallFirst) {
+    const Scorecard card = build();
+    std::vector<std::string> codes;
+    for (const ScorecardRow& row : furthestBehind(card)) codes.push_back(row.fileCode);
+    EXPECT_EQ(codes, (std::vector<std::string>{"ACME", "BOLT"}));
+    EXPECT_EQ(furthestBehind(card, 1).size(), 1u);
+    EXPECT_EQ(roomNightsBehind(card.rows[2]), 0);
+    EXPECT_TRUE(furthestBehind(selectRows(card, {.segment = "LEIS"})).empty());
 }
 
 }  // namespace
