@@ -137,7 +137,8 @@ TAccountProduction::TAccountProduction(std::string dataFolder, shared::WindowSer
     addTool("RefreshButton", QStringLiteral("&Refresh"), &TAccountProduction::refresh);
     addTool("PrintButton", QStringLiteral("&Print"), &TAccountProduction::printClicked);
     addTool("SaveListButton", QStringLiteral("Save List &As..."), &TAccountProduction::saveListClicked);
-    addTool("SaveChartButton", QStringLiteral("Save C&hart As..."), &TAccountProduction::saveChartClicked);
+    // Alt+V: the main window's Help menu has Alt+H.
+    addTool("SaveChartButton", QStringLiteral("Sa&ve Chart As..."), &TAccountProduction::saveChartClicked);
 
     const db::Date today = services_.today ? services_.today() : db::Date::today();
     asOf_ = new QDateEdit(QDate(today.year(), today.month(), today.day()), this);

@@ -115,6 +115,7 @@ TEST_F(GuideInput, F1InTheMainWindowAndEachWindowOfItsMenusOpensThatWindowsPage)
         const char* picture;
     };
     const std::vector<Window> windows{
+        {'w', 'd', "today.html", nullptr},
         {'s', 'a', "sales-calls.html", nullptr},
         {'t', 'a', "traces.html", nullptr},
         {'y', 'a', "daily-tracking.html", nullptr},
