@@ -34,10 +34,6 @@ if [ "$fuzz_seconds" -gt 0 ]; then
     done
 fi
 
-# The Debian package: built in Release, unpacked and checked.
-deb=$(scripts/package.sh)
-tests/packaging/package_test.sh "$deb"
-
 # The windows driven through keyboard and mouse need a real X server with a
 # window manager, on a 1280x1024 screen.
 ensure_packages xvfb xauth openbox
@@ -52,6 +48,13 @@ for screen in "1024x768 1" "2560x2048 2"; do
         xvfb-run -a -s "-screen 0 ${1}x24" scripts/with_window_manager.sh \
         build/test/tests/input_tests --gtest_filter='WindowSizes.*:FolderMessages.*' --gtest_brief=1
 done
+# The user guide shows the pictures just taken (cmake/VvGuide.cmake).
+cmake --build build/test --target guide
+
+# The Debian package, with the guide and its new pictures: built in
+# Release, unpacked and checked.
+deb=$(scripts/package.sh)
+tests/packaging/package_test.sh "$deb"
 
 # With VV_WINDOWS=1: the Windows build (MinGW-w64), the engine's and data
 # layer's tests and vekvoro-admin.exe on a demo folder, all under Wine; then

@@ -1,5 +1,6 @@
 ; The Windows installer of Vek Voro (scripts/release-windows.sh makes it):
-; both programs with Qt's DLLs under Program Files, Start menu entries, and
+; both programs with Qt's DLLs and the user guide (guide\, where F1 finds
+; it) under Program Files, Start menu entries, and
 ; an uninstaller that removes only the files it installed: data folders and
 ; the users' settings stay. /S installs silently, /D=FOLDER elsewhere.
 ; Defined by the caller: VERSION, STAGE (the installed tree), ICON, OUTFILE,
@@ -55,6 +56,7 @@ Section "Install"
   CreateShortCut "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk" "$INSTDIR\vekvoro.exe" "" "$INSTDIR\vekvoro.exe" 0
   CreateShortCut "$SMPROGRAMS\${PRODUCT}\${PRODUCT} Demo Hotel.lnk" "$INSTDIR\demo-hotel.cmd" "" \
                  "$INSTDIR\vekvoro.exe" 0 SW_SHOWMINIMIZED
+  CreateShortCut "$SMPROGRAMS\${PRODUCT}\${PRODUCT} User Guide.lnk" "$INSTDIR\guide\index.html"
   CreateShortCut "$SMPROGRAMS\${PRODUCT}\Uninstall ${PRODUCT}.lnk" "$INSTDIR\Uninstall.exe"
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -77,6 +79,7 @@ Section "Uninstall"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT}.lnk"
   Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT} Demo Hotel.lnk"
+  Delete "$SMPROGRAMS\${PRODUCT}\${PRODUCT} User Guide.lnk"
   Delete "$SMPROGRAMS\${PRODUCT}\Uninstall ${PRODUCT}.lnk"
   RMDir "$SMPROGRAMS\${PRODUCT}"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "app/about_box.h"
+#include "app/guide_help.h"
 #include "app/locate_data_dialog.h"
 #include "app/program_config_window.h"
 #include "db/table.h"
@@ -121,6 +122,7 @@ void TMain::buildMenu() {
         }
     }
     buildWindowMenu();
+    buildHelpMenu();
 }
 
 // Cascade, Tile, the open windows by name, and Ctrl+Tab / Ctrl+Shift+Tab
@@ -173,6 +175,22 @@ void TMain::buildWindowMenu() {
             connect(action, &QAction::triggered, mdiArea_, [this, sub] { mdiArea_->setActiveSubWindow(sub); });
         }
     });
+}
+
+// The user guide at the page of the window in use: F1 anywhere (GuideHelp
+// meets the key), or this menu item.
+void TMain::buildHelpMenu() {
+    guide_ = new GuideHelp(this, services_, QCoreApplication::applicationDirPath());
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("&Help"));
+    menu->setObjectName(QStringLiteral("Help1"));
+    QAction* guide = menu->addAction(QStringLiteral("&User Guide"));
+    guide->setObjectName(QStringLiteral("UserGuide1"));
+    guide->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(guide, &QAction::triggered, this, guarded(this, "UserGuide1", [this] {
+                QWidget* focus = QApplication::focusWidget();
+                if (!focus && mdiArea_->activeSubWindow()) focus = mdiArea_->activeSubWindow()->widget();
+                guide_->showFor(focus ? focus : this);
+            }));
 }
 
 void TMain::showEvent(QShowEvent* event) {

@@ -14,6 +14,8 @@ class QMdiArea;
 
 namespace vv::app {
 
+class GuideHelp;
+
 class TMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -35,6 +37,7 @@ protected:
 private:
     void buildMenu();
     void buildWindowMenu();
+    void buildHelpMenu();
     void runStartup();  // once, when the window is first shown
     void locateData();  // the Locate Data dialog, modal
 
@@ -60,6 +63,7 @@ private:
     shared::StartupPlaces places_;
     shared::WindowServices services_;
     QMdiArea* mdiArea_ = nullptr;
+    GuideHelp* guide_ = nullptr;
     bool startupScheduled_ = false;
     bool startupDone_ = false;
 };

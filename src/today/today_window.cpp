@@ -98,7 +98,7 @@ TodayWindow::TodayWindow(QMdiArea& area, std::string dataFolder, shared::WindowS
     dateLabel_ = new QLabel(this);
     dateLabel_->setObjectName(QStringLiteral("DateLabel"));
     auto* top = new QHBoxLayout;
-    top->addWidget(caption(QStringLiteral("&Salesperson:"), salesperson_, this));
+    top->addWidget(caption(QStringLiteral("Sa&lesperson:"), salesperson_, this));
     top->addWidget(salesperson_);
     top->addWidget(refreshButton);
     top->addStretch(1);
@@ -111,7 +111,7 @@ TodayWindow::TodayWindow(QMdiArea& area, std::string dataFolder, shared::WindowS
                             this);
     dueList_->installEventFilter(this);
     connect(dueList_, &QTableWidget::cellDoubleClicked, this, [this] { openCurrentTrace(false); });
-    dueCaption_ = caption(QStringLiteral("Traces d&ue today and overdue"), dueList_, this);
+    dueCaption_ = caption(QStringLiteral("Traces &due today and overdue"), dueList_, this);
     dueCaption_->setWordWrap(true);  // the window tiles small among others
     openButton_ = new QPushButton(QStringLiteral("&Open Trace"), this);
     openButton_->setObjectName(QStringLiteral("OpenTraceButton"));
@@ -289,7 +289,7 @@ void TodayWindow::showDayWork() {
     }
     dueList_->resizeColumnsToContents();
     if (!due_.empty()) dueList_->setCurrentCell(keptRow, 0);
-    dueCaption_->setText(QStringLiteral("Traces d&ue today and overdue: %1").arg(due_.size()));
+    dueCaption_->setText(QStringLiteral("Traces &due today and overdue: %1").arg(due_.size()));
     openButton_->setEnabled(!due_.empty());
     doneButton_->setEnabled(!due_.empty());
 

@@ -137,7 +137,8 @@ TAccountProduction::TAccountProduction(std::string dataFolder, shared::WindowSer
     addTool("RefreshButton", QStringLiteral("&Refresh"), &TAccountProduction::refresh);
     addTool("PrintButton", QStringLiteral("&Print"), &TAccountProduction::printClicked);
     addTool("SaveListButton", QStringLiteral("Save List &As..."), &TAccountProduction::saveListClicked);
-    addTool("SaveChartButton", QStringLiteral("Save C&hart As..."), &TAccountProduction::saveChartClicked);
+    // Alt+V: the main window's Help menu has Alt+H.
+    addTool("SaveChartButton", QStringLiteral("Sa&ve Chart As..."), &TAccountProduction::saveChartClicked);
 
     const db::Date today = services_.today ? services_.today() : db::Date::today();
     asOf_ = new QDateEdit(QDate(today.year(), today.month(), today.day()), this);
@@ -180,13 +181,13 @@ TAccountProduction::TAccountProduction(std::string dataFolder, shared::WindowSer
     salesId_->setObjectName(QStringLiteral("SalespersonChoice"));
     segment_ = new QComboBox(this);
     segment_->setObjectName(QStringLiteral("SegmentChoice"));
-    filters->addWidget(caption(QStringLiteral("As &of:"), asOf_, this));
+    filters->addWidget(caption(QStringLiteral("As o&f:"), asOf_, this));
     filters->addWidget(asOf_);
     filters->addWidget(caption(QStringLiteral("Sa&lesperson:"), salesId_, this));
     filters->addWidget(salesId_);
     filters->addWidget(caption(QStringLiteral("Se&gment:"), segment_, this));
     filters->addWidget(segment_);
-    filters->addWidget(caption(QStringLiteral("&Show:"), flag_, this));
+    filters->addWidget(caption(QStringLiteral("Sh&ow:"), flag_, this));
     filters->addWidget(flag_);
     filters->addWidget(caption(QStringLiteral("Account &name:"), name_, this));
     filters->addWidget(name_, 1);
@@ -306,15 +307,7 @@ ProductionChart TAccountProduction::currentChart() const {
 
 void TAccountProduction::showChart() { chart_->setChart(currentChart()); }
 
-void TAccountProduction::saveChartClicked() {
-    const QString file =
-        services_.ask().pickSaveFile(this, QStringLiteral("Save Chart As"), QStringLiteral("Production Chart.png"),
-                                     QStringLiteral("PNG pictures (*.png)"));
-    if (file.isEmpty()) return;
-    // Twice the window's usual size, sharp enough for a slide or a mail.
-    if (!productionChartImage(currentChart(), QSize(1600, 700)).save(file, "PNG"))
-        throw std::runtime_error("The chart could not be saved as " + file.toStdString());
-}
+void TAccountProduction::saveChartClicked() { saveChartAsPng(currentChart(), services_.ask(), this); }
 
 void TAccountProduction::openCurrentCalls() {
     const QModelIndex at = grid_->currentIndex();

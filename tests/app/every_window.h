@@ -40,6 +40,7 @@
 #include "traces/trace_filter.h"
 #include "traces/trace_filter_dialog.h"
 #include "traces/traces_window.h"
+#include "today/today_window.h"
 #include "tracking/scorecard_window.h"
 #include "tracking/tracking_filter_dialog.h"
 #include "tracking/tracking_window.h"
@@ -136,6 +137,7 @@ inline const std::vector<ProgramWindow>& everyWindow() {
              return a.subWindowList().back()->widget();
          }},
         {"about", [](M&, A& a, const F&, const S&) { return shownChild(a, new app::TAboutbox); }},
+        {"today", [](M&, A& a, const F& folder, const S& s) -> QWidget* { return today::OpenToday(a, folder, s); }},
     };
     return windows;
 }

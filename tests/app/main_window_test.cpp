@@ -127,10 +127,15 @@ TEST_F(MainWindowTest, MenuHasItsCaptionsInOrderWithTwoHiddenItemsAndNoShortcuts
           {"UpdateKeys1", "Update Keys", true}}},
         {"Quit", {{"QuitProgram1", "Quit Program", true}}},
     };
-    // The captions carry accelerators; the Window menu follows the program's own.
+    // The captions carry accelerators; the Window and Help menus follow the program's own.
     const QList<QAction*> menus = window->menuBar()->actions();
-    ASSERT_EQ(menus.size(), static_cast<int>(expected.size()) + 1);
-    EXPECT_EQ(menus.back()->text(), QStringLiteral("&Window"));
+    ASSERT_EQ(menus.size(), static_cast<int>(expected.size()) + 2);
+    EXPECT_EQ(menus[menus.size() - 2]->text(), QStringLiteral("&Window"));
+    EXPECT_EQ(menus.back()->text(), QStringLiteral("&Help"));
+    const QList<QAction*> help = menus.back()->menu()->actions();
+    ASSERT_EQ(help.size(), 1);
+    EXPECT_EQ(help[0]->text(), QStringLiteral("&User Guide"));
+    EXPECT_EQ(help[0]->shortcut(), QKeySequence(Qt::Key_F1));
     for (std::size_t m = 0; m < expected.size(); ++m) {
         EXPECT_EQ(QString(menus[m]->text()).remove(QLatin1Char('&')), QString::fromLatin1(expected[m].first));
         const QList<QAction*> items = menus[m]->menu()->actions();

@@ -1,26 +1,19 @@
 // The whole program from the keyboard: menus and toolbar buttons by their
 // accelerators, Tab through every field (out of the notes too), Enter on a
 // focused OK, and from window to window with Ctrl+Tab and the Window menu.
-#include <filesystem>
 #include <memory>
-#include <optional>
 
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "app/main_window.h"
-#include "app/program_windows.h"
 #include "calls/add_call_form.h"
-#include "data/data_folder.h"
-#include "data/system_tables.h"
-#include "input/input_fixture.h"
-#include "input/program_start.h"
+#include "input/program_input.h"
 #include "shared/record_grid.h"
 #include "traces/traces_fixture.h"
 #include "traces/traces_window.h"
@@ -28,7 +21,7 @@
 namespace vv::app {
 namespace {
 
-class KeyboardInput : public test::ProgramInputTest {};
+class KeyboardInput : public test::ProgramInput {};
 
 // Complete a trace and log the follow-up call without touching the mouse.
 TEST_F(KeyboardInput, CompleteATraceAndLogTheFollowUpCall) {

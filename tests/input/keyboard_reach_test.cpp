@@ -26,7 +26,9 @@
 #include "shared/date_field.h"
 #include "shared/lookup_dialog.h"
 #include "shared/report_preview.h"
+#include "today/today_window.h"
 #include "traces/traces_window.h"
+#include "tracking/scorecard_window.h"
 
 namespace vv::test {
 namespace {
@@ -93,7 +95,10 @@ TEST_F(KeyboardReach, EachRecordWindowsLettersAreItsOwnAndLeaveTheMenusAlone) {
     const std::set<QChar> menus = menuBarLetters(main);
     makeCallsFolder(dir_.str());
     std::vector<QWidget*> windows{calls::OpenSalesCalls(*area_, "", programServices()),
-                                  traces::OpenTraces(*area_, "", "SALES_ID", programServices())};
+                                  traces::OpenTraces(*area_, "", "SALES_ID", programServices()),
+                                  today::OpenToday(*area_, dir_.str() + "/", programServices())};
+    tracking::OpenAccountProduction(*area_, dir_.str() + "/", programServices(), [](const std::string&) {});
+    windows.push_back(area_->activeSubWindow()->widget());
     for (QWidget* window : windows) {
         SCOPED_TRACE(window->windowTitle().toStdString());
         settle();

@@ -24,7 +24,7 @@
 #include "data/login_name.h"
 #include "data/system_tables.h"
 #include "input/input_fixture.h"
-#include "input/program_start.h"
+#include "input/program_input.h"
 #include "shared/program_preferences.h"
 #include "today/today_window.h"
 #include "traces/next_trace_dialog.h"
@@ -35,7 +35,7 @@
 namespace vv::today {
 namespace {
 
-class TodayInput : public test::ProgramInputTest {
+class TodayInput : public test::ProgramInput {
 public:
     static bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
     calls::TAddCall* quickCallForm() const {
@@ -101,7 +101,7 @@ TEST_F(TodayInput, F9CompletesTheTraceAndTheListFollowsWhatWasStored) {
     ASSERT_EQ(due->rowCount(), 2) << "the two open traces of ACME, both overdue";
 
     // The salesperson by the keyboard, remembered for this user.
-    alt('s');
+    alt('l');
     auto* salesperson = today->findChild<QComboBox*>(QStringLiteral("SalespersonChoice"));
     ASSERT_EQ(QApplication::focusWidget(), salesperson);
     const int abc = salesperson->findData(QStringLiteral("ABC"));
@@ -112,7 +112,7 @@ TEST_F(TodayInput, F9CompletesTheTraceAndTheListFollowsWhatWasStored) {
     ASSERT_EQ(due->rowCount(), 2);
     const uint32_t first = today->due()[0].recno, second = today->due()[1].recno;
 
-    alt('u');
+    alt('d');
     ASSERT_EQ(QApplication::focusWidget(), due);
     const std::size_t tracesBefore = records("TRACES.DBF").size();
     press(Qt::Key_F9);
@@ -155,7 +155,7 @@ TEST_F(TodayInput, NothingDueOpensNothing) {
     ASSERT_EQ(today->dueList()->rowCount(), 0);
     EXPECT_FALSE(today->findChild<QPushButton*>(QStringLiteral("DoneNextButton"))->isEnabled());
     answer(Qt::Key_Return);
-    alt('u');
+    alt('d');
     press(Qt::Key_F9);
     settle();
     ASSERT_EQ(boxes().size(), 1u);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the Debian package: its control fields, the files it installs
-# (unpacked into a scratch root with dpkg -x) and that the installed
+# (unpacked into a scratch root with dpkg -x), the user guide, and that the installed
 # vekvoro-admin makes and checks a demo folder.
 set -uo pipefail
 deb=${1:?usage: package_test.sh vekvoro_VERSION_ARCH.deb}
@@ -39,6 +39,17 @@ fi
 check "the icon is installed" test -s "$root/usr/share/icons/hicolor/scalable/apps/vekvoro.svg"
 check "the note on the demo folder is installed" grep -q 'create-data ~/VekVoro --demo' \
     "$root/usr/share/doc/vekvoro/README.Debian"
+
+guide=$root/usr/share/vekvoro/guide
+check "the user guide is installed where F1 finds it" test -s "$guide/index.html"
+check "the user guide has its style sheet" test -s "$guide/guide.css"
+check "the user guide has a page for Sales Calls" test -s "$guide/sales-calls.html"
+check "every page of the user guide is installed" \
+    test "$(ls "$guide"/*.html | wc -l)" -eq "$(ls "$(dirname "$0")"/../../docs/guide/*.html | wc -l)"
+# Its pictures come from the latest run of the input suite, when there was one.
+if [ -d "$(dirname "$0")/../../build/pictures/1280x1024" ]; then
+    check "the user guide shows the windows" test -s "$guide/pictures/sales-calls.png"
+fi
 
 demo=$root/home/VekVoro
 check "the installed vekvoro-admin makes the demo folder" "$root/usr/bin/vekvoro-admin" create-data "$demo" --demo

@@ -161,7 +161,7 @@ TEST_F(ScorecardWindowTest, TheChartShowsTheChoiceAndGoesToPaperAndPng) {
 
     // Save Chart As, through its Alt letter.
     recorded.ui->savedFile = QString::fromStdString(dir.file("chart.png"));
-    QTest::keyClick(window.get(), Qt::Key_H, Qt::AltModifier);
+    QTest::keyClick(window.get(), Qt::Key_V, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(recorded.ui->savedFile); }));
     QImage saved(recorded.ui->savedFile);
     ASSERT_FALSE(saved.isNull());

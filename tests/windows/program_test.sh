@@ -35,10 +35,10 @@ wine "$setup" /S
 wineserver -w
 for file in vekvoro.exe vekvoro-admin.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6PrintSupport.dll \
             libstdc++-6.dll platforms/qwindows.dll platforms/qoffscreen.dll styles/qwindowsvistastyle.dll \
-            imageformats/qico.dll demo-hotel.cmd Uninstall.exe; do
+            imageformats/qico.dll demo-hotel.cmd guide/index.html guide/guide.css Uninstall.exe; do
     check "installed $file" test -s "$installed/$file"
 done
-for entry in "Vek Voro" "Vek Voro Demo Hotel" "Uninstall Vek Voro"; do
+for entry in "Vek Voro" "Vek Voro Demo Hotel" "Vek Voro User Guide" "Uninstall Vek Voro"; do
     check "Start menu entry $entry" test -s "$menu/$entry.lnk"
 done
 check "uninstall entry" wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VekVoro' /v UninstallString
@@ -65,6 +65,7 @@ wine "$installed/Uninstall.exe" /S
 wineserver -w
 check "program removed" test ! -e "$installed/vekvoro.exe"
 check "Qt removed" test ! -e "$installed/platforms"
+check "user guide removed" test ! -e "$installed/guide"
 check "Start menu entries removed" test ! -e "$menu"
 check "demo folder kept" test -s "$user_home/VekVoro/ACCOUNT.DBF"
 check "settings kept" test -s "$user_home/AppData/Local/vekvoro/SYSPATH.DBF"

@@ -1,5 +1,5 @@
 // Input tests of the whole program: its main window over a demo hotel,
-// started as a user starts it, its menus opening the program's windows.
+// started as main() starts it, its menus opening the program's windows.
 #pragma once
 
 #include <filesystem>
@@ -16,25 +16,25 @@
 
 namespace vv::test {
 
-class ProgramInputTest : public InputTest {
+class ProgramInput : public InputTest {
 protected:
     void TearDown() override {
-        if (savedOpeners_) app::windowOpeners() = *savedOpeners_;
+        if (saved_) app::windowOpeners() = *saved_;
         InputTest::TearDown();
     }
 
-    // Started and active; null when start-up failed.
-    std::unique_ptr<app::TMain> startProgram() {
+    // The main window, started and active, with `services`; null when
+    // start-up failed.
+    std::unique_ptr<app::TMain> startProgram(const shared::WindowServices& services) {
         const std::string program = dir_.file("program") + "/";
         const std::string data = dir_.file("data") + "/";
         std::filesystem::create_directories(program);
         makeDemoFolder(data);
         data::writeSysPath(program, data, data + "letters/");
         shared::settings() = shared::Settings{};
-        savedOpeners_ = app::windowOpeners();
+        saved_ = app::windowOpeners();
         app::plugInProgramWindows(app::windowOpeners());
-        auto main =
-            std::make_unique<app::TMain>(shared::StartupPlaces{dir_.file("work") + "/", program}, programServices());
+        auto main = std::make_unique<app::TMain>(shared::StartupPlaces{dir_.file("work") + "/", program}, services);
         QSignalSpy finished(main.get(), &app::TMain::startupFinished);
         main->resize(1280, 1000);
         main->show();
@@ -43,9 +43,10 @@ protected:
         if (!QTest::qWaitForWindowActive(main.get())) return nullptr;
         return main;
     }
+    std::unique_ptr<app::TMain> startProgram() { return startProgram(programServices()); }
 
 private:
-    std::optional<app::WindowOpeners> savedOpeners_;
+    std::optional<app::WindowOpeners> saved_;
 };
 
 }  // namespace vv::test
