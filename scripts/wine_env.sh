@@ -7,3 +7,6 @@ if [ ! -d "$WINEPREFIX" ]; then
     wineboot --init >/dev/null 2>&1 || true
     wineserver -w || true
 fi
+# The tests' folders under a short base: Wine's own temporary folder is too
+# long for the 50 characters SYSPATH.DBF gives a folder.
+export VV_TEST_TMP='C:\vvt'

@@ -67,6 +67,7 @@ QTableWidget* readOnlyList(const QString& name, const QString& accessible, const
     // Rows as high as the text needs: more of the day on screen.
     list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
     list->horizontalHeader()->setStretchLastSection(true);
+    list->horizontalHeader()->setSectionsMovable(true);  // as in every list of the program
     return list;
 }
 

@@ -230,7 +230,10 @@ TAccountProduction::TAccountProduction(std::string dataFolder, shared::WindowSer
         shared::runGuarded(
             this, [&] { refresh(); }, QStringLiteral("Refresh"));
     });
-    refresh();
+    // A folder without its tracking table still opens the window, empty,
+    // with the error said.
+    shared::runGuarded(
+        this, [&] { refresh(); }, windowTitle());
     resize(1180, 720);
 }
 

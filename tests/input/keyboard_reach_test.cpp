@@ -94,6 +94,7 @@ TEST_F(KeyboardReach, EachRecordWindowsLettersAreItsOwnAndLeaveTheMenusAlone) {
     app::TMain main(shared::StartupPlaces{dir_.str(), dir_.str()}, programServices());
     const std::set<QChar> menus = menuBarLetters(main);
     makeCallsFolder(dir_.str());
+    fillTable(dir_.str(), "SALES.DBF", {});  // Account Production's tracking records
     std::vector<QWidget*> windows{calls::OpenSalesCalls(*area_, "", programServices()),
                                   traces::OpenTraces(*area_, "", "SALES_ID", programServices()),
                                   today::OpenToday(*area_, dir_.str() + "/", programServices())};

@@ -21,8 +21,10 @@
 #include "exchange/export_calls_window.h"
 #include "input/input_fixture.h"
 #include "shared/record_window.h"
+#include "today/today_window.h"
 #include "traces/trace_filter_dialog.h"
 #include "traces/traces_window.h"
+#include "tracking/scorecard_window.h"
 #include "tracking/tracking_filter_dialog.h"
 #include "tracking/tracking_window.h"
 
@@ -97,6 +99,18 @@ TEST_F(WindowSizes, RecordWindowsAndFormsOpenReadable) {
          }},
         {"quick-call", [this](QMdiArea& a) -> QWidget* { return calls::OpenAddCall(&a, {}, programServices()); }},
         {"export", [this](QMdiArea& a) -> QWidget* { return exchange::openExportCalls(a, programServices()); }},
+        {"today",
+         [this](QMdiArea& a) -> QWidget* {
+             auto* today = today::OpenToday(a, shared::settings().DataFolder, programServices());
+             EXPECT_TRUE(QTest::qWaitFor([today] { return today->paceShown(); }, 10000));
+             return today;
+         }},
+        {"account-production",
+         [this](QMdiArea& a) -> QWidget* {
+             tracking::OpenAccountProduction(a, shared::settings().DataFolder, programServices(),
+                                             [](const std::string&) {});
+             return a.subWindowList().back()->widget();
+         }},
     };
     for (const Window& w : windows) {
         QPointer<QWidget> window = w.open(*area_);

@@ -1,5 +1,6 @@
 #include "support/temp_dir.h"
 
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
 #include <system_error>
@@ -9,7 +10,11 @@ namespace vv::test {
 TempDir::TempDir() {
     // A fresh name tried until one is free: mkdtemp's promise without POSIX.
     static std::mt19937_64 random(std::random_device{}());
-    const auto base = std::filesystem::temp_directory_path();
+    // VV_TEST_TMP: a short base where the system's is long (Wine's), as
+    // SYSPATH.DBF holds a folder in 50 characters.
+    const char* chosen = std::getenv("VV_TEST_TMP");
+    const auto base = chosen && *chosen ? std::filesystem::path(chosen) : std::filesystem::temp_directory_path();
+    if (chosen && *chosen) std::filesystem::create_directories(base);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto candidate = base / ("vvtest-" + std::to_string(random() % 1000000000000ULL));
         std::error_code ec;
