@@ -111,7 +111,6 @@ TodayWindow::TodayWindow(QMdiArea& area, std::string dataFolder, shared::WindowS
                              QStringLiteral("Account"), QStringLiteral("Contact"), QStringLiteral("Phone")},
                             this);
     dueList_->installEventFilter(this);
-    connect(dueList_, &QTableWidget::cellDoubleClicked, this, [this] { openCurrentTrace(false); });
     dueCaption_ = caption(QStringLiteral("Traces &due today and overdue"), dueList_, this);
     dueCaption_->setWordWrap(true);  // the window tiles small among others
     openButton_ = new QPushButton(QStringLiteral("&Open Trace"), this);
@@ -190,6 +189,8 @@ TodayWindow::TodayWindow(QMdiArea& area, std::string dataFolder, shared::WindowS
     connect(doneButton_, &QPushButton::clicked, this,
             guarded([this] { openCurrentTrace(true); }, QStringLiteral("Done & Next")));
     connect(openButton_, &QPushButton::clicked, this,
+            guarded([this] { openCurrentTrace(false); }, QStringLiteral("Open Trace")));
+    connect(dueList_, &QTableWidget::cellDoubleClicked, this,
             guarded([this] { openCurrentTrace(false); }, QStringLiteral("Open Trace")));
     connect(refreshButton, &QPushButton::clicked, this, guarded([this] { refresh(); }, QStringLiteral("Refresh")));
 
