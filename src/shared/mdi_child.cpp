@@ -34,6 +34,9 @@ QMdiSubWindow* showMdiChildAtItsSize(QMdiArea& area, QWidget* content) {
     const QSize room = area.viewport()->size();
     sub->resize(std::min(room.width(), wanted.width() + frame.width()),
                 std::min(room.height(), wanted.height() + frame.height()));
+    // Where the area placed it, moved back as far as it needs to show whole.
+    sub->move(std::max(0, std::min(sub->x(), room.width() - sub->width())),
+              std::max(0, std::min(sub->y(), room.height() - sub->height())));
     return sub;
 }
 
