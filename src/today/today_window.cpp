@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -198,9 +199,15 @@ TodayWindow::TodayWindow(QMdiArea& area, std::string dataFolder, shared::WindowS
     settle_ = new QTimer(this);
     settle_->setSingleShot(true);
     settle_->setInterval(400);
-    connect(settle_, &QTimer::timeout, this, guarded([this] { refresh(); }, QStringLiteral("Refresh")));
+    connect(settle_, &QTimer::timeout, this, guarded([this] { refreshStored(); }, QStringLiteral("Refresh")));
     watcher_ = new QFileSystemWatcher(this);
-    connect(watcher_, &QFileSystemWatcher::fileChanged, settle_, qOverload<>(&QTimer::start));
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
+        // The room pace reads a million tracking records: only a change to
+        // them or to the accounts is worth reading them again.
+        const QString name = QFileInfo(path).fileName().toUpper();
+        if (name == QLatin1String("SALES.DBF") || name == QLatin1String("ACCOUNT.DBF")) paceStale_ = true;
+        settle_->start();
+    });
 
     salesperson_->addItem(QStringLiteral("All salespeople"), QString());
     const std::string remembered = shared::storedTodaySalesperson(shared::settings().ProgramFolder, data::loginName());
@@ -255,6 +262,12 @@ void TodayWindow::refresh() {
     readPaceAway();
 }
 
+void TodayWindow::refreshStored() {
+    if (paceStale_) return refresh();
+    watchTables();
+    showDayWork();
+}
+
 void TodayWindow::watchTables() {
     // A table replaced by an import is a new file: watch afresh each time.
     if (!watcher_->files().isEmpty()) watcher_->removePaths(watcher_->files());
@@ -305,6 +318,7 @@ void TodayWindow::showDayWork() {
 
 void TodayWindow::readPaceAway() {
     paceShown_ = false;
+    paceStale_ = false;
     const int generation = ++generation_;
     roomPace_->setRowCount(0);
     behind_->setRowCount(0);

@@ -10,7 +10,8 @@
 // The day's work is read at once; the room pace reads every tracking
 // record, so it is read on a worker thread and shown when ready. Whenever
 // a window (or another user) stores a record in the tables read here, the
-// window reads them again.
+// window reads the day's work again, and the pace when the tracking records
+// or the accounts changed.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +67,8 @@ private:
     void salespersonChosen();
     void showDayWork();
     void readPaceAway();
+    // After another window stored: the day's work, and the pace when its tables changed.
+    void refreshStored();
     void showPace(const RoomPace& pace);
     void showPaceError(const QString& message);
     void watchTables();
@@ -77,6 +80,7 @@ private:
     db::Date today_;
     std::vector<DueTrace> due_;
     bool paceShown_ = false;
+    bool paceStale_ = false;  // SALES or ACCOUNT changed since the pace was read
     // Tells a finished worker whether its figures are still the ones wanted.
     int generation_ = 0;
 

@@ -30,6 +30,7 @@
 #include "traces/next_trace_dialog.h"
 #include "traces/traces_fixture.h"
 #include "traces/traces_window.h"
+#include "tracking/scorecard_fixture.h"
 #include "tracking/production_chart_view.h"
 
 namespace vv::today {
@@ -161,6 +162,32 @@ TEST_F(TodayInput, NothingDueOpensNothing) {
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0], QStringLiteral("No trace is due: there is none to open."));
     EXPECT_EQ(area_->subWindowList().size(), 1);
+}
+
+// Tracking records another copy of the program stores reach Today's pace
+// and chart without a key pressed.
+TEST_F(TodayInput, ThePaceFollowsTrackingStoredElsewhere) {
+    test::makeScorecardHotel(dir_.str());
+    shared::WindowServices services = programServices();
+    services.today = [] { return db::Date::fromYmd(2028, 2, 29); };
+    TodayWindow* today = OpenToday(*area_, dir_.str() + "/", services);
+    activate(today);
+    ASSERT_TRUE(waitFor([&] { return today->paceShown(); }));
+    EXPECT_EQ(tracking::chartSummary(today->chart()->chart()),
+              QStringLiteral("2028 to date 49 room nights, 2027 same weeks 67."));
+    {
+        auto tracking = db::Table::open(dir_.str(), "SALES.DBF");
+        tracking->append();
+        tracking->setDate("DATE", db::Date::fromYmd(2028, 2, 29));
+        tracking->setText("CORP_NO", "C2");
+        tracking->setInt("ROOMS", 6);
+        tracking->post();
+    }
+    ASSERT_TRUE(waitFor([&] {
+        return tracking::chartSummary(today->chart()->chart()) ==
+               QStringLiteral("2028 to date 55 room nights, 2027 same weeks 67.");
+    })) << tracking::chartSummary(today->chart()->chart()).toStdString();
+    EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().front().toStdString();
 }
 
 }  // namespace
