@@ -26,9 +26,6 @@ void plugInProgramWindows(WindowOpeners& openers) {
     openers.today = [](const WindowContext& context) {
         today::OpenToday(*context.mdiArea, shared::settings().DataFolder, context.services);
     };
-    openers.today = [](const WindowContext& context) {
-        today::OpenToday(*context.mdiArea, shared::settings().DataFolder, context.services);
-    };
     openers.tracking = [](const WindowContext& context) { tracking::OpenTracking(*context.mdiArea, context.services); };
     // The scorecard's double-click opens the account's calls.
     openers.accountProduction = [](const WindowContext& context) {
