@@ -4,6 +4,7 @@
 #include <set>
 
 #include "data/open_table.h"
+#include "db/file_name.h"
 #include "db/table.h"
 #include "shared/xbase_literal.h"
 #include "tracking/furthest_behind.h"
@@ -17,17 +18,12 @@ std::string trimmed(std::string s) {
     return s;
 }
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    return s;
-}
-
 }  // namespace
 
 std::string dueTracesFilter(db::Date today, const std::string& salesId) {
     std::string filter = "status == 'O' .and. .not. empty(trace_date) .and. dtos(trace_date) <= '" + today.dtos() + "'";
     if (!trimmed(salesId).empty())
-        filter += " .and. upper(sales_id) == " + shared::xbaseLiteral(upper(trimmed(salesId)));
+        filter += " .and. upper(sales_id) == " + shared::xbaseLiteral(db::upperAscii(trimmed(salesId)));
     return filter;
 }
 
@@ -64,7 +60,7 @@ CallPace callPace(const std::string& dataFolder, db::Date today, const std::stri
     pace.thisWeekFrom = mondayOf(today);
     pace.lastWeekFrom = pace.thisWeekFrom.addDays(-7);
     pace.lastWeekTo = today.addDays(-7);
-    const std::string who = upper(trimmed(salesId));
+    const std::string who = db::upperAscii(trimmed(salesId));
     const std::string thisFrom = pace.thisWeekFrom.dtos(), to = today.dtos();
     const std::string lastFrom = pace.lastWeekFrom.dtos(), lastTo = pace.lastWeekTo.dtos();
 
@@ -81,7 +77,7 @@ CallPace callPace(const std::string& dataFolder, db::Date today, const std::stri
             continue;
         }
         if (day > to) continue;  // dated ahead
-        if (!who.empty() && upper(trimmed(std::string(calls->rawField(sales)))) != who) continue;
+        if (!who.empty() && db::upperAscii(trimmed(std::string(calls->rawField(sales)))) != who) continue;
         if (day >= thisFrom)
             ++pace.thisWeek;
         else if (day <= lastTo)
@@ -106,7 +102,8 @@ std::vector<std::string> salespeople(const std::string& dataFolder) {
     const int sales = accounts->fieldIndex("SALES_ID");
     std::set<std::string> people;
     for (accounts->first(); !accounts->eof() && accounts->recno() != 0; accounts->next())
-        if (std::string id = upper(trimmed(std::string(accounts->rawField(sales)))); !id.empty()) people.insert(id);
+        if (std::string id = db::upperAscii(trimmed(std::string(accounts->rawField(sales)))); !id.empty())
+            people.insert(id);
     return {people.begin(), people.end()};
 }
 

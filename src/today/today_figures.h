@@ -8,9 +8,10 @@
 //                    hotel, and the accounts furthest behind last year —
 //                    all from the account scorecard, so the figures agree
 //                    with Account Production's.
-// The day's work and the call pace read only what they show (an index
-// range each); the room pace reads all tracking records, so the window
-// fetches it apart. Nothing is written.
+// The day's work reads the traces (a short table) through its filter, the
+// call pace walks the calls newest first and stops at last week; the room
+// pace reads all tracking records, so the window fetches it apart. Nothing
+// is written.
 #pragma once
 
 #include <cstdint>

@@ -393,7 +393,6 @@ void TodayWindow::showPace(const RoomPace& pace) {
         pace.accounts, mine,
         who.empty() ? QStringLiteral("Whole hotel") : QString::fromStdString(who) + QStringLiteral("'s accounts")));
     paceShown_ = true;
-    emit paceReady();
 }
 
 void TodayWindow::showPaceError(const QString& message) {
@@ -401,7 +400,6 @@ void TodayWindow::showPaceError(const QString& message) {
     roomPace_->setItem(0, 0, cell(QStringLiteral("The room production could not be read: ") + message));
     roomPace_->resizeColumnsToContents();
     paceShown_ = true;
-    emit paceReady();
 }
 
 void TodayWindow::openCurrentTrace(bool doneAndNext) {

@@ -56,10 +56,6 @@ public:
     QTableWidget* dueList() const { return dueList_; }
     tracking::ProductionChartView* chart() const { return chart_; }
 
-signals:
-    // The room pace of a refresh is on screen (for the tests and the benchmark).
-    void paceReady();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
