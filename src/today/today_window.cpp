@@ -91,7 +91,6 @@ TodayWindow::TodayWindow(QMdiArea& area, std::string dataFolder, shared::WindowS
     setObjectName(QStringLiteral("Today"));
     setWindowTitle(QStringLiteral("Today"));
     setAttribute(Qt::WA_DeleteOnClose);
-    today_ = services_.today ? services_.today() : db::Date::today();
 
     salesperson_ = new QComboBox(this);
     salesperson_->setObjectName(QStringLiteral("SalespersonChoice"));
@@ -253,8 +252,10 @@ bool TodayWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+db::Date TodayWindow::currentDay() const { return services_.today ? services_.today() : db::Date::today(); }
+
 void TodayWindow::refresh() {
-    today_ = services_.today ? services_.today() : db::Date::today();
+    today_ = currentDay();
     dateLabel_->setText(
         english().toString(QDate(today_.year(), today_.month(), today_.day()), QStringLiteral("dddd, MM/dd/yy")));
     watchTables();
@@ -263,7 +264,8 @@ void TodayWindow::refresh() {
 }
 
 void TodayWindow::refreshStored() {
-    if (paceStale_) return refresh();
+    // Past midnight every figure moves on a day.
+    if (paceStale_ || currentDay() != today_) return refresh();
     watchTables();
     showDayWork();
 }
@@ -320,9 +322,7 @@ void TodayWindow::readPaceAway() {
     paceShown_ = false;
     paceStale_ = false;
     const int generation = ++generation_;
-    roomPace_->setRowCount(0);
-    behind_->setRowCount(0);
-    callPace_->setToolTip({});
+    // The figures shown stay until the new ones arrive: no blank flash.
     roomPace_->setToolTip(QStringLiteral("Reading the room production..."));
     QPointer<TodayWindow> self(this);
     QThreadPool::globalInstance()->start([self, generation, folder = folder_, today = today_, who = salesId()] {

@@ -69,6 +69,7 @@ private:
     void showPaceError(const QString& message);
     void watchTables();
     std::string salesId() const;
+    db::Date currentDay() const;  // the services' clock
 
     QMdiArea& area_;
     std::string folder_;

@@ -190,5 +190,29 @@ TEST_F(TodayInput, ThePaceFollowsTrackingStoredElsewhere) {
     EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().front().toStdString();
 }
 
+// Left open past midnight, the next store anywhere brings in the new day's
+// work: the trace of 07/20/24 is due once the clock reaches 07/21/24.
+TEST_F(TodayInput, AStoreAfterMidnightShowsTheNewDaysWork) {
+    test::makeTracesFolder(dir_.str());
+    db::Date day = db::Date::fromYmd(2024, 7, 12);
+    shared::WindowServices services = programServices();
+    services.today = [&day] { return day; };
+    TodayWindow* today = OpenToday(*area_, dir_.str() + "/", services);
+    activate(today);
+    ASSERT_TRUE(waitFor([&] { return today->paceShown(); }));
+    ASSERT_EQ(today->dueList()->rowCount(), 1);
+
+    day = db::Date::fromYmd(2024, 7, 21);
+    {
+        auto traces = db::Table::open(dir_.str(), "TRACES.DBF");
+        traces->append();
+        traces->setText("FILE_CODE", "BOLT");
+        traces->setText("STATUS", "C");
+        traces->post();
+    }
+    ASSERT_TRUE(waitFor([&] { return today->dueList()->rowCount() == 2; }));
+    EXPECT_TRUE(today->findChild<QLabel*>(QStringLiteral("DateLabel"))->text().endsWith(QStringLiteral("07/21/24")));
+}
+
 }  // namespace
 }  // namespace vv::today
