@@ -3,9 +3,10 @@
 // fields on the details page, and the toolbar's Add, Edit, Delete, Copy,
 // Complete, Find, Print, Save as Calendar and Letters, with the follow-up
 // loop (Done & Next, F9, done_and_next.h), Move to Next Office Day
-// (next_office_day_command.h) and Print Labels. The entry rules are TraceCodeRules, traceRequiredFields
-// and writeTraceStamps; Complete is closeTraces and reopenTraces; this class
-// wires them to the record-window frame.
+// (next_office_day_command.h) and Print Labels. The entry rules are
+// TraceCodeRules, traceRequiredFields and writeTraceStamps; Complete is
+// closeTraces and reopenTraces; this class wires them to the record-window
+// frame.
 //
 // The toolbar's handlers as the original form named them:
 //   dxBarButton1Click addTrace     dxBarButton2Click editTrace
