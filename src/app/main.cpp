@@ -17,6 +17,7 @@
 #include "app/program_windows.h"
 #include "app/settings_folder.h"
 #include "app/window_openers.h"
+#include "db/process_end.h"
 
 namespace {
 
@@ -40,9 +41,7 @@ QPixmap screenOrWindow(QWidget& window) {
     return window.grab();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runProgram(int argc, char** argv) {
     vv::app::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vekvoro"));
     QApplication::setWindowIcon(QIcon(vv::app::productLogo()));
@@ -89,4 +88,11 @@ int main(int argc, char** argv) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The windows, their tables and the application are gone before the end.
+    return vv::db::endProcess(runProgram(argc, argv));
 }

@@ -23,6 +23,7 @@
 #include "db/code_page.h"
 #include "db/error.h"
 #include "db/file_system.h"
+#include "db/process_end.h"
 #include "db/table.h"
 
 namespace {
@@ -262,9 +263,7 @@ std::string adviceFor(db::ErrorKind kind) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runCommand(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         std::fputs(kUsage, argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
@@ -299,3 +298,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return vv::db::endProcess(runCommand(argc, argv)); }

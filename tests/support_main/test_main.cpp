@@ -3,10 +3,11 @@
 // otherwise GoogleTest runs the tests.
 #include <gtest/gtest.h>
 
+#include "db/process_end.h"
 #include "support/child_process.h"
 
 int main(int argc, char** argv) {
-    if (const int code = vv::test::runChildIfAsked(argc, argv); code >= 0) return code;
+    if (const int code = vv::test::runChildIfAsked(argc, argv); code >= 0) return vv::db::endProcess(code);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return vv::db::endProcess(RUN_ALL_TESTS());
 }

@@ -4,13 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include "db/process_end.h"
 #include "support/child_process.h"
 
-int main(int argc, char** argv) {
-    // A child started for a test of several users runs its body, not the tests.
-    if (const int code = vv::test::runChildIfAsked(argc, argv); code >= 0) return code;
+namespace {
+
+int runTests(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A child started for a test of several users runs its body, not the tests.
+    if (const int code = vv::test::runChildIfAsked(argc, argv); code >= 0) return vv::db::endProcess(code);
+    return vv::db::endProcess(runTests(argc, argv));
 }
