@@ -95,22 +95,6 @@ struct CipherCtx {
     CipherCtx& operator=(const CipherCtx&) = delete;
 };
 
-// One XTS context per thread. Records are decrypted one at a time during
-// scans, and setting the cipher up per record would cost half again as much
-// as the encryption: the context keeps the key schedule of the key it used
-// last and only takes a new tweak while the same key follows.
-struct XtsContext {
-    CipherCtx c;
-    bool primed = false;
-    uint64_t keyTag = 0;  // which key is scheduled (see xts()); 0: none
-    bool encrypting = false;
-};
-
-XtsContext& threadXtsContext() {
-    thread_local XtsContext holder;
-    return holder;
-}
-
 std::atomic<uint64_t> nextKeysId{1};
 
 }  // namespace
@@ -120,7 +104,7 @@ struct TableCipher::Keys {
     unsigned char recordKey[kXtsKeySize];
     unsigned char pageKey[kXtsKeySize];
     unsigned char memoKey[kMemoKeySize];
-    // Tells key sets apart for the per-thread XTS context; never reused, unlike addresses.
+    // Tells key sets apart for a cipher's XTS context; never reused, unlike addresses.
     const uint64_t id = nextKeysId.fetch_add(1);
 
     Keys() = default;
@@ -131,6 +115,20 @@ struct TableCipher::Keys {
         OPENSSL_cleanse(pageKey, sizeof pageKey);
         OPENSSL_cleanse(memoKey, sizeof memoKey);
     }
+};
+
+// The XTS context of one cipher object. Records are decrypted one at a time
+// during scans, and setting the cipher up per record would cost half again as
+// much as the encryption: the context keeps the key schedule of the key it
+// used last and only takes a new tweak while the same key follows. It belongs
+// to the object, not to the thread: a thread_local one was destroyed, under
+// MinGW, after the thread's storage for it had been freed, and corrupted the
+// heap whenever a worker thread that had read an encrypted table ended.
+struct TableCipher::Context {
+    CipherCtx c;
+    bool primed = false;
+    uint64_t keyTag = 0;  // which key is scheduled (see xts()); 0: none
+    bool encrypting = false;
 };
 
 namespace {
@@ -262,12 +260,12 @@ void checkUnit(std::size_t size, const char* what) {
 
 // XTS with the unit number as tweak: the same bytes at another record or
 // page encrypt differently, and the length does not change.
-void xts(const TableCipher::Keys& keys, bool page, uint64_t unit, unsigned char* data, std::size_t size, bool encrypt) {
+void xts(TableCipher::Context& x, const TableCipher::Keys& keys, bool page, uint64_t unit, unsigned char* data,
+         std::size_t size, bool encrypt) {
     const char* what = page ? "page" : "record";
     checkUnit(size, what);
     unsigned char tweak[16] = {};
     writeLe64(tweak, unit);
-    XtsContext& x = threadXtsContext();
     const uint64_t keyTag = keys.id * 2 + (page ? 1 : 0);
     const EVP_CIPHER* cipher = x.primed ? nullptr : algorithms().xts;
     const bool scheduled = x.primed && x.keyTag == keyTag && x.encrypting == encrypt;
@@ -285,11 +283,23 @@ void xts(const TableCipher::Keys& keys, bool page, uint64_t unit, unsigned char*
 }  // namespace
 
 TableCipher::TableCipher(std::shared_ptr<const Keys> keys) : keys_(std::move(keys)) {}
-TableCipher::TableCipher(const TableCipher&) = default;
-TableCipher& TableCipher::operator=(const TableCipher&) = default;
+// A copy shares the keys and makes its own context when it first needs one.
+TableCipher::TableCipher(const TableCipher& other) : keys_(other.keys_) {}
+TableCipher& TableCipher::operator=(const TableCipher& other) {
+    if (this != &other) {
+        keys_ = other.keys_;
+        context_.reset();
+    }
+    return *this;
+}
 TableCipher::TableCipher(TableCipher&&) noexcept = default;
 TableCipher& TableCipher::operator=(TableCipher&&) noexcept = default;
 TableCipher::~TableCipher() = default;
+
+TableCipher::Context& TableCipher::context() const {
+    if (!context_) context_ = std::make_unique<Context>();
+    return *context_;
+}
 
 TableCipher TableCipher::create(std::string_view password) {
     unsigned char salt[kSaltSize];
@@ -321,19 +331,19 @@ bool TableCipher::isHeaderBlock(std::span<const unsigned char> bytes) {
 std::array<unsigned char, TableCipher::kHeaderBlockSize> TableCipher::headerBlock() const { return keys_->block; }
 
 void TableCipher::encryptRecord(uint64_t recno, unsigned char* data, std::size_t size) const {
-    xts(*keys_, false, recno, data, size, true);
+    xts(context(), *keys_, false, recno, data, size, true);
 }
 
 void TableCipher::decryptRecord(uint64_t recno, unsigned char* data, std::size_t size) const {
-    xts(*keys_, false, recno, data, size, false);
+    xts(context(), *keys_, false, recno, data, size, false);
 }
 
 void TableCipher::encryptPage(uint64_t offset, unsigned char* data, std::size_t size) const {
-    xts(*keys_, true, offset, data, size, true);
+    xts(context(), *keys_, true, offset, data, size, true);
 }
 
 void TableCipher::decryptPage(uint64_t offset, unsigned char* data, std::size_t size) const {
-    xts(*keys_, true, offset, data, size, false);
+    xts(context(), *keys_, true, offset, data, size, false);
 }
 
 std::string TableCipher::sealMemo(std::string_view plain) const {

@@ -57,10 +57,16 @@ public:
     // The derived keys, opaque outside table_cipher.cpp; copies of a cipher
     // share them, and they are wiped when the last one goes.
     struct Keys;
+    // The cipher's working state, made on first use. Like the table that
+    // holds it, one cipher object is used by one thread at a time; copies
+    // have their own.
+    struct Context;
 
 private:
     explicit TableCipher(std::shared_ptr<const Keys> keys);
+    Context& context() const;
     std::shared_ptr<const Keys> keys_;
+    mutable std::unique_ptr<Context> context_;
 };
 
 }  // namespace vv::db

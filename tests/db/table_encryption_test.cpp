@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "db/error.h"
 #include "db/table.h"
@@ -182,6 +184,34 @@ TEST_F(TableEncryptionTest, InterruptedConversionRollsForwardWithMarkerAndBackWi
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("ACCOUNT.DBF.vvnew")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("ACCOUNT.FPT.vvnew")));
+}
+
+// Background readers (a window's figures read on a worker) come and go while
+// the main thread works on. What a thread kept for decrypting must go with the
+// thread and leave nothing behind for the heap to trip over: under MinGW a
+// thread_local holding it was destroyed after its storage had been freed.
+TEST_F(TableEncryptionTest, ShortLivedThreadsReadAnEncryptedTableWhileTheMainThreadDoesToo) {
+    encrypt();
+    auto readAllNames = [this] {
+        auto t = Table::open(dir.str(), "ACCOUNT.DBF");
+        t->enableEncryption(kPassword);
+        std::size_t found = 0;
+        for (t->first(); !t->eof() && t->recno() != 0; t->next())
+            if (t->getText("ACCT_NAME").rfind("Secret Company", 0) == 0) ++found;
+        return found;
+    };
+    const std::size_t expected = readAllNames();
+    ASSERT_GT(expected, 0u);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<std::size_t> found(3);
+        std::vector<std::thread> readers;
+        for (std::size_t i = 0; i < found.size(); ++i) readers.emplace_back([&, i] { found[i] = readAllNames(); });
+        const std::size_t mine = readAllNames();
+        std::vector<std::string> churn(200, std::string(100, 'x'));  // the main thread's own allocations
+        for (auto& reader : readers) reader.join();
+        ASSERT_EQ(mine, expected) << "round " << round;
+        for (std::size_t n : found) ASSERT_EQ(n, expected) << "round " << round;
+    }
 }
 
 }  // namespace
