@@ -2,7 +2,7 @@ cmake_minimum_required(VERSION 3.20)
 # Fails when a source outside src/db includes an engine header that is not
 # part of the engine's contract (src/db/README.md). Run with -DSRC=<src dir>.
 set(allowed table.h error.h date.h field.h code_page.h expression.h index_tag_definition.h memo_source.h file_system.h file_name.h
-            field_codec.h table_rewrite.h)
+            field_codec.h table_rewrite.h process_end.h)
 file(GLOB_RECURSE sources "${SRC}/*.h" "${SRC}/*.cpp")
 set(bad "")
 foreach(source IN LISTS sources)
