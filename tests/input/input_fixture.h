@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QDir>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -195,14 +196,23 @@ public:
         bar.titleBarFlags = sub->windowFlags();
         bar.titleBarState = sub->windowState();
         bar.text = sub->windowTitle();
-        const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
-        const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub);
+        // The bar as the subwindow lays it out for itself: a style that
+        // draws a border around it (Windows') insets it by four pixels.
+        const bool bordered = !sub->style()->styleHint(QStyle::SH_TitleBar_NoBorder, &bar, sub);
+        const int border = bordered ? 4 : 0;
+        const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub) +
+                           (bordered && sub->isMinimized() ? 4 : 0) - (sub->isMinimized() ? border : 0);
         bar.rect = QRect(border, border, sub->width() - 2 * border, height);
         const QRect close =
             sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, sub);
         ASSERT_TRUE(close.isValid()) << "the style draws no close button";
-        // The subwindow takes a press for the button the pointer hovers on.
+        // The subwindow takes a press for the button the pointer hovers on;
+        // the hover reaches it before the press, as the pointer's way there
+        // would (on Windows a moved cursor reports itself only later).
         QTest::mouseMove(sub, close.center());
+        QMouseEvent hover(QEvent::MouseMove, close.center(), sub->mapToGlobal(close.center()), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(sub, &hover);
         QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, close.center());
     }
     // A click into a field, then the events run until the field has the

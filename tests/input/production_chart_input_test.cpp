@@ -45,14 +45,16 @@ TEST_F(ProductionChartInput, TheChartPrintsWithTheScorecardToAPdfFile) {
     settle();
     ASSERT_TRUE(QFileInfo(pdf).size() > 1000) << "Ctrl+S wrote the report";
 
+    EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().front().toStdString();
+
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!text.waitForStarted()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed: the text is not read back";
     ASSERT_TRUE(text.waitForFinished(30000));
     const QString printed = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(printed.contains(QStringLiteral("Room nights by week, 2028 against 2027: All accounts")))
         << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("Acme Travel")));
-    EXPECT_TRUE(unexpectedBoxes().empty()) << unexpectedBoxes().front().toStdString();
 }
 
 }  // namespace
