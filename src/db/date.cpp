@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <type_traits>
 
 #include "db/error.h"
 
@@ -65,6 +66,10 @@ Date Date::today() {
     const std::tm local = localTimeOf(now);
     return fromYmd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
+
+// Nothing with a destructor may be thread_local: under MinGW such a
+// destructor can run after the thread's storage for it was freed.
+static_assert(std::is_trivially_destructible_v<Date>);
 
 Date Date::todayCached() {
     thread_local std::time_t lastSecond = 0;
