@@ -20,12 +20,12 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QDir>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
@@ -200,8 +200,7 @@ public:
         // draws a border around it (Windows') insets it by four pixels.
         const bool bordered = !sub->style()->styleHint(QStyle::SH_TitleBar_NoBorder, &bar, sub);
         const int border = bordered ? 4 : 0;
-        const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub) +
-                           (bordered && sub->isMinimized() ? 4 : 0) - (sub->isMinimized() ? border : 0);
+        const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub);
         bar.rect = QRect(border, border, sub->width() - 2 * border, height);
         const QRect close =
             sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, sub);
