@@ -47,6 +47,14 @@ check "uninstall entry" wine reg query 'HKLM\Software\Microsoft\Windows\CurrentV
 # starts it (here taking its picture and leaving).
 wine cmd /c "C:\\Program Files\\Vek Voro\\demo-hotel.cmd" --screenshot 'C:\demo-start.png' >"$work/demo.log" 2>&1 || true
 wineserver -w
+# Now and then, just after the install, Wine's launcher fails to start cmd at
+# all ("ShellExecuteEx failed") and the entry's script never runs: once more.
+if grep -q "ShellExecuteEx failed" "$work/demo.log" && ! grep -q "Making the demo hotel" "$work/demo.log"; then
+    echo "Wine did not start the demo entry; starting it again:"
+    cat "$work/demo.log"
+    wine cmd /c "C:\\Program Files\\Vek Voro\\demo-hotel.cmd" --screenshot 'C:\demo-start.png' >"$work/demo.log" 2>&1 || true
+    wineserver -w
+fi
 check "demo hotel made" test -s "$user_home/VekVoro/ACCOUNT.DBF"
 check "the user's SYSPATH.DBF" test -s "$user_home/AppData/Local/vekvoro/SYSPATH.DBF"
 check "picture from the demo entry" test -s "$c/demo-start.png"
